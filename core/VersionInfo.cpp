@@ -1,0 +1,3 @@
+#include "core/VersionInfo.h"
+
+extern "C" const char* VeskVersion() { return "0.1.0"; }
