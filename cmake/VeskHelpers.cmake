@@ -13,10 +13,11 @@ function(vesk_target_defaults target)
   endif()
 endfunction()
 
-# A platform stand-in library: sources given, headers under include/.
+# A platform stand-in library: a shared library of its own (one copy of its state for the
+# system, the hosts and the tests), headers under include/.
 function(vesk_platform_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(${target} SHARED ${ARG_SOURCES})
   vesk_target_defaults(${target})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   if(ARG_DEPENDS)
