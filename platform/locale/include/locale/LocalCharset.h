@@ -1,0 +1,18 @@
+// The process-wide local text settings: the charset of local strings and the locale whose
+// case rules apply. Handles made after a change use the new charset; existing ones keep theirs.
+#pragma once
+
+#include <string>
+
+namespace vesk::locale {
+
+// "UTF-8" unless changed. Any charset name the converter library knows is accepted
+// ("windows-1252", "UTF-8", ...). Returns false and keeps the old setting for an unknown name.
+bool SetLocalCharset(const std::string& charset);
+std::string GetLocalCharset();
+
+// Locale for upper-casing, as a language tag ("en_US" unless changed; "tr" for Turkish rules).
+void SetCaseLocale(const std::string& locale);
+std::string GetCaseLocale();
+
+}  // namespace vesk::locale

@@ -1,0 +1,21 @@
+// Operations on local text in the process-wide charset and case locale (LocalCharset.h).
+#pragma once
+
+#include <cstdint>
+
+#include "locale/Converter.h"
+
+namespace vesk::locale {
+
+// Upper-cases local text by the case locale's rules (through UTF-16, so characters may change
+// their byte length: "ß" becomes "SS").
+// In: `src`, `srcLength` bytes or -1 for NUL-terminated. Out: up to `capacity` bytes in `dst`
+// (null allowed when capacity is 0), terminated when capacity > 0, never cut inside a
+// character. `needed` gives the full length without the terminator.
+ConversionResult ToUpperLocal(const char* src, int32_t srcLength, char* dst, int32_t capacity);
+
+// The start of the character after the one at `p` in a NUL-terminated local string; `p`
+// itself when it points at the terminator. A malformed byte counts as one character.
+const char* NextLocalChar(const char* p);
+
+}  // namespace vesk::locale

@@ -1,0 +1,129 @@
+#include "locale/Converter.h"
+
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ConverterState.h"
+#include "locale/LocalCharset.h"
+
+namespace vesk::locale {
+
+namespace {
+
+bool ArgumentsUsable(const void* src, int32_t srcLength, const void* dst, int32_t capacity) {
+  if (src == nullptr && srcLength != 0) return false;
+  if (srcLength < -1 || capacity < 0) return false;
+  return dst != nullptr || capacity == 0;
+}
+
+// The longest prefix of `out` (the first `limit` bytes are valid converter output of
+// `src`) that ends on a character boundary and leaves room for the terminator.
+int32_t LocalPrefix(ConverterState& state, const char* out, int32_t capacity,
+                    const char16_t* src, int32_t srcLength) {
+  int32_t keep = capacity - 1;
+  if (keep <= 0 || state.maxCharSize == 1) return keep < 0 ? 0 : keep;
+  if (state.utf8) {
+    while (keep > 0 && U8_IS_TRAIL(static_cast<uint8_t>(out[keep]))) --keep;
+    return keep;
+  }
+  // Other multibyte charsets: convert again with offsets; a byte whose source offset
+  // differs from the one before it starts a new character.
+  std::vector<char> full(static_cast<size_t>(capacity) + 8);
+  std::vector<int32_t> offsets(full.size());
+  ucnv_resetFromUnicode(state.cnv);
+  char* target = full.data();
+  const UChar* source = src;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_fromUnicode(state.cnv, &target, full.data() + full.size(), &source, src + srcLength,
+                   offsets.data(), true, &err);
+  const auto produced = static_cast<int32_t>(target - full.data());
+  if (produced <= keep) return produced;
+  while (keep > 0 && offsets[static_cast<size_t>(keep)] == offsets[static_cast<size_t>(keep) - 1]) {
+    --keep;
+  }
+  return keep;
+}
+
+}  // namespace
+
+Converter::Converter(Direction direction, std::string charset,
+                     std::unique_ptr<ConverterState> state)
+    : direction_(direction), charset_(std::move(charset)), state_(std::move(state)) {}
+
+Converter::~Converter() = default;
+
+ConversionResult Converter::ToUnicode(const char* src, int32_t srcLength, char16_t* dst,
+                                      int32_t capacity) {
+  ConversionResult result;
+  if (direction_ != Direction::LocalToUnicode || !ArgumentsUsable(src, srcLength, dst, capacity)) {
+    return result;
+  }
+  if (srcLength == -1) srcLength = static_cast<int32_t>(std::strlen(src));
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t needed = ucnv_toUChars(state_->cnv, dst, capacity, src, srcLength, &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR || err == U_STRING_NOT_TERMINATED_WARNING) {
+    err = U_ZERO_ERROR;
+  }
+  if (U_FAILURE(err)) return result;
+  result.needed = needed;
+  if (needed < capacity) {
+    result.status = ConversionStatus::Ok;
+    result.written = needed;
+    return result;
+  }
+  result.status = ConversionStatus::Truncated;
+  if (capacity == 0) return result;
+  int32_t keep = capacity - 1;
+  if (keep > 0 && U16_IS_LEAD(dst[keep - 1])) --keep;
+  dst[keep] = u'\0';
+  result.written = keep;
+  return result;
+}
+
+ConversionResult Converter::FromUnicode(const char16_t* src, int32_t srcLength, char* dst,
+                                        int32_t capacity) {
+  ConversionResult result;
+  if (direction_ != Direction::UnicodeToLocal ||
+      !ArgumentsUsable(src, srcLength, dst, capacity)) {
+    return result;
+  }
+  if (srcLength == -1) srcLength = u_strlen(src);
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t needed = ucnv_fromUChars(state_->cnv, dst, capacity, src, srcLength, &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR || err == U_STRING_NOT_TERMINATED_WARNING) {
+    err = U_ZERO_ERROR;
+  }
+  if (U_FAILURE(err)) return result;
+  result.needed = needed;
+  if (needed < capacity) {
+    result.status = ConversionStatus::Ok;
+    result.written = needed;
+    return result;
+  }
+  result.status = ConversionStatus::Truncated;
+  if (capacity == 0) return result;
+  const int32_t keep = LocalPrefix(*state_, dst, capacity, src, srcLength);
+  dst[keep] = '\0';
+  result.written = keep;
+  return result;
+}
+
+std::unique_ptr<Converter> CreateConverter(Direction direction, const char* charset) {
+  std::string name = charset != nullptr ? std::string(charset) : GetLocalCharset();
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter* cnv = ucnv_open(name.c_str(), &err);
+  if (U_FAILURE(err) || cnv == nullptr) return nullptr;
+  auto state = std::make_unique<ConverterState>(cnv);
+  // Characters without a local form become "_"; the default callbacks then substitute it.
+  ucnv_setSubstString(cnv, u"_", 1, &err);
+  if (U_FAILURE(err)) return nullptr;
+  state->maxCharSize = ucnv_getMaxCharSize(cnv);
+  state->utf8 = ucnv_getType(cnv) == UCNV_UTF8;
+  return std::unique_ptr<Converter>(new Converter(direction, std::move(name), std::move(state)));
+}
+
+}  // namespace vesk::locale

@@ -1,0 +1,54 @@
+#include "locale/LocalCharset.h"
+
+#include <unicode/ucnv.h>
+
+#include <mutex>
+
+namespace vesk::locale {
+
+namespace {
+
+struct Settings {
+  std::mutex mutex;
+  std::string charset = "UTF-8";
+  std::string caseLocale = "en_US";
+};
+
+Settings& TheSettings() {
+  static Settings settings;
+  return settings;
+}
+
+}  // namespace
+
+bool SetLocalCharset(const std::string& charset) {
+  if (charset.empty()) return false;  // ICU would take "" as its own default
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter* probe = ucnv_open(charset.c_str(), &err);
+  if (probe == nullptr || U_FAILURE(err)) return false;
+  ucnv_close(probe);
+  Settings& s = TheSettings();
+  std::lock_guard lock(s.mutex);
+  s.charset = charset;
+  return true;
+}
+
+std::string GetLocalCharset() {
+  Settings& s = TheSettings();
+  std::lock_guard lock(s.mutex);
+  return s.charset;
+}
+
+void SetCaseLocale(const std::string& locale) {
+  Settings& s = TheSettings();
+  std::lock_guard lock(s.mutex);
+  s.caseLocale = locale;
+}
+
+std::string GetCaseLocale() {
+  Settings& s = TheSettings();
+  std::lock_guard lock(s.mutex);
+  return s.caseLocale;
+}
+
+}  // namespace vesk::locale
