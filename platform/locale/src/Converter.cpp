@@ -48,6 +48,29 @@ int32_t LocalPrefix(ConverterState& state, const char* out, int32_t capacity,
   return keep;
 }
 
+// Turns the converter's answer into a result. When the output does not fit with its
+// terminator, `keepPrefix` says how many units of whole characters to keep.
+template <typename Unit, typename KeepPrefix>
+ConversionResult Finish(int32_t needed, UErrorCode err, Unit* dst, int32_t capacity,
+                        KeepPrefix keepPrefix) {
+  ConversionResult result;
+  if (err == U_BUFFER_OVERFLOW_ERROR || err == U_STRING_NOT_TERMINATED_WARNING) {
+    err = U_ZERO_ERROR;
+  }
+  if (U_FAILURE(err)) return result;
+  result.needed = needed;
+  if (needed < capacity) {
+    result.status = ConversionStatus::Ok;
+    result.written = needed;
+    return result;
+  }
+  result.status = ConversionStatus::Truncated;
+  if (capacity == 0) return result;
+  result.written = keepPrefix();
+  dst[result.written] = Unit{0};
+  return result;
+}
+
 }  // namespace
 
 Converter::Converter(Direction direction, std::string charset,
@@ -65,23 +88,11 @@ ConversionResult Converter::ToUnicode(const char* src, int32_t srcLength, char16
   if (srcLength == -1) srcLength = static_cast<int32_t>(std::strlen(src));
   UErrorCode err = U_ZERO_ERROR;
   const int32_t needed = ucnv_toUChars(state_->cnv, dst, capacity, src, srcLength, &err);
-  if (err == U_BUFFER_OVERFLOW_ERROR || err == U_STRING_NOT_TERMINATED_WARNING) {
-    err = U_ZERO_ERROR;
-  }
-  if (U_FAILURE(err)) return result;
-  result.needed = needed;
-  if (needed < capacity) {
-    result.status = ConversionStatus::Ok;
-    result.written = needed;
-    return result;
-  }
-  result.status = ConversionStatus::Truncated;
-  if (capacity == 0) return result;
-  int32_t keep = capacity - 1;
-  if (keep > 0 && U16_IS_LEAD(dst[keep - 1])) --keep;
-  dst[keep] = u'\0';
-  result.written = keep;
-  return result;
+  return Finish(needed, err, dst, capacity, [&] {
+    int32_t keep = capacity - 1;
+    if (keep > 0 && U16_IS_LEAD(dst[keep - 1])) --keep;
+    return keep;
+  });
 }
 
 ConversionResult Converter::FromUnicode(const char16_t* src, int32_t srcLength, char* dst,
@@ -94,22 +105,8 @@ ConversionResult Converter::FromUnicode(const char16_t* src, int32_t srcLength, 
   if (srcLength == -1) srcLength = u_strlen(src);
   UErrorCode err = U_ZERO_ERROR;
   const int32_t needed = ucnv_fromUChars(state_->cnv, dst, capacity, src, srcLength, &err);
-  if (err == U_BUFFER_OVERFLOW_ERROR || err == U_STRING_NOT_TERMINATED_WARNING) {
-    err = U_ZERO_ERROR;
-  }
-  if (U_FAILURE(err)) return result;
-  result.needed = needed;
-  if (needed < capacity) {
-    result.status = ConversionStatus::Ok;
-    result.written = needed;
-    return result;
-  }
-  result.status = ConversionStatus::Truncated;
-  if (capacity == 0) return result;
-  const int32_t keep = LocalPrefix(*state_, dst, capacity, src, srcLength);
-  dst[keep] = '\0';
-  result.written = keep;
-  return result;
+  return Finish(needed, err, dst, capacity,
+                [&] { return LocalPrefix(*state_, dst, capacity, src, srcLength); });
 }
 
 std::unique_ptr<Converter> CreateConverter(Direction direction, const char* charset) {
