@@ -1,0 +1,358 @@
+// The in-memory service world that the stand-in client libraries share: the directory
+// tree, printer agents with their configurations, default objects and jobs, managers,
+// brokers with their three services, and file servers with their volumes.
+//
+// Plain data. To add a field: add it to its struct here and one line to that struct's
+// field list in WorldSchema.h; the file reader and writer both follow that list.
+//
+// Names are matched case-blind (as the directory does); texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+// A typed attribute value as the print service stores it. `type` is the client library's
+// value type code; which of the other fields matter follows the type:
+//   text types (1, 2, 3, 6, 40, 50, 58): text
+//   name-or-identifier (4, 5, 38, 90; 74 after its leading word): form 1 with oid, form 2 text
+//   text with a word (7, 79): text, number
+//   numbers and booleans (9, 10, 11, 13, 15, 18, 19, 34, 35, 42, 57, ...): number
+//   identifier (36): oid
+//   octets (56, 63), identifiers (95, 99): bytes
+//   form 68: form 1 text; form 0 a name-or-identifier with subForm 1 oid / 2 text
+//   form 75: form 1 text; form 0 bytes
+//   qualified name (96): form (its kind) 1 or 2, text, and text2 (the tree part) for kind 2
+//   network address: form (the address kind: 0 IPX, 1 IP), bytes
+//   words (88): words
+struct Value {
+  uint32_t type = 0;
+  uint32_t form = 0;
+  uint32_t subForm = 0;
+  std::string text;
+  std::string text2;
+  int64_t number = 0;
+  std::string oid;  // dotted arcs, e.g. "2.16.840.1.113719.1.1.3.2.20"
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> words;
+
+  bool operator==(const Value&) const = default;
+};
+
+// Attributes by attribute identifier (dotted text, or whatever key the owning stand-in
+// uses consistently), each with its values in order. An attribute with no values is
+// present but empty.
+using AttributeMap = std::map<std::string, std::vector<Value>>;
+
+// One value of a directory attribute, as the directory keeps it: its syntax id and the
+// fields that syntax needs.
+struct DirectoryValue {
+  uint32_t syntax = 0;
+  std::string text;
+  int64_t number = 0;
+  std::vector<uint8_t> bytes;
+
+  bool operator==(const DirectoryValue&) const = default;
+};
+
+using DirectoryAttributeMap = std::map<std::string, std::vector<DirectoryValue>>;
+
+// An object of the directory tree. `name` is the full name with its naming types, most
+// specific part first: "CN=Printer1.OU=Sales.O=Acme" (no leading dot, no tree name).
+struct DirectoryObject {
+  std::string name;
+  std::string className;  // "Organization", "Organizational Unit", "User", "Group",
+                          // "Printer", "Print Server", "Queue", "Volume", "NCP Server", ...
+  uint32_t id = 0;        // the object's numeric id, unique in the world
+  DirectoryAttributeMap attributes;
+
+  bool operator==(const DirectoryObject&) const = default;
+};
+
+// A named job configuration stored on a printer agent.
+struct JobConfiguration {
+  std::string name;
+  AttributeMap jobAttributes;
+  AttributeMap documentAttributes;
+
+  bool operator==(const JobConfiguration&) const = default;
+};
+
+// A default object of a printer agent, addressed by its class identifier and a selector
+// (e.g. the default job set, the job locks, a medium).
+struct DefaultObject {
+  std::string className;
+  std::string selector;
+  AttributeMap attributes;
+
+  bool operator==(const DefaultObject&) const = default;
+};
+
+struct Document {
+  uint32_t id = 0;
+  std::string name;
+  AttributeMap attributes;
+
+  bool operator==(const Document&) const = default;
+};
+
+struct Job {
+  uint32_t id = 0;
+  std::string name;
+  std::string owner;  // the submitter's directory name
+  std::string state;  // e.g. "pending", "held", "printing", "completed"
+  AttributeMap attributes;
+  std::vector<Document> documents;
+
+  bool operator==(const Job&) const = default;
+
+  Document* FindDocument(uint32_t documentId);
+};
+
+// An event the printer can report, within an event object (an event group).
+struct Event {
+  std::string oid;
+  std::string name;
+
+  bool operator==(const Event&) const = default;
+};
+
+// An event object and its events in the service's three event classes (1, 2, 3).
+struct EventObject {
+  std::string classOid;
+  std::string name;
+  std::vector<Event> class1;
+  std::vector<Event> class2;
+  std::vector<Event> class3;
+
+  bool operator==(const EventObject&) const = default;
+};
+
+// Which events of one event object a profile asks for. form 0: all events of the object;
+// form 1: all events of `eventClass`; form 2: the listed `events` of `eventClass`.
+struct EventSelection {
+  std::string classOid;
+  uint32_t form = 0;
+  uint32_t eventClass = 0;
+  std::vector<std::string> events;
+
+  bool operator==(const EventSelection&) const = default;
+};
+
+// One parameter of a delivery address, in prompt order: the parameter kind and the user's
+// entry (text, a further word, or bytes, by kind).
+struct DeliveryParameter {
+  uint32_t kind = 0;
+  uint32_t word = 0;
+  std::string text;
+  std::vector<uint8_t> bytes;
+
+  bool operator==(const DeliveryParameter&) const = default;
+};
+
+// A user's event handling profile on one printer for one delivery method.
+struct NotificationProfile {
+  uint32_t id = 0;
+  std::string owner;   // directory name of the user; empty for a profile without owner
+  std::string method;  // the delivery method's key (see DeliveryMethod::key)
+  std::vector<EventSelection> selections;
+  std::vector<DeliveryParameter> address;
+
+  bool operator==(const NotificationProfile&) const = default;
+};
+
+// A printer agent.
+struct Printer {
+  std::string name;
+  std::string manager;        // the name of the manager that hosts it
+  std::string broker;         // the broker whose services it uses
+  std::string directoryName;  // its directory object, empty when it has none
+  bool installedOnWorkstation = false;
+  bool agentAttributesWritable = false;  // its own attributes may be written on the agent
+  bool notificationAvailable = true;     // its notification service can be reached
+  std::string state;                     // e.g. "idle", "printing", "paused", "shut down"
+  AttributeMap attributes;
+  std::vector<JobConfiguration> jobConfigurations;
+  std::vector<DefaultObject> defaultObjects;
+  std::vector<Job> jobs;
+  std::vector<EventObject> events;  // what it can report
+  std::vector<NotificationProfile> profiles;
+
+  bool operator==(const Printer&) const = default;
+
+  Job* FindJob(uint32_t jobId);
+  JobConfiguration* FindJobConfiguration(std::string_view configName);
+  DefaultObject* FindDefaultObject(std::string_view className, std::string_view selector);
+};
+
+// A print service manager.
+struct Manager {
+  std::string name;
+  std::string directoryName;
+  std::string state;  // e.g. "running", "loading", "down"
+  std::vector<std::string> agents;  // names of the printers it hosts
+  AttributeMap attributes;
+
+  bool operator==(const Manager&) const = default;
+};
+
+// A server that the service registry knows.
+struct RegistryServer {
+  std::string name;
+  uint32_t type = 0;    // the registry's server type
+  uint32_t number = 0;  // the number the registry gives with the name
+  uint32_t addressKind = 0;  // 0 IPX, 1 IP, other kinds have no text form
+  std::vector<uint8_t> address;
+
+  bool operator==(const RegistryServer&) const = default;
+};
+
+// A prompt of a delivery method: its text, the four prompt words and the parameter kind.
+struct Prompt {
+  std::string text;
+  std::vector<uint32_t> words;
+  uint32_t kind = 0;
+
+  bool operator==(const Prompt&) const = default;
+};
+
+// A notification delivery method. `key` is its identifier as dotted OID (form 1) or its
+// name (form 2).
+struct DeliveryMethod {
+  uint32_t form = 2;
+  std::string key;
+  std::string name;
+  std::string secondText;
+  bool listed = true;  // whether the service offers it in its listing
+  std::vector<Prompt> prompts;
+
+  bool operator==(const DeliveryMethod&) const = default;
+};
+
+// A resource (driver, font, ...) held by the resource service.
+struct Resource {
+  std::string name;
+  std::string kind;
+  std::string annotation;
+  std::vector<uint8_t> identifier;
+  std::string file;  // file name under the world's sandbox, empty when none
+  AttributeMap attributes;
+
+  bool operator==(const Resource&) const = default;
+};
+
+struct RegistryService {
+  bool enabled = true;
+  std::vector<RegistryServer> servers;
+
+  bool operator==(const RegistryService&) const = default;
+};
+
+struct NotificationService {
+  bool enabled = true;
+  std::vector<DeliveryMethod> methods;
+
+  bool operator==(const NotificationService&) const = default;
+};
+
+struct ResourceService {
+  bool enabled = true;
+  std::vector<Resource> resources;
+
+  bool operator==(const ResourceService&) const = default;
+};
+
+// A broker with its three services.
+struct Broker {
+  std::string name;
+  std::string directoryName;
+  bool running = true;
+  RegistryService registry;
+  NotificationService notification;
+  ResourceService resource;
+  AttributeMap attributes;
+
+  bool operator==(const Broker&) const = default;
+};
+
+// A trustee assignment on a file or folder of a volume.
+struct Trustee {
+  std::string path;     // path on the volume, "/" separated, "" for the root
+  std::string trustee;  // directory name of the trustee
+  uint32_t rights = 0;
+
+  bool operator==(const Trustee&) const = default;
+};
+
+// A volume of a file server; its files live in `folder` under the world's sandbox root.
+struct Volume {
+  std::string name;           // "SYS", "DATA"
+  std::string directoryName;  // its directory object, e.g. "CN=FS1_SYS.O=Acme"
+  std::string folder;         // relative folder under the sandbox root
+  std::vector<Trustee> trustees;
+
+  bool operator==(const Volume&) const = default;
+};
+
+struct FileServer {
+  std::string name;
+  std::string directoryName;
+  std::vector<Volume> volumes;
+
+  bool operator==(const FileServer&) const = default;
+
+  Volume* FindVolume(std::string_view volumeName);
+};
+
+// Who is logged in on the workstation and where.
+struct Workstation {
+  std::string user;     // directory name of the logged-in user, empty when nobody is
+  std::string context;  // the current directory context, e.g. "OU=Sales.O=Acme"
+  bool ipx = true;
+  bool ip = true;
+
+  bool operator==(const Workstation&) const = default;
+};
+
+struct World {
+  std::string tree;  // the directory tree's name, e.g. "ACME_TREE"
+  Workstation workstation;
+  std::vector<DirectoryObject> directory;
+  std::vector<Printer> printers;
+  std::vector<Manager> managers;
+  std::vector<Broker> brokers;
+  std::vector<FileServer> fileServers;
+  std::map<std::string, std::string> identifierNames;  // dotted OID -> display text
+  uint32_t nextId = 1;  // the next object, job or profile id to hand out
+
+  bool operator==(const World&) const = default;
+
+  // Lookups by name, case-blind; null when absent. The pointers stay valid until the
+  // vector they point into changes.
+  DirectoryObject* FindDirectoryObject(std::string_view name);
+  const DirectoryObject* FindDirectoryObject(std::string_view name) const;
+  DirectoryObject* FindDirectoryObjectById(uint32_t id);
+  Printer* FindPrinter(std::string_view name);
+  const Printer* FindPrinter(std::string_view name) const;
+  Manager* FindManager(std::string_view name);
+  const Manager* FindManager(std::string_view name) const;
+  Broker* FindBroker(std::string_view name);
+  const Broker* FindBroker(std::string_view name) const;
+  FileServer* FindFileServer(std::string_view name);
+  const FileServer* FindFileServer(std::string_view name) const;
+
+  // Hands out a fresh id. LoadWorld moves nextId past every id in use, so a hand-edited
+  // file never leads to duplicates.
+  uint32_t AllocateId();
+  // The largest object, job, document or profile id in use (0 when none).
+  uint32_t LargestIdInUse() const;
+};
+
+// ASCII case-blind equality, as the directory compares names.
+bool NamesEqual(std::string_view a, std::string_view b);
+
+}  // namespace vesk
