@@ -5,13 +5,7 @@
 
 #include <cstdint>
 
-#if __has_include("win/WinTypes.h")
 #include "win/WinTypes.h"
-#else
-// The window library's bitmap handle, until its Windows-level types are in place.
-struct HBITMAP__;
-using HBITMAP = HBITMAP__*;
-#endif
 
 // Starts the library. Start-ups nest: each call must be matched by one CvACommonShutDown.
 // Returns 0.
@@ -29,7 +23,7 @@ void CvACommonShutDown();
 // directory does not fit into pathOut (pathOut is then the empty string); 3 for bad
 // arguments. Search order: <root>/<language> for each root, where the root is the one set
 // with CvASetNLSRoot, else the environment variable VESK_NLS_DIR, and then the build's
-// resource output directory; the language is the one set with CvASetNLSLanguage, else the
+// resource output directory (<CMAKE_BINARY_DIR>/nls, so <build>/nls/english/DPRWIN32.DLL); the language is the one set with CvASetNLSLanguage, else the
 // environment variable VESK_NLS_LANGUAGE, else "english".
 int CvAGetNLSFilePath(const char* fileName, char* pathOut, uint32_t pathSize);
 
