@@ -21,10 +21,11 @@ void CvACommonShutDown();
 //             pathSize bytes including the NUL
 // Returns 0 when found; 1 when the file is in none of the searched directories; 2 when the
 // directory does not fit into pathOut (pathOut is then the empty string); 3 for bad
-// arguments. Search order: <root>/<language> for each root, where the root is the one set
-// with CvASetNLSRoot, else the environment variable VESK_NLS_DIR, and then the build's
-// resource output directory (<CMAKE_BINARY_DIR>/nls, so <build>/nls/english/DPRWIN32.DLL); the language is the one set with CvASetNLSLanguage, else the
-// environment variable VESK_NLS_LANGUAGE, else "english".
+// arguments. Search order: <root>/<language> for each root, where the roots are the one set
+// with CvASetNLSRoot, then the environment variable VESK_NLS_DIR, then the build's resource
+// output directory <CMAKE_BINARY_DIR>/nls (so <build>/nls/english/DPRWIN32.DLL). The
+// language is the one set with CvASetNLSLanguage, else the environment variable
+// VESK_NLS_LANGUAGE, else "english". File names match without regard to case.
 int CvAGetNLSFilePath(const char* fileName, char* pathOut, uint32_t pathSize);
 
 // Overrides the NLS root folder (the folder that holds language folders such as
