@@ -93,7 +93,7 @@ struct DefaultObject {
 };
 
 struct Document {
-  uint32_t id = 0;
+  uint32_t id = 0;  // 1, 2, ... within its job
   std::string name;
   AttributeMap attributes;
 
@@ -348,7 +348,8 @@ struct World {
   // Hands out a fresh id. LoadWorld moves nextId past every id in use, so a hand-edited
   // file never leads to duplicates.
   uint32_t AllocateId();
-  // The largest object, job, document or profile id in use (0 when none).
+  // The largest directory object, job or profile id in use (0 when none). Document ids
+  // number the documents of one job from 1 and are not counted.
   uint32_t LargestIdInUse() const;
 };
 
