@@ -1,8 +1,12 @@
 #include "WinFaults.h"
 
+#include "runtime/FaultInjector.h"
+
 namespace vesk::win {
 
-// FIXME: route through the runtime fault injector once it exists.
-bool FaultTaken(const char*) { return false; }
+bool FaultTaken(const char* call) {
+  FaultInjector& faults = TheFaults();
+  return !faults.Empty() && faults.Take(call).has_value();
+}
 
 }  // namespace vesk::win

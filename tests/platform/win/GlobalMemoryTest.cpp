@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "runtime/FaultInjector.h"
+
 TEST(GlobalMemory, BlockIsZeroedLockableAndFreedOnce) {
   HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_SHARE, 64);
   ASSERT_NE(block, nullptr);
@@ -31,4 +33,12 @@ TEST(GlobalMemory, NullAndForeignHandlesAreRefused) {
   HGLOBAL empty = GlobalAlloc(GMEM_FIXED, 0);  // a zero-byte block is still a block
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(GlobalFree(empty), nullptr);
+}
+
+TEST(GlobalMemory, InjectedFailureGivesNull) {
+  vesk::TheFaults().FailNext("GlobalAlloc", 0, 0);
+  EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 16), nullptr);
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, 16);  // only the next call was told to fail
+  EXPECT_NE(block, nullptr);
+  GlobalFree(block);
 }
