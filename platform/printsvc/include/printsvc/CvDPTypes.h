@@ -69,13 +69,15 @@ struct CvDPErrorDetail {
 };
 
 // One entry of the accessor's table of well-known attributes. The first bytes are the
-// library's own; the system reads only `oid`.
+// library's own; the system reads `oid` and, for an attribute whose values are members of
+// an enumeration kept elsewhere, `enumeration` beside it (null otherwise).
 struct CvDPAttrTableEntry {
   uint16_t index;
   uint16_t valueType;
   uint8_t multiValued;
   uint8_t reserved[37];
-  CvDPOid* oid;
+  CvDPOid* oid;          // null for an index the library does not name
+  CvDPOid* enumeration;  // the identifier whose enumeration values this attribute counts
 };
 
 namespace vesk::locale {
@@ -128,67 +130,117 @@ inline constexpr uint8_t kCvDPRefTypeInstalled = 0x1;   // a printer installed o
 inline constexpr uint8_t kCvDPRefTypeDirectory = 0x2;   // the printer has a directory object
 inline constexpr uint8_t kCvDPRefTypeAgentAttrs = 0x4;  // its own attributes may be written on the agent
 
-// A typed attribute value: a 32-bit type code followed by a payload whose form depends on
-// the type. The union names each payload shape; which member is live follows the type code.
-struct CvDPAttributeValue {
-  uint32_t type;
+// Payload records of the typed values that have more than one field.
+
+// An identifier value (type 36): the OID record's length in bytes (length byte + 2) and
+// the record.
+struct CvDPOidValue {
+  uint32_t length;
+  CvDPOid* oid;
+};
+
+// A text with one more word (types 7, 79).
+struct CvDPTextWord {
+  CvDPText text;
+  uint32_t extra;
+};
+
+// Type 68: form 1 a text; form 0 a name-or-OID (whose kind is the sub-form: 1 OID, 2 text).
+struct CvDPForm68 {
+  uint32_t form;
   union {
-    CvDPText text;  // 1, 2, 3, 6, 40, 50, 58
-    struct {
-      uint32_t form;  // 1 OID, 2 text
-      union {
-        CvDPText text;
-        CvDPOid oid;
-      };
-    } nameOrOid;  // 4, 5, 38, 90
-    struct {
-      CvDPText text;
-      uint32_t extra;
-    } textWord;        // 7, 79
-    uint32_t number;   // 9, 10, 11, 13, 15, 18, 19, 35, 42, 57, 72, 77, 78, 83
-    int32_t integer;   // 34
-    CvDPOid oid;       // 36
-    CvDPOctetString octets;  // 56, 63
-    struct {
-      uint32_t form;  // 1 text; 0 a name-or-OID with a sub-form
-      union {
-        CvDPText text;
-        struct {
-          uint32_t subForm;  // 1 OID, 2 text
-          union {
-            CvDPText text;
-            CvDPOid oid;
-          };
-        } nameOrOid;
-      };
-    } form68;
-    struct {
-      uint32_t form;  // 1 text; 0 octets
-      union {
-        CvDPText text;
-        CvDPOctetString octets;
-      };
-    } form75;
-    struct {
-      uint32_t zero;
-      uint32_t form;  // as type 4
-      union {
-        CvDPText text;
-        CvDPOid oid;
-      };
-    } type74;
-    uint32_t words[8];  // 88: the number lies in words[2]
-    CvDPText* textRef;  // 89
-    CvDPQualifiedName qualifiedName;  // 96
-    CvDPRef_T ref;      // 55: a profile reference
-    CvDPOctetString identifier;  // 95, 99: resource and printer identifiers
+    CvDPText text;
+    CvDPNameOrOid nameOrOid;
   };
 };
 
-// Cursor over an attribute set: the current attribute and its current value.
+// Type 74 (a medium): a leading word that is 0, then a name-or-OID.
+struct CvDPMediumValue {
+  uint32_t zero;
+  CvDPNameOrOid nameOrOid;
+};
+
+// Type 75: form 1 a text; form 0 octets.
+struct CvDPForm75 {
+  uint32_t form;
+  union {
+    CvDPText text;
+    CvDPOctetString octets;
+  };
+};
+
+// Type 88: eight words; the number lies in words[2].
+struct CvDPWords88 {
+  uint32_t words[8];
+};
+
+// Type 12: a network address. Kind 0 IPX (12 bytes: network, node, socket), 1 IP (the
+// address bytes 2 to 5 are the four IPv4 bytes).
+struct CvDPNetAddress {
+  uint32_t type;
+  uint32_t length;
+  uint8_t* bytes;
+};
+
+// Type 14: one reason of a printer's state: kind 1 an OID, 2 a text (the name-or-OID's
+// kind), and a severity (1 to 3).
+struct CvDPStateReason {
+  CvDPNameOrOid reason;
+  uint32_t severity;
+};
+
+// Type 99: a resource printer identifier: three texts (the driver's name and its two
+// descriptive texts) and a final word, the platform code it is for (-1: any platform).
+struct CvDPResourcePrinterId {
+  CvDPText name;
+  CvDPText first;
+  CvDPText second;
+  uint32_t platform;
+};
+
+// A typed attribute value: a 32-bit type code followed by a payload whose form depends on
+// the type. The union names each payload shape; which member is live follows the type code.
+// Type 0 is the empty value (no payload).
+struct CvDPAttributeValue {
+  uint32_t type;
+  union {
+    CvDPText text;                // 1, 2, 3, 6, 40, 50, 58
+    CvDPNameOrOid nameOrOid;      // 4, 5, 38, 90
+    CvDPTextWord textWord;        // 7, 79
+    uint32_t number;              // 9, 10, 11, 13, 15, 18, 19, 35, 42, 57, 72, 77, 78, 83
+    uint32_t enumValue;           // 95: a value of the attribute's enumeration
+    int32_t integer;              // 34
+    CvDPOidValue oid;             // 36
+    CvDPOctetString octets;       // 56, 63
+    CvDPForm68 form68;            // 68
+    CvDPMediumValue medium;       // 74
+    CvDPForm75 form75;            // 75
+    CvDPWords88 words88;          // 88
+    CvDPText* textRef;            // 89
+    CvDPQualifiedName qualifiedName;  // 96
+    CvDPRef_T ref;                // 55: a profile reference
+    CvDPNetAddress netAddress;    // 12
+    CvDPStateReason stateReason;  // 14
+    CvDPResourcePrinterId printerId;  // 99
+  };
+};
+
+// Value type codes by payload shape, for callers that build values.
+inline constexpr uint32_t kCvDPTypeEmpty = 0;
+inline constexpr uint32_t kCvDPTypeNetAddress = 12;
+inline constexpr uint32_t kCvDPTypeStateReason = 14;
+inline constexpr uint32_t kCvDPTypeOid = 36;
+inline constexpr uint32_t kCvDPTypeNameOrOid = 38;
+inline constexpr uint32_t kCvDPTypeProfile = 55;
+inline constexpr uint32_t kCvDPTypeEnumValue = 95;
+inline constexpr uint32_t kCvDPTypeQualifiedName = 96;
+inline constexpr uint32_t kCvDPTypeResourcePrinterId = 99;
+
+// Cursor over an attribute set: the current attribute and its current value. The pointers
+// are into the set and stay valid until the set is changed or released.
 struct CvDPASAVPStruct {
   CvDPOid* attributeId;        // null when the cursor is on nothing
-  CvDPAttributeValue* value;   // null or an empty value (type 0) when there is no value
+  CvDPAttributeValue* value;   // an empty value (type 0) when the attribute has no value
   void* position;              // library-owned
 };
 

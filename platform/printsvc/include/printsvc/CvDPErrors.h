@@ -1,0 +1,30 @@
+// Error words the client library itself sets in the accessor when one of its calls fails.
+// A failing call returns a non-zero status: the library's own failures return the error
+// word as the status, so a caller may test either.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t kCvDPErrBadArgument = 0xA0001;     // a null or invalid argument
+inline constexpr uint32_t kCvDPErrNoMemory = 0xA0002;        // an allocation failed
+inline constexpr uint32_t kCvDPErrBufferTooSmall = 0xA0006;  // the caller's buffer is too small
+inline constexpr uint32_t kCvDPErrDirectoryRead = 0xA0008;   // the object has no directory object
+                                                            // or it cannot be read
+inline constexpr uint32_t kCvDPErrNoSuchObject = 0xA0009;    // no service object of that name
+inline constexpr uint32_t kCvDPErrBadReference = 0xA000A;    // not a live reference of that kind
+inline constexpr uint32_t kCvDPErrListingEnded = 0xA000B;    // a listing callback ended the listing
+                                                            // without setting a word of its own
+inline constexpr uint32_t kCvDPErrNotAnOid = 0xD0001;        // the text names no identifier
+inline constexpr uint32_t kCvDPErrNotDescribed = 0xD0002;    // the service does not describe the
+                                                            // attribute
+inline constexpr uint32_t kCvDPErrNoText = 0xD0003;          // no display text, not even a closest one
+inline constexpr uint32_t kCvDPErrUnknownType = 0xD0004;     // a value type code the library does not
+                                                            // know, or a payload form it refuses
+inline constexpr uint32_t kCvDPErrBadOperation = 0xD0005;    // an operation word it does not know
+inline constexpr uint32_t kCvDPErrNoValue = 0xD0006;         // the cursor has no further value
+inline constexpr uint32_t kCvDPErrAttributeAbsent = 0x100001;  // the set does not hold the attribute
+inline constexpr uint32_t kCvDPErrNoConnection = 0x30001;    // the service does not answer
+inline constexpr uint32_t kCvDPErrNoDefaultObject = 0xF0001;  // no default object of that selector
+
+// The module name the library stores in the accessor with its own failures.
+inline constexpr const char* kCvDPModuleName = "dpclient";

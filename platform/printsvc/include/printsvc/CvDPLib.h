@@ -1,0 +1,18 @@
+// Library-wide conventions: memory the library hands out, and listings.
+//
+// Listings: a List call calls the caller's CvDPListCallback_T once per item with
+// (accessor, the caller's context, index, count, item), index running from 0 to count - 1,
+// and then once more with index == count and a null item: the closing call, on which a
+// callback does nothing. A callback that returns non-zero ends the listing at once (no
+// closing call); the List call then fails with the callback's value as its status, and
+// the accessor's error word is the one the callback set or, if it set none,
+// kCvDPErrListingEnded. Items belong to the library and live only for the callback.
+#pragma once
+
+#include <cstddef>
+
+#include "printsvc/CvDPTypes.h"
+
+// Frees memory that a library call handed out and said to free with CvDPLibFree. Null is
+// ignored.
+CvDPStatus CvDPLibFree(AccessorRef_T accessor, void* memory);
