@@ -1,0 +1,33 @@
+#include "CallGate.h"
+
+#include "DirectoryName.h"
+#include "Utf.h"
+#include "directory/CvDSTypes.h"
+#include "runtime/CallLog.h"
+#include "runtime/FaultInjector.h"
+
+namespace vesk::directory {
+
+std::optional<int32_t> EnterCall(std::string_view name, std::string args) {
+  TheCallLog().Record(name, std::move(args));
+  if (TheFaults().Empty()) return std::nullopt;
+  if (std::optional<Fault> fault = TheFaults().Take(name)) return fault->status;
+  return std::nullopt;
+}
+
+std::string ArgName(const char16_t* name) {
+  if (name == nullptr) return "null";
+  std::u16string text;
+  // A name too long to be read is logged by its first characters only (which exist: the
+  // read failed only after that many).
+  if (ReadCallerName(name, text) != 0) text.assign(name, kCvDSMaxDNChars).append(u"...");
+  return "\"" + ToUtf8(text) + "\"";
+}
+
+std::string ArgContext(uint32_t context, std::string_view more) {
+  std::string text = "ctx=" + std::to_string(context);
+  if (!more.empty()) text.append(" ").append(more);
+  return text;
+}
+
+}  // namespace vesk::directory

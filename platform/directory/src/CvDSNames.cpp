@@ -1,0 +1,84 @@
+#include "directory/CvDSNames.h"
+
+#include "CallGate.h"
+#include "ContextTable.h"
+#include "ObjectLookup.h"
+#include "world/WorldRegistry.h"
+
+using namespace vesk::directory;
+
+namespace {
+
+// The shared opening of the three name calls: log, fault, context, output present.
+int32_t Begin(std::string_view call, CvDSContext_T context, const char16_t* name,
+              char16_t* out, std::optional<Context>& found) {
+  if (auto fault = EnterCall(call, ArgContext(context, "name=" + ArgName(name)))) return *fault;
+  found = ContextTable::Instance().Find(context);
+  if (!found) return kCvDSErrBadContext;
+  if (out == nullptr) return kCvDSErrBadParameter;
+  out[0] = 0;
+  return kCvDSOk;
+}
+
+bool EndsWith(const NameComponents& full, const NameComponents& suffix) {
+  if (suffix.size() >= full.size()) return false;
+  const size_t offset = full.size() - suffix.size();
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    if (!ComponentsMatch(full[offset + i], suffix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t CvDSCanonicalizeName(CvDSContext_T context, const char16_t* objectName,
+                             char16_t* canonName) {
+  std::optional<Context> found;
+  if (int32_t status = Begin("CvDSCanonicalizeName", context, objectName, canonName, found);
+      status != kCvDSOk)
+    return status;
+  NameComponents full;
+  if (int32_t status = PlaceCallerName(*found, objectName, full); status != kCvDSOk) return status;
+  const NameComponents canonical = CanonicalComponents(*vesk::CurrentWorld(), std::move(full));
+  return WriteCallerName(FormatName(canonical, Types::kKeep), canonName);
+}
+
+int32_t CvDSRemoveAllTypes(CvDSContext_T context, const char16_t* name, char16_t* typelessName) {
+  std::optional<Context> found;
+  if (int32_t status = Begin("CvDSRemoveAllTypes", context, name, typelessName, found);
+      status != kCvDSOk)
+    return status;
+  std::u16string text;
+  if (int32_t status = ReadCallerName(name, text); status != kCvDSOk) return status;
+  DirectoryName parsed;
+  if (int32_t status = ParseName(text, parsed); status != kCvDSOk) return status;
+  std::u16string typeless;
+  if (parsed.root) {
+    typeless = kRootName;
+  } else {
+    if (parsed.leadingPeriod) typeless.push_back(u'.');
+    if (!parsed.components.empty()) typeless += FormatName(parsed.components, Types::kStrip);
+    typeless.append(parsed.trailingPeriods, u'.');
+  }
+  return WriteCallerName(typeless, typelessName);
+}
+
+int32_t CvDSAbbreviateName(CvDSContext_T context, const char16_t* name,
+                           char16_t* abbreviatedName) {
+  std::optional<Context> found;
+  if (int32_t status = Begin("CvDSAbbreviateName", context, name, abbreviatedName, found);
+      status != kCvDSOk)
+    return status;
+  NameComponents full;
+  if (int32_t status = PlaceCallerName(*found, name, full); status != kCvDSOk) return status;
+  std::u16string text;
+  if (EndsWith(full, found->nameContext)) {
+    full.resize(full.size() - found->nameContext.size());
+    text = FormatName(full, Types::kKeep);
+  } else {
+    // Whole, and marked as from the root unless its top component already says so.
+    text = FormatName(full, Types::kKeep);
+    if (!full.empty() && !EndsAtTop(full)) text.insert(text.begin(), u'.');
+  }
+  return WriteCallerName(text, abbreviatedName);
+}
