@@ -20,6 +20,13 @@ int32_t Begin(std::string_view call, CvDSContext_T context, const char16_t* name
   return kCvDSOk;
 }
 
+// Begin, then the name placed in the tree under the context's rules.
+int32_t BeginPlaced(std::string_view call, CvDSContext_T context, const char16_t* name,
+                    char16_t* out, std::optional<Context>& found, NameComponents& full) {
+  if (int32_t status = Begin(call, context, name, out, found); status != kCvDSOk) return status;
+  return PlaceCallerName(*found, name, full);
+}
+
 bool EndsWith(const NameComponents& full, const NameComponents& suffix) {
   if (suffix.size() >= full.size()) return false;
   const size_t offset = full.size() - suffix.size();
@@ -34,11 +41,11 @@ bool EndsWith(const NameComponents& full, const NameComponents& suffix) {
 int32_t CvDSCanonicalizeName(CvDSContext_T context, const char16_t* objectName,
                              char16_t* canonName) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSCanonicalizeName", context, objectName, canonName, found);
+  NameComponents full;
+  if (int32_t status =
+          BeginPlaced("CvDSCanonicalizeName", context, objectName, canonName, found, full);
       status != kCvDSOk)
     return status;
-  NameComponents full;
-  if (int32_t status = PlaceCallerName(*found, objectName, full); status != kCvDSOk) return status;
   const NameComponents canonical = CanonicalComponents(*vesk::CurrentWorld(), std::move(full));
   return WriteCallerName(FormatName(canonical, Types::kKeep), canonName);
 }
@@ -66,11 +73,11 @@ int32_t CvDSRemoveAllTypes(CvDSContext_T context, const char16_t* name, char16_t
 int32_t CvDSAbbreviateName(CvDSContext_T context, const char16_t* name,
                            char16_t* abbreviatedName) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSAbbreviateName", context, name, abbreviatedName, found);
+  NameComponents full;
+  if (int32_t status =
+          BeginPlaced("CvDSAbbreviateName", context, name, abbreviatedName, found, full);
       status != kCvDSOk)
     return status;
-  NameComponents full;
-  if (int32_t status = PlaceCallerName(*found, name, full); status != kCvDSOk) return status;
   std::u16string text;
   if (EndsWith(full, found->nameContext)) {
     full.resize(full.size() - found->nameContext.size());

@@ -13,6 +13,13 @@ namespace {
 
 constexpr char16_t kSentinel = 0xBEEF;
 
+struct NameCase {
+  uint32_t flags;
+  std::u16string in;
+  int32_t status;
+  std::u16string out;
+};
+
 // A directory context over a small tree, with an output buffer guarded by a sentinel.
 class CvDSNamesTest : public ::testing::Test {
  protected:
@@ -41,20 +48,23 @@ class CvDSNamesTest : public ::testing::Test {
     return {status, std::u16string(out_.data())};
   }
 
+  // Each case with its flags set first.
+  void Expect(NameCall call, std::initializer_list<NameCase> cases) {
+    for (const NameCase& c : cases) {
+      SetFlags(c.flags);
+      auto [status, out] = Run(call, c.in);
+      EXPECT_EQ(status, c.status) << std::string(c.in.begin(), c.in.end());
+      EXPECT_EQ(out, c.out) << std::string(c.in.begin(), c.in.end());
+    }
+  }
+
   ScopedWorld world_;
   CvDSContext_T context_ = kCvDSNoContext;
   std::array<char16_t, kCvDSMaxDNBuffer + 1> out_{};
 };
 
-struct NameCase {
-  uint32_t flags;
-  std::u16string in;
-  int32_t status;
-  std::u16string out;
-};
-
 TEST_F(CvDSNamesTest, CanonicalizePlacesNamesInTheTreeAndTypesThem) {
-  const NameCase cases[] = {
+  Expect(CvDSCanonicalizeName, {
       {0, u"Printer1", kCvDSOk, u"CN=Printer1.OU=Sales.O=Acme"},
       {0, u"Printer1.", kCvDSOk, u"CN=Printer1.O=Acme"},
       {0, u"X.Y..", kCvDSOk, u"CN=X.O=Y"},  // climbing to the root leaves X at the top
@@ -79,33 +89,22 @@ TEST_F(CvDSNamesTest, CanonicalizePlacesNamesInTheTreeAndTypesThem) {
       {0, u"A\\", kCvDSErrBadName, u""},
       {0, u".A.", kCvDSErrBadName, u""},
       {0, u"A...", kCvDSErrBadName, u""},  // three levels up from a context two deep
-  };
-  for (const NameCase& c : cases) {
-    SetFlags(c.flags);
-    auto [status, out] = Run(CvDSCanonicalizeName, c.in);
-    EXPECT_EQ(status, c.status) << std::string(c.in.begin(), c.in.end());
-    EXPECT_EQ(out, c.out) << std::string(c.in.begin(), c.in.end());
-  }
+  });
 }
 
 TEST_F(CvDSNamesTest, RemoveAllTypesKeepsEverythingButTheTypes) {
-  const NameCase cases[] = {
+  Expect(CvDSRemoveAllTypes, {
       {0, u"CN=A.OU=B.O=C", kCvDSOk, u"A.B.C"},
       {0, u".CN=A\\.B.O=C", kCvDSOk, u".A\\.B.C"},
       {0, u"cn=x.Y.", kCvDSOk, u"x.Y."},
       {0, u"A\\=B.O=C", kCvDSOk, u"A\\=B.C"},
       {0, u"[Root]", kCvDSOk, u"[Root]"},
       {0, u"Foo=Bar", kCvDSErrBadName, u""},
-  };
-  for (const NameCase& c : cases) {
-    auto [status, out] = Run(CvDSRemoveAllTypes, c.in);
-    EXPECT_EQ(status, c.status) << std::string(c.in.begin(), c.in.end());
-    EXPECT_EQ(out, c.out) << std::string(c.in.begin(), c.in.end());
-  }
+  });
 }
 
 TEST_F(CvDSNamesTest, AbbreviateDropsTheNameContext) {
-  const NameCase cases[] = {
+  Expect(CvDSAbbreviateName, {
       {kCvDSFlagCanonicalNames, u"Printer1.Sales.Acme", kCvDSOk, u"Printer1"},
       {kCvDSFlagCanonicalNames, u".Printer1.Sales.Acme", kCvDSOk, u"Printer1"},
       {kCvDSFlagCanonicalNames, u"CN=Printer1.OU=Sales.O=Acme", kCvDSOk, u"CN=Printer1"},
@@ -116,13 +115,7 @@ TEST_F(CvDSNamesTest, AbbreviateDropsTheNameContext) {
       {kCvDSFlagCanonicalNames, u"CN=P.OU=Eng.O=Acme", kCvDSOk, u"CN=P.OU=Eng.O=Acme"},
       {0, u"Printer1", kCvDSOk, u"Printer1"},
       {0, u"Admin.", kCvDSOk, u"Admin.O=Acme"},
-  };
-  for (const NameCase& c : cases) {
-    SetFlags(c.flags);
-    auto [status, out] = Run(CvDSAbbreviateName, c.in);
-    EXPECT_EQ(status, c.status) << std::string(c.in.begin(), c.in.end());
-    EXPECT_EQ(out, c.out) << std::string(c.in.begin(), c.in.end());
-  }
+  });
 }
 
 TEST_F(CvDSNamesTest, NamesAtTheLengthLimit) {

@@ -55,6 +55,7 @@ struct DirectoryValue {
   std::string text;
   int64_t number = 0;
   std::vector<uint8_t> bytes;
+  int64_t number2 = 0;  // a typed name's interval (its level is `number`)
 
   bool operator==(const DirectoryValue&) const = default;
 };

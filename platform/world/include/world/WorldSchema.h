@@ -38,6 +38,7 @@ struct Schema<DirectoryValue> {
     v("text", &DirectoryValue::text);
     v("number", &DirectoryValue::number);
     v("bytes", &DirectoryValue::bytes);
+    v("number2", &DirectoryValue::number2);
   }
 };
 
