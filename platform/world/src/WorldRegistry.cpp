@@ -43,6 +43,12 @@ void InstallWorld(std::shared_ptr<World> world) {
   }
 }
 
+std::shared_ptr<World> LoadAndInstallWorld(const std::filesystem::path& path) {
+  auto world = std::make_shared<World>(LoadWorld(path));  // throws before anything changes
+  InstallWorld(world);
+  return world;
+}
+
 uint64_t WorldGeneration() {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);

@@ -24,6 +24,10 @@ std::shared_ptr<World> CurrentWorld();
 // Makes `world` current (null installs an empty world) and bumps the generation.
 void InstallWorld(std::shared_ptr<World> world);
 
+// Loads the world in `path` and makes it current. A file that cannot be loaded throws
+// WorldFileError and leaves the current world as it was. Returns the installed world.
+std::shared_ptr<World> LoadAndInstallWorld(const std::filesystem::path& path);
+
 // Counts InstallWorld calls, so a stand-in can tell that references it handed out belong
 // to a world that is gone.
 uint64_t WorldGeneration();
