@@ -354,7 +354,7 @@ WorldBuilder& WorldBuilder::Queue(std::string name, std::string container) {
       kSyntaxDistinguishedName));
   queue.attributes["Queue Directory"].push_back(DirText("SYS:QUEUES/" + name));
   vesk::DirectoryValue entry = DirText(queueName, kSyntaxTypedName);
-  entry.number = kDefaultPollingSeconds;
+  entry.number2 = kDefaultPollingSeconds;  // its level stays 0
   world_.FindDirectoryObject(printerName)->attributes["Vesk Printer Queue List"].push_back(entry);
   return *this;
 }
