@@ -2,6 +2,7 @@
 
 #include <unicode/ucasemap.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <cstring>
@@ -97,6 +98,35 @@ ConversionResult ToUpperLocal(const char* src, int32_t srcLength, char* dst, int
   u_strToUpper(upper.data(), upperLength + 1, unicode.data(), sized.needed, locale.c_str(), &err);
   if (U_FAILURE(err)) return failed;
   return h.fromUnicode->FromUnicode(upper.data(), upperLength, dst, capacity);
+}
+
+ConversionResult ToUpperUnicode(const char16_t* src, int32_t srcLength, char16_t* dst,
+                                int32_t capacity) {
+  ConversionResult result;
+  if ((src == nullptr && srcLength != 0) || srcLength < -1 || capacity < 0 ||
+      (dst == nullptr && capacity != 0)) {
+    return result;
+  }
+  const std::string locale = GetCaseLocale();
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t needed = u_strToUpper(nullptr, 0, src, srcLength, locale.c_str(), &err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return result;
+  std::u16string upper(static_cast<size_t>(needed) + 1, u'\0');
+  err = U_ZERO_ERROR;
+  u_strToUpper(upper.data(), needed + 1, src, srcLength, locale.c_str(), &err);
+  if (U_FAILURE(err)) return result;
+  result.needed = needed;
+  if (capacity == 0) {
+    result.status = ConversionStatus::Truncated;
+    return result;
+  }
+  int32_t keep = needed < capacity ? needed : capacity - 1;
+  if (keep < needed && keep > 0 && U16_IS_LEAD(upper[static_cast<size_t>(keep) - 1])) --keep;
+  std::char_traits<char16_t>::copy(dst, upper.data(), static_cast<size_t>(keep));
+  dst[keep] = u'\0';
+  result.written = keep;
+  result.status = keep == needed ? ConversionStatus::Ok : ConversionStatus::Truncated;
+  return result;
 }
 
 const char* NextLocalChar(const char* p) {

@@ -44,6 +44,21 @@ TEST_F(LocalTextTest, UpperCaseReportsSizeAndKeepsWholeCharacters) {
   EXPECT_STREQ(out, "A");
 }
 
+TEST_F(LocalTextTest, UpperCasesUnicode) {
+  char16_t out[8] = {};
+  ConversionResult r = ToUpperUnicode(u"fs1 \u00E9\U00010428", -1, out, 8);  // Deseret small
+  EXPECT_EQ(r.status, ConversionStatus::Ok);
+  EXPECT_EQ(std::u16string(out), u"FS1 \u00C9\U00010400");
+  r = ToUpperUnicode(u"\u00DF", -1, out, 8);
+  EXPECT_EQ(std::u16string(out), u"SS");
+  // Four units fit with the terminator only without the surrogate pair.
+  r = ToUpperUnicode(u"abc\U00010428", -1, out, 5);
+  EXPECT_EQ(r.status, ConversionStatus::Truncated);
+  EXPECT_EQ(r.needed, 5);
+  EXPECT_EQ(std::u16string(out), u"ABC");
+  EXPECT_EQ(ToUpperUnicode(nullptr, -1, out, 8).status, ConversionStatus::Failed);
+}
+
 TEST_F(LocalTextTest, StepsByWholeCharacters) {
   struct Step {
     const char* charset;

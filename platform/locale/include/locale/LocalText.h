@@ -14,6 +14,11 @@ namespace vesk::locale {
 // character. `needed` gives the full length without the terminator.
 ConversionResult ToUpperLocal(const char* src, int32_t srcLength, char* dst, int32_t capacity);
 
+// Upper-cases UTF-16 text by the case locale's rules. Same conventions as ToUpperLocal, in
+// 16-bit units; the output never ends inside a surrogate pair.
+ConversionResult ToUpperUnicode(const char16_t* src, int32_t srcLength, char16_t* dst,
+                                int32_t capacity);
+
 // The start of the character after the one at `p` in a NUL-terminated local string; `p`
 // itself when it points at the terminator. A malformed byte counts as one character.
 const char* NextLocalChar(const char* p);
