@@ -2,6 +2,7 @@
 
 #include "CallGate.h"
 #include "ContextTable.h"
+#include "IterationTable.h"
 #include "Utf.h"
 #include "world/WorldRegistry.h"
 
@@ -40,6 +41,7 @@ int32_t CvDSCreateContext(CvDSContext_T* context) {
 int32_t CvDSFreeContext(CvDSContext_T context) {
   if (auto fault = EnterCall("CvDSFreeContext", ArgContext(context))) return *fault;
   if (!ContextTable::Instance().Free(context)) return kCvDSErrBadContext;
+  IterationTable::Instance().CloseAll(context);
   return kCvDSOk;
 }
 

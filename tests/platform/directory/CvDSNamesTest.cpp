@@ -1,14 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <string>
 
-#include "directory/CvDS.h"
-#include "support/WorldBuilder.h"
+#include "DirectoryFixture.h"
 
-using vesk::test::ScopedWorld;
-using vesk::test::WorldBuilder;
-
+namespace vesk::test {
 namespace {
 
 constexpr char16_t kSentinel = 0xBEEF;
@@ -20,25 +15,9 @@ struct NameCase {
   std::u16string out;
 };
 
-// A directory context over a small tree, with an output buffer guarded by a sentinel.
-class CvDSNamesTest : public ::testing::Test {
+// The name calls with an output buffer guarded by a sentinel.
+class CvDSNamesTest : public DirectoryFixture {
  protected:
-  CvDSNamesTest()
-      : world_(WorldBuilder()
-                   .Tree("ACME_TREE")
-                   .Org("Acme")
-                   .Unit("Sales")
-                   .Unit("Eng")
-                   .User("Admin")
-                   .Object("Printer", "Printer1", "Sales")
-                   .LoggedIn("Admin", "OU=Sales.O=Acme")
-                   .Build()) {
-    EXPECT_EQ(CvDSCreateContext(&context_), kCvDSOk);
-  }
-  ~CvDSNamesTest() override { CvDSFreeContext(context_); }
-
-  void SetFlags(uint32_t flags) { ASSERT_EQ(CvDSSetContext(context_, kCvDSCtxFlags, &flags), kCvDSOk); }
-
   using NameCall = int32_t (*)(CvDSContext_T, const char16_t*, char16_t*);
   // Runs one name call; the status, and the output read back (checked for the sentinel).
   std::pair<int32_t, std::u16string> Run(NameCall call, const std::u16string& name) {
@@ -58,8 +37,6 @@ class CvDSNamesTest : public ::testing::Test {
     }
   }
 
-  ScopedWorld world_;
-  CvDSContext_T context_ = kCvDSNoContext;
   std::array<char16_t, kCvDSMaxDNBuffer + 1> out_{};
 };
 
@@ -151,3 +128,4 @@ TEST_F(CvDSNamesTest, BadArguments) {
 }
 
 }  // namespace
+}  // namespace vesk::test

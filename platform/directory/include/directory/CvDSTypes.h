@@ -35,6 +35,7 @@ inline constexpr int32_t kCvDSErrBadSyntax = -307;           // unknown syntax o
 inline constexpr int32_t kCvDSErrNoUser = -308;              // nobody is logged in
 inline constexpr int32_t kCvDSErrBadConnection = -309;       // connection handle not usable
 inline constexpr int32_t kCvDSErrBadRequest = -310;          // request items out of order
+inline constexpr int32_t kCvDSErrNotSaved = -311;            // change not saved; nothing changed
 inline constexpr int32_t kCvDSErrNoSuchEntry = -601;         // no object of that name / id
 inline constexpr int32_t kCvDSErrNoSuchAttribute = -603;     // attribute or value not present
 inline constexpr int32_t kCvDSErrBadName = -610;             // malformed directory name
