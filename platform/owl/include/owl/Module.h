@@ -6,31 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "owl/ResId.h"
 #include "owl/ResourceFormat.h"
 #include "win/WinTypes.h"
-
-// A resource named by number or by name, as templates, bitmaps and icons are.
-class TResId {
- public:
-  TResId() = default;
-  TResId(int id) : number_(static_cast<uint32_t>(id)) {}  // NOLINT: numbers convert freely
-  TResId(uint32_t id) : number_(id) {}                    // NOLINT
-  // A name, or a number packed by MAKEINTRESOURCE. Null is "no resource".
-  TResId(const char* name);  // NOLINT
-  TResId(const std::string& name) : name_(name), named_(true) {}  // NOLINT
-
-  bool IsString() const { return named_; }
-  bool IsEmpty() const { return !named_ && number_ == 0; }
-  uint32_t GetInt() const { return number_; }
-  const std::string& GetString() const { return name_; }
-  // "#607" for a number, the name otherwise; for messages.
-  std::string Describe() const;
-
- private:
-  uint32_t number_ = 0;
-  std::string name_;
-  bool named_ = false;
-};
 
 class TModule {
  public:

@@ -69,8 +69,8 @@ struct VeskResourceTable {
 };
 
 // The one symbol a resource module exports.
-#define VESK_RESOURCE_TABLE_FUNCTION VeskResourceTable
-#define VESK_RESOURCE_TABLE_SYMBOL "VeskResourceTable"
+#define VESK_RESOURCE_TABLE_FUNCTION VeskGetResourceTable
+#define VESK_RESOURCE_TABLE_SYMBOL "VeskGetResourceTable"
 extern "C" {
 using VeskResourceTableFunction = const VeskResourceTable* (*)();
 }
