@@ -5,7 +5,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "WinFaults.h"
+#include "WinRuntime.h"
 
 namespace {
 

@@ -154,6 +154,14 @@ bool Settings::HasSection(std::string_view section) const {
   return FindSection(section) != nullptr;
 }
 
+std::vector<std::string> Settings::Sections() const {
+  EnsureLoaded();
+  std::lock_guard guard(lock_);
+  std::vector<std::string> names;
+  for (const Section& section : sections_) names.push_back(section.name);
+  return names;
+}
+
 void Settings::Set(std::string_view section, std::string_view key, std::string_view value) {
   EnsureLoaded();
   std::lock_guard guard(lock_);

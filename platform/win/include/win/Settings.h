@@ -39,6 +39,8 @@ class Settings {
   // The keys of one section in file order; empty for an absent section.
   std::vector<std::string> Keys(std::string_view section) const;
   bool HasSection(std::string_view section) const;
+  // The section names in file order.
+  std::vector<std::string> Sections() const;
 
   // Changes one value in memory only (tests and hosts override single settings this way).
   void Set(std::string_view section, std::string_view key, std::string_view value);

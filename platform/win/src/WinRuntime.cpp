@@ -1,5 +1,6 @@
-#include "WinFaults.h"
+#include "WinRuntime.h"
 
+#include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
 
 namespace vesk::win {
@@ -8,5 +9,7 @@ bool FaultTaken(const char* call) {
   FaultInjector& faults = TheFaults();
   return !faults.Empty() && faults.Take(call).has_value();
 }
+
+void RecordCall(const char* call, std::string args) { TheCallLog().Record(call, std::move(args)); }
 
 }  // namespace vesk::win
