@@ -281,7 +281,9 @@ WorldBuilder& WorldBuilder::OnManager(std::string manager) {
   vesk::Printer& printer = LastPrinter();
   vesk::Manager* target = world_.FindManager(manager);
   if (target == nullptr) Misuse("OnManager() names no manager: " + manager);
-  if (vesk::Manager* old = world_.FindManager(printer.manager)) std::erase(old->agents, printer.name);
+  if (vesk::Manager* old = world_.FindManager(printer.manager)) {
+    std::erase(old->agents, printer.name);
+  }
   printer.manager = target->name;
   target->agents.push_back(printer.name);
   return *this;

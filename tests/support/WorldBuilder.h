@@ -57,7 +57,8 @@ class WorldBuilder {
   WorldBuilder& DeliveryMethod(std::string key, std::string name,
                                std::vector<vesk::Prompt> prompts = {});
   WorldBuilder& RegistryServer(std::string name, uint32_t type, uint32_t number = 0);
-  WorldBuilder& ServiceEnabled(int serviceType, bool enabled);  // 0 registry, 1 notification, 2 resource
+  // Service type 0 registry, 1 notification, 2 resource.
+  WorldBuilder& ServiceEnabled(int serviceType, bool enabled);
 
   // A printer agent hosted by the last manager (if any) and served by the last broker.
   WorldBuilder& Printer(std::string name);

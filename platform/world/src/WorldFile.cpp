@@ -203,13 +203,78 @@ std::pair<size_t, size_t> Position(std::string_view text, size_t offset) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+// A member name given twice in one object. The parser would keep the last silently and
+// drop the first, so such a file is refused with the path of the second.
+struct DuplicateMember {
+  std::string path;
+};
+
+// Follows the parser through the document to know the JSON path of each member.
+class DuplicateCheck {
+ public:
+  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+    (void)depth;
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        frames_.push_back({false, 0, {}, {}});
+        break;
+      case Json::parse_event_t::array_start:
+        frames_.push_back({true, 0, {}, {}});
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        frames_.pop_back();
+        Counted();
+        break;
+      case Json::parse_event_t::key: {
+        Frame& top = frames_.back();
+        top.key = parsed.get<std::string>();
+        if (!top.keys.insert(top.key).second) throw DuplicateMember{Path()};
+        break;
+      }
+      case Json::parse_event_t::value:
+        Counted();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t index;
+    std::string key;
+    std::set<std::string> keys;
+  };
+
+  void Counted() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+  }
+
+  std::string Path() const {
+    std::string path;
+    for (const Frame& f : frames_) {
+      path = f.array ? path + "/" + std::to_string(f.index) : Step(path, f.key);
+    }
+    return path;
+  }
+
+  std::vector<Frame> frames_;
+};
+
 }  // namespace
 
 World ParseWorld(std::string_view text, std::string_view sourceName) {
   std::string file(sourceName);
   Json json;
   try {
-    json = Json::parse(text.begin(), text.end());
+    DuplicateCheck check;
+    json = Json::parse(text.begin(), text.end(),
+                       [&check](int depth, Json::parse_event_t event, Json& parsed) {
+                         return check(depth, event, parsed);
+                       });
+  } catch (const DuplicateMember& duplicate) {
+    throw WorldFileError(file, 0, 0, duplicate.path, "member given twice");
   } catch (const Json::parse_error& e) {
     // e.byte is the 1-based offset of the character where parsing stopped.
     auto [line, column] = Position(text, e.byte == 0 ? 0 : e.byte - 1);

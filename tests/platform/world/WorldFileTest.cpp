@@ -185,6 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "/printers/0/attributes/3.2.22/0/bytes", "hexadecimal"},
         ShapeCase{R"({"identifierNames":{"a/b~c":1}})", "/identifierNames/a~1b~0c",
                   "expected a text"},
+        ShapeCase{R"({"printers":[{"name":"A"},{"name":"B","jobs":[1,{"id":2,"id":3}]}]})",
+                  "/printers/1/jobs/1/id", "member given twice"},
+        ShapeCase{R"({"tree":"A","tree":"B"})", "/tree", "member given twice"},
         ShapeCase{R"([])", "/", "expected an object"}));
 
 TEST_F(WorldFileTest, AMissingFileIsRefusedWithItsName) {
