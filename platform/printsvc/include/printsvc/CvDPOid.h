@@ -57,6 +57,11 @@ constexpr CvDPOid CvDPServiceOid(uint8_t a, uint8_t b, uint8_t c) {
 // valid arcs; returns 1 on success. No accessor: a pure helper.
 int32_t CvDPOidFromArcs(const uint32_t* arcs, uint32_t count, CvDPOid* out);
 
+// Writes the dotted arcs of `oid` ("1.3.6.1...") and a terminating zero into `buffer`.
+// Returns the characters written without the terminator, or -1 (buffer emptied when it has
+// room) for an invalid record or a capacity too small. No accessor: a pure helper.
+int32_t CvDPOidFormatDotted(const CvDPOid* oid, char* buffer, uint32_t capacity);
+
 // Makes an OID record from `text`: dotted arcs ("1.3.6.1.4.1.32473.1.2.3.2.20") when `mode`
 // allows them, or the display text of a known identifier (compared without regard to
 // case) when it allows those. `language` selects the display texts (-1 the default).

@@ -1,0 +1,37 @@
+// The one step at the top of every client call: record the call with its key arguments in
+// the call log, then ask the fault injector whether the call is to fail. And the one step
+// every failure goes through: set the accessor's error record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "printsvc/CvDPTypes.h"
+
+namespace vesk::printsvc {
+
+// Records `name` with `args`. Returns 0 to go on, or the injected status (non-zero) after
+// setting the accessor's error record to the injected word.
+CvDPStatus EnterCall(AccessorRef_T accessor, std::string_view name, std::string args = {});
+
+// Sets the accessor's error word to `word`, clears both detail words, stores `line` and
+// the library's module name. Returns the word as the status. A null accessor records
+// nothing.
+CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line);
+
+// Short argument texts for the call log.
+std::string RefArg(const void* p);
+std::string OidArg(const CvDPOid* oid);
+std::string TextArg(const CvDPText* text);
+
+}  // namespace vesk::printsvc
+
+// Used at the top of each exported call: returns from it when the call is to fail.
+#define CVDP_ENTER(accessor, name, args)                                       \
+  do {                                                                         \
+    if (CvDPStatus injected_ = ::vesk::printsvc::EnterCall(accessor, name, args)) \
+      return injected_;                                                        \
+  } while (0)
+
+#define CVDP_FAIL(accessor, word) ::vesk::printsvc::Fail(accessor, word, __LINE__)

@@ -1,0 +1,42 @@
+#include "printsvc/CvDPLib.h"
+
+#include <cstdlib>
+
+#include "CallGate.h"
+#include "Listing.h"
+#include "printsvc/CvDPErrors.h"
+
+namespace vesk::printsvc {
+
+CvDPStatus RunListing(AccessorRef_T accessor, uint32_t count,
+                      const std::function<void*(uint32_t)>& itemAt, CvDPListCallback_T callback,
+                      void* context) {
+  if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  const uint32_t wordBefore = accessor->errorWord;
+  auto call = [&](uint32_t index, void* item) -> CvDPStatus {
+    // The word is cleared for the call so that a word the callback sets can be told apart.
+    accessor->errorWord = 0;
+    int32_t rc = callback(accessor, context, index, count, item);
+    if (rc != 0) {
+      if (accessor->errorWord == 0) CVDP_FAIL(accessor, kCvDPErrListingEnded);
+      return rc;
+    }
+    if (accessor->errorWord == 0) accessor->errorWord = wordBefore;
+    return 0;
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    void* item = itemAt(i);
+    if (item == nullptr) continue;
+    if (CvDPStatus rc = call(i, item)) return rc;
+  }
+  return call(count, nullptr);
+}
+
+}  // namespace vesk::printsvc
+
+// Memory the library hands out to callers is allocated with malloc.
+CvDPStatus CvDPLibFree(AccessorRef_T accessor, void* memory) {
+  CVDP_ENTER(accessor, "CvDPLibFree", vesk::printsvc::RefArg(memory));
+  std::free(memory);
+  return 0;
+}

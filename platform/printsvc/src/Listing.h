@@ -1,0 +1,18 @@
+// The listing convention in one place: one call per item, then the closing call; a
+// non-zero return ends the listing and becomes the List call's status.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "printsvc/CvDPTypes.h"
+
+namespace vesk::printsvc {
+
+// `itemAt(i)` gives item i of `count` (it may give null for an item that went away while
+// the listing ran; such items are skipped).
+CvDPStatus RunListing(AccessorRef_T accessor, uint32_t count,
+                      const std::function<void*(uint32_t)>& itemAt, CvDPListCallback_T callback,
+                      void* context);
+
+}  // namespace vesk::printsvc

@@ -1,0 +1,188 @@
+#include "ServiceObjects.h"
+
+#include <cstring>
+
+#include "CallGate.h"
+#include "ObjectRef.h"
+#include "Session.h"
+#include "TextUtil.h"
+#include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPRef.h"
+#include "world/WorldRegistry.h"
+
+namespace vesk::printsvc {
+namespace {
+
+template <class T>
+std::optional<std::string> FindIn(const std::vector<T>& objects, std::u16string_view name) {
+  std::u16string key = NameKey(name);
+  if (key.empty()) return std::nullopt;
+  for (const T& o : objects) {
+    if (NameKey(Utf16FromUtf8(o.name)) == key ||
+        (!o.directoryName.empty() && NameKey(Utf16FromUtf8(o.directoryName)) == key)) {
+      return o.name;
+    }
+  }
+  return std::nullopt;
+}
+
+template <class T>
+bool DirectoryNameIn(const std::vector<T>& objects, const std::string& serviceName,
+                     std::string* out) {
+  for (const T& o : objects) {
+    if (o.name == serviceName) {
+      *out = o.directoryName;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class T>
+std::vector<std::u16string> NamesIn(const std::vector<T>& objects) {
+  std::vector<std::u16string> out;
+  for (const T& o : objects) {
+    out.push_back(Utf16FromUtf8(o.directoryName.empty() ? o.name : o.directoryName));
+  }
+  return out;
+}
+
+}  // namespace
+
+uint32_t ObjectTypeOfKind(uint32_t kind) {
+  switch (kind) {
+    case kCvDPRefPrinter: return kCvDPNSrvPrinter;
+    case kCvDPRefManager: return kCvDPNSrvManager;
+    case kCvDPRefBroker: return kCvDPNSrvBroker;
+    default: return 0;
+  }
+}
+
+std::optional<std::string> FindServiceObject(const World& world, uint32_t objectType,
+                                             std::u16string_view name) {
+  switch (objectType) {
+    case kCvDPNSrvPrinter: return FindIn(world.printers, name);
+    case kCvDPNSrvManager: return FindIn(world.managers, name);
+    case kCvDPNSrvBroker: return FindIn(world.brokers, name);
+    default: return std::nullopt;
+  }
+}
+
+bool DirectoryNameOf(const World& world, uint32_t objectType, const std::string& serviceName,
+                     std::string* directoryName) {
+  switch (objectType) {
+    case kCvDPNSrvPrinter: return DirectoryNameIn(world.printers, serviceName, directoryName);
+    case kCvDPNSrvManager: return DirectoryNameIn(world.managers, serviceName, directoryName);
+    case kCvDPNSrvBroker: return DirectoryNameIn(world.brokers, serviceName, directoryName);
+    default: return false;
+  }
+}
+
+std::vector<std::u16string> ListServiceObjects(const World& world, uint32_t objectType) {
+  switch (objectType) {
+    case kCvDPNSrvPrinter: return NamesIn(world.printers);
+    case kCvDPNSrvManager: return NamesIn(world.managers);
+    case kCvDPNSrvBroker: return NamesIn(world.brokers);
+    default: return {};
+  }
+}
+
+CvDPRef* LiveServiceRef(AccessorRef_T accessor, uint32_t kind, CvDPRef_T ref,
+                        CvDPStatus* status) {
+  Session* session = SessionOf(accessor);
+  if (session == nullptr) {
+    *status = static_cast<CvDPStatus>(kCvDPErrBadArgument);
+    return nullptr;
+  }
+  CvDPRef* live = session->Refs().Find(ref);
+  std::string directoryName;
+  if (live == nullptr || (kind != 0 && live->kind != kind) ||
+      live->generation != WorldGeneration() ||
+      !DirectoryNameOf(*CurrentWorld(), live->objectType, live->name, &directoryName)) {
+    *status = CVDP_FAIL(accessor, kCvDPErrBadReference);
+    return nullptr;
+  }
+  return live;
+}
+
+CvDPStatus CreateServiceRefByFQN(AccessorRef_T accessor, const char* call, uint32_t kind,
+                                 const CvDPFullName* name, CvDPRef_T* out) {
+  std::u16string_view text =
+      name && name->name ? std::u16string_view(name->name) : std::u16string_view();
+  CVDP_ENTER(accessor, call, "\"" + Utf8FromUtf16(text) + "\"");
+  Session* session = SessionOf(accessor);
+  if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
+  if (name == nullptr || name->name == nullptr || out == nullptr) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  std::shared_ptr<World> world = CurrentWorld();
+  if (name->secondPart != nullptr && name->secondPart[0] != 0 &&
+      !NamesEqual16(name->secondPart, Utf16FromUtf8(world->tree))) {
+    return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  }
+  uint32_t objectType = ObjectTypeOfKind(kind);
+  std::optional<std::string> found = FindServiceObject(*world, objectType, text);
+  if (!found) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  CvDPRef proto;
+  proto.kind = kind;
+  proto.objectType = objectType;
+  proto.name = *found;
+  proto.generation = WorldGeneration();
+  *out = NewRef(*session, std::move(proto));
+  return 0;
+}
+
+CvDPStatus ReleaseServiceRef(AccessorRef_T accessor, const char* call, uint32_t kind,
+                             CvDPRef_T* ref) {
+  CVDP_ENTER(accessor, call, ref ? RefArg(*ref) : "null");
+  Session* session = SessionOf(accessor);
+  if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
+  if (ref == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  if (*ref == nullptr) return 0;
+  CvDPRef* live = session->Refs().Find(*ref);
+  // Only this family's references; a reference of its world's past is still freed.
+  if (live == nullptr || live->kind != kind) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  ReleaseRef(*session, *ref);
+  *ref = nullptr;
+  return 0;
+}
+
+CvDPStatus ValidateServiceRef(AccessorRef_T accessor, const char* call, uint32_t kind,
+                              CvDPRef_T ref) {
+  CVDP_ENTER(accessor, call, RefArg(ref));
+  CvDPStatus status = 0;
+  LiveServiceRef(accessor, kind, ref, &status);
+  return status;
+}
+
+CvDPStatus GetServiceFQN(AccessorRef_T accessor, const char* call, uint32_t kind, CvDPRef_T ref,
+                         CvDPFullName* buffer, uint32_t bufferSize) {
+  CVDP_ENTER(accessor, call, RefArg(ref) + " size=" + std::to_string(bufferSize));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kind, ref, &status);
+  if (live == nullptr) return status;
+  if (buffer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<World> world = CurrentWorld();
+  std::string directoryName;
+  DirectoryNameOf(*world, live->objectType, live->name, &directoryName);
+  std::u16string name = Utf16FromUtf8(directoryName.empty() ? live->name : directoryName);
+  std::u16string tree = directoryName.empty() ? std::u16string() : Utf16FromUtf8(world->tree);
+  const bool withTree = !directoryName.empty();
+  size_t needed = sizeof(CvDPFullName) + (name.size() + 1) * sizeof(char16_t) +
+                  (withTree ? (tree.size() + 1) * sizeof(char16_t) : 0);
+  if (bufferSize < needed) return CVDP_FAIL(accessor, kCvDPErrBufferTooSmall);
+  // The characters follow the record in the caller's buffer.
+  auto* chars = reinterpret_cast<char16_t*>(reinterpret_cast<char*>(buffer) + sizeof(CvDPFullName));
+  std::memcpy(chars, name.c_str(), (name.size() + 1) * sizeof(char16_t));
+  buffer->word = 0;
+  buffer->name = chars;
+  buffer->secondPart = nullptr;
+  if (withTree) {
+    char16_t* second = chars + name.size() + 1;
+    std::memcpy(second, tree.c_str(), (tree.size() + 1) * sizeof(char16_t));
+    buffer->secondPart = second;
+  }
+  return 0;
+}
+
+}  // namespace vesk::printsvc
