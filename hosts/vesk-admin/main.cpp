@@ -1,8 +1,11 @@
-#include <cstdio>
+// The command-line administrator host.
+#include <iostream>
+#include <string>
+#include <vector>
 
-#include "core/VersionInfo.h"
+#include "AdminCommands.h"
 
-int main() {
-  std::printf("vesk-admin %s\n", VeskVersion());
-  return 0;
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return vesk::admin::RunAdmin(args, std::cout, std::cerr);
 }

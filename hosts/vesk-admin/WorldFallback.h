@@ -1,0 +1,47 @@
+// What the administrator host cannot yet read through the client interfaces, read from
+// the installed world instead. Read only; each function is one piece that moves behind
+// the client interface once it offers the call named in its FIXME.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk::admin {
+
+// FIXME: read through the client interface once the directory client lists an object's
+// subordinates. The typed full names of every directory object.
+std::vector<std::string> DirectoryObjectNames();
+
+struct AgentFacts {
+  bool found = false;
+  std::string agent;    // the agent's service name
+  std::string manager;  // the manager that hosts it
+  std::string state;
+};
+// FIXME: read through the client interface once the printer family reads an agent's
+// attributes (manager name, entry 4; printer state, entry 109). `fullName` is what
+// CvDPPrtGetFQN gives: the directory name, or the service name without one.
+AgentFacts PrinterAgentFacts(std::string_view fullName);
+
+struct ManagerFacts {
+  bool found = false;
+  std::string state;
+  size_t agentCount = 0;
+};
+// FIXME: read through the client interface once the manager family reads its state
+// (entry 27) and lists its printer agents.
+ManagerFacts ManagerFactsOf(std::string_view fullName);
+
+struct BrokerFacts {
+  bool found = false;
+  bool running = false;
+  bool registry = false;
+  bool notification = false;
+  bool resource = false;
+};
+// FIXME: read through the client interface once the broker family gives its connection
+// status and the status of each of its three services.
+BrokerFacts BrokerFactsOf(std::string_view fullName);
+
+}  // namespace vesk::admin

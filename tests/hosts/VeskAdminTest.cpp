@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "AdminCommands.h"
+#include "runtime/CallLog.h"
+#include "support/TestSupport.h"
+#include "support/WorldBuilder.h"
+#include "world/WorldFile.h"
+#include "world/WorldRegistry.h"
+
+namespace vesk::admin {
+namespace {
+
+using test::ScopedWorld;
+using test::WorldBuilder;
+
+struct AdminRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// A small world saved to a file, and a state file beside it that does not exist yet. The
+// host installs worlds itself; ScopedWorld puts the test's surroundings back afterwards.
+class VeskAdminTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesk-admin-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    world_ = dir_ / "world.json";
+    state_ = dir_ / "state" / "world.json";
+    SaveWorld(SmallWorld(), world_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  static World SmallWorld() {
+    return WorldBuilder()
+        .Tree("T")
+        .Org("Acme")
+        .User("Admin")
+        .Unit("Sales")
+        .User("alice", "Sales")
+        .Group("Staff", "Sales", {"alice"})
+        .LoggedIn("alice")
+        .Broker("BRK", "O=Acme")
+        .ServiceEnabled(2, false)
+        .Manager("PSM", "Sales")
+        .Printer("Laser")
+        .WithDirectoryObject("Sales")
+        .InstalledOnWorkstation()
+        .Printer("Desk")
+        .State("paused")
+        .AgentAttributesWritable()
+        .Build();
+  }
+
+  AdminRun Admin(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = RunAdmin(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  ScopedWorld scoped_;
+  std::filesystem::path dir_;
+  std::filesystem::path world_;
+  std::filesystem::path state_;
+};
+
+TEST_F(VeskAdminTest, TheOverviewShowsTreePrintersManagersAndBrokers) {
+  AdminRun run = Admin({"--world", world_.string(), "--state", state_.string()});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Tree T\n"
+            "  logged in as .alice.Sales.Acme, context Sales.Acme\n"
+            "\n"
+            "Directory (8 objects)\n"
+            "  Acme       Organization\n"
+            "    Admin    User\n"
+            "    BRK      Vesk Broker\n"
+            "    Sales    Organizational Unit\n"
+            "      alice  User\n"
+            "      Laser  Vesk Printer\n"
+            "      PSM    Vesk Manager\n"
+            "      Staff  Group\n"
+            "\n"
+            "Printer agents (2)\n"
+            "  NAME   MANAGER  DIRECTORY OBJECT   STATUS\n"
+            "  Laser  PSM      .Laser.Sales.Acme  idle, installed here\n"
+            "  Desk   PSM      (none)             paused, agent attributes writable\n"
+            "\n"
+            "Managers (1)\n"
+            "  NAME  DIRECTORY OBJECT  STATE    AGENTS\n"
+            "  PSM   .PSM.Sales.Acme   running  2\n"
+            "\n"
+            "Brokers (1)\n"
+            "  BRK  .BRK.Acme  running\n"
+            "    service registry     enabled\n"
+            "    event notification   enabled\n"
+            "    resource management  disabled\n");
+}
+
+TEST_F(VeskAdminTest, ReadsThroughTheClientInterfaces) {
+  ASSERT_EQ(Admin({"--world", world_.string(), "--state", state_.string()}).status, kExitOk);
+  const CallLog& log = TheCallLog();
+  EXPECT_EQ(log.Count("CvDPNSrvListObjects"), 3u);
+  EXPECT_EQ(log.Count("CvDPPrtGetRefType"), 2u);
+  EXPECT_EQ(log.Count("CvDSReadObjectInfo"), 8u);
+  EXPECT_GE(log.Count("CvDPCreateAccessor"), 1u);
+}
+
+TEST_F(VeskAdminTest, EachCommandShowsItsOwnSection) {
+  struct Case {
+    const char* command;
+    const char* firstLine;
+  };
+  for (const Case& c : {Case{"tree", "Tree T"}, Case{"printers", "Printer agents (2)"},
+                        Case{"managers", "Managers (1)"}, Case{"brokers", "Brokers (1)"}}) {
+    AdminRun run = Admin({"--world=" + world_.string(), "--state=" + state_.string(), c.command});
+    ASSERT_EQ(run.status, kExitOk) << c.command << ": " << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.firstLine) << c.command;
+  }
+  AdminRun tree = Admin({"--world", world_.string(), "--state", state_.string(), "tree"});
+  EXPECT_EQ(tree.out.find("Printer agents"), std::string::npos);
+  EXPECT_EQ(tree.out.find("Managers"), std::string::npos);
+}
+
+TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  for (const Case& c : {Case{{"--colour"}, "unknown option --colour"},
+                        Case{{"jobs"}, "unknown command jobs"},
+                        Case{{"--world"}, "--world needs a file name"},
+                        Case{{"--state="}, "--state= needs a file name"},
+                        Case{{"tree", "extra"}, "tree takes no arguments"}}) {
+    AdminRun run = Admin(c.args);
+    EXPECT_EQ(run.status, kExitUsage) << c.message;
+    EXPECT_NE(run.err.find(std::string("vesk-admin: ") + c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  AdminRun help = Admin({"--help"});
+  EXPECT_EQ(help.status, kExitOk);
+  for (const char* command : {"overview", "tree", "printers", "managers", "brokers"}) {
+    EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+  }
+}
+
+TEST_F(VeskAdminTest, AMalformedWorldIsReportedAndNothingIsInstalled) {
+  std::ofstream(dir_ / "bad.json") << "{\n  \"tree\": 5\n}\n";
+  std::shared_ptr<World> before = CurrentWorld();
+  AdminRun run = Admin({"--world", (dir_ / "bad.json").string(), "--state", state_.string()});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("bad.json: /tree: expected a text"), std::string::npos) << run.err;
+  EXPECT_EQ(CurrentWorld(), before);
+  EXPECT_FALSE(std::filesystem::exists(state_));
+}
+
+TEST_F(VeskAdminTest, TheUsersStateCopyIsReadWhenNoWorldIsNamed) {
+  World saved = SmallWorld();
+  saved.tree = "SAVED";
+  SaveWorld(saved, state_);
+  AdminRun run = Admin({"--state", state_.string(), "tree"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Tree SAVED");
+  EXPECT_EQ(StatePath(), state_);
+}
+
+TEST_F(VeskAdminTest, TheShippedWorldIsShownAndNeverUsedAsTheStateFile) {
+  AdminRun run = Admin({"--state", state_.string()});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Tree ACME_TREE");
+  EXPECT_NE(run.out.find("Printer agents (6)"), std::string::npos) << run.out;
+
+  std::string shipped = (std::filesystem::path(test::ShareDir()) / "world.json").string();
+  AdminRun refused = Admin({"--state", shipped});
+  EXPECT_EQ(refused.status, kExitFailed);
+  EXPECT_NE(refused.err.find("the state file must not be the shipped world"), std::string::npos)
+      << refused.err;
+}
+
+}  // namespace
+}  // namespace vesk::admin
