@@ -53,12 +53,16 @@ std::string RefArg(const void* p) {
 std::string OidArg(const CvDPOid* oid) {
   if (oid == nullptr) return "oid=null";
   std::string dotted = ToDotted(*oid);
-  return "oid=" + (dotted.empty() ? std::string("?") : dotted);
+  return Cat("oid=", dotted.empty() ? std::string("?") : dotted);
 }
 
 std::string TextArg(const CvDPText* text) {
   if (text == nullptr) return "text=null";
-  return "\"" + Utf8FromText(*text) + "\"";
+  // Appended piece by piece: GCC 12 warns (wrongly) about the concatenation at -O3.
+  std::string out(1, '"');
+  out.append(Utf8FromText(*text));
+  out.push_back('"');
+  return out;
 }
 
 }  // namespace vesk::printsvc

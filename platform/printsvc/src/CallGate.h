@@ -20,6 +20,16 @@ CvDPStatus EnterCall(AccessorRef_T accessor, std::string_view name, std::string 
 // nothing.
 CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line);
 
+// Joins texts by appending. Used instead of "a" + b: GCC 12 warns wrongly (-Wrestrict) about
+// that form at -O3, and warnings are errors.
+template <class... Parts>
+std::string Cat(const Parts&... parts) {
+  std::string out;
+  (out.append(std::string_view(parts)), ...);
+  return out;
+}
+inline std::string Num(int64_t n) { return std::to_string(n); }
+
 // Short argument texts for the call log.
 std::string RefArg(const void* p);
 std::string OidArg(const CvDPOid* oid);

@@ -68,7 +68,7 @@ void ClearCursor(CvDPASAVPStruct* avp) {
 }  // namespace
 
 CvDPStatus CvDPASCreateRef(AccessorRef_T accessor, int32_t size, CvDPASRef_T* out) {
-  CVDP_ENTER(accessor, "CvDPASCreateRef", "size=" + std::to_string(size));
+  CVDP_ENTER(accessor, "CvDPASCreateRef", Cat("size=", Num(size)));
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
@@ -109,7 +109,7 @@ CvDPStatus CvDPASDestroyRef(AccessorRef_T accessor, CvDPASRef_T* set) {
 CvDPStatus CvDPASAddAttribute(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
                               uint32_t operation) {
   CVDP_ENTER(accessor, "CvDPASAddAttribute",
-             OidArg(attribute) + " op=" + std::to_string(operation));
+             Cat(OidArg(attribute), " op=", Num(operation)));
   CvDPStatus status = 0;
   CvDPAttrSet* s = LiveSet(accessor, set, &status);
   if (s == nullptr) return status;
@@ -122,7 +122,7 @@ CvDPStatus CvDPASAddAttribute(AccessorRef_T accessor, CvDPASRef_T set, const CvD
 CvDPStatus CvDPASAddAttrValue(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
                               const CvDPAttributeValue* value) {
   CVDP_ENTER(accessor, "CvDPASAddAttrValue",
-             OidArg(attribute) + " type=" + (value ? std::to_string(value->type) : "null"));
+             Cat(OidArg(attribute), " type=", value ? Num(value->type) : "null"));
   if (value == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   CvDPStatus status = 0;
   CvDPAttrSet* s = nullptr;

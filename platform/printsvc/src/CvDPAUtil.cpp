@@ -11,7 +11,7 @@ using namespace vesk::printsvc;
 
 CvDPStatus CvDPAUtilDupDataType(AccessorRef_T accessor, uint32_t dataType, const void* source,
                                 void** copy) {
-  CVDP_ENTER(accessor, "CvDPAUtilDupDataType", "type=" + std::to_string(dataType));
+  CVDP_ENTER(accessor, "CvDPAUtilDupDataType", Cat("type=", Num(dataType)));
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (source == nullptr || copy == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
@@ -26,7 +26,7 @@ CvDPStatus CvDPAUtilDupDataType(AccessorRef_T accessor, uint32_t dataType, const
 }
 
 CvDPStatus CvDPAUtilFreeDataType(AccessorRef_T accessor, uint32_t dataType, void** payload) {
-  CVDP_ENTER(accessor, "CvDPAUtilFreeDataType", "type=" + std::to_string(dataType));
+  CVDP_ENTER(accessor, "CvDPAUtilFreeDataType", Cat("type=", Num(dataType)));
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (payload == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
@@ -42,7 +42,7 @@ CvDPStatus CvDPAUtilFreeDataType(AccessorRef_T accessor, uint32_t dataType, void
 
 CvDPStatus CvDPAUtilCompareDataType(AccessorRef_T accessor, uint32_t dataType, const void* a,
                                     const void* b, int32_t* result) {
-  CVDP_ENTER(accessor, "CvDPAUtilCompareDataType", "type=" + std::to_string(dataType));
+  CVDP_ENTER(accessor, "CvDPAUtilCompareDataType", Cat("type=", Num(dataType)));
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (a == nullptr || b == nullptr || result == nullptr) {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
@@ -56,7 +56,7 @@ CvDPStatus CvDPAUtilCompareDataType(AccessorRef_T accessor, uint32_t dataType, c
 
 CvDPStatus CvDPAUtilDupValue(AccessorRef_T accessor, const CvDPAttributeValue* source,
                              CvDPAttributeValue** copy) {
-  CVDP_ENTER(accessor, "CvDPAUtilDupValue", source ? "type=" + std::to_string(source->type) : "");
+  CVDP_ENTER(accessor, "CvDPAUtilDupValue", source ? Cat("type=", Num(source->type)) : "");
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (source == nullptr || copy == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);

@@ -23,7 +23,7 @@ bool KnownType(uint32_t type) {
 
 CvDPStatus CvDPNSrvCreateRef(AccessorRef_T accessor, CvDPNSrvObjType_T type,
                              const CvDPText* name, CvDPRef_T* out) {
-  CVDP_ENTER(accessor, "CvDPNSrvCreateRef", "type=" + std::to_string(type) + " " + TextArg(name));
+  CVDP_ENTER(accessor, "CvDPNSrvCreateRef", Cat("type=", Num(type), " ", TextArg(name)));
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (name == nullptr || out == nullptr || !KnownType(type)) {
@@ -50,7 +50,7 @@ CvDPStatus CvDPNSrvDestroyRef(AccessorRef_T accessor, CvDPRef_T* ref) {
 
 CvDPStatus CvDPNSrvListObjects(AccessorRef_T accessor, CvDPNSrvObjType_T type,
                                CvDPListCallback_T callback, void* context) {
-  CVDP_ENTER(accessor, "CvDPNSrvListObjects", "type=" + std::to_string(type));
+  CVDP_ENTER(accessor, "CvDPNSrvListObjects", Cat("type=", Num(type)));
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (!KnownType(type)) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::vector<std::u16string> names = ListServiceObjects(*vesk::CurrentWorld(), type);

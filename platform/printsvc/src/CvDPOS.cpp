@@ -27,7 +27,7 @@ CvDPOidSet* LiveOidSet(AccessorRef_T accessor, CvDPOSRef_T set, CvDPStatus* stat
 }  // namespace
 
 CvDPStatus CvDPOSCreateRef(AccessorRef_T accessor, int32_t size, CvDPOSRef_T* out) {
-  CVDP_ENTER(accessor, "CvDPOSCreateRef", "size=" + std::to_string(size));
+  CVDP_ENTER(accessor, "CvDPOSCreateRef", Cat("size=", Num(size)));
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);

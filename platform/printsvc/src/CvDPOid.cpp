@@ -80,7 +80,7 @@ int32_t CvDPOidFormatDotted(const CvDPOid* oid, char* buffer, uint32_t capacity)
 CvDPStatus CvDPOidCreateRefBasedOnString(AccessorRef_T accessor, const CvDPText* text,
                                          int32_t language, uint32_t mode, CvDPOid** out) {
   CVDP_ENTER(accessor, "CvDPOidCreateRefBasedOnString",
-             TextArg(text) + " mode=" + std::to_string(mode));
+             Cat(TextArg(text), " mode=", Num(mode)));
   (void)language;  // one language: every language gets the default texts
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
@@ -124,7 +124,7 @@ CvDPStatus CvDPOidInterpretRefWithClosest(AccessorRef_T accessor, const CvDPOid*
                                           int32_t language, char16_t* buffer,
                                           uint32_t capacityChars, uint32_t* closestOnly) {
   CVDP_ENTER(accessor, "CvDPOidInterpretRefWithClosest",
-             OidArg(oid) + " cap=" + std::to_string(capacityChars));
+             Cat(OidArg(oid), " cap=", Num(capacityChars)));
   (void)language;
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (!ValidOid(oid) || buffer == nullptr || closestOnly == nullptr) {
@@ -141,7 +141,7 @@ CvDPStatus CvDPOidInterpretRefWithClosest(AccessorRef_T accessor, const CvDPOid*
 CvDPStatus CvDPOidInterpretRef(AccessorRef_T accessor, const CvDPOid* oid, int32_t language,
                                char16_t* buffer, uint32_t* sizeBytes) {
   CVDP_ENTER(accessor, "CvDPOidInterpretRef",
-             OidArg(oid) + " size=" + (sizeBytes ? std::to_string(*sizeBytes) : "null"));
+             Cat(OidArg(oid), " size=", sizeBytes ? Num(*sizeBytes) : "null"));
   (void)language;
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (!ValidOid(oid) || sizeBytes == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
@@ -160,7 +160,7 @@ CvDPStatus CvDPOidInterpretRefValue(AccessorRef_T accessor, const CvDPOid* enume
                                     uint32_t value, int32_t language, char16_t* buffer,
                                     uint32_t capacityChars, uint32_t* closestOnly) {
   CVDP_ENTER(accessor, "CvDPOidInterpretRefValue",
-             OidArg(enumeration) + " value=" + std::to_string(value));
+             Cat(OidArg(enumeration), " value=", Num(value)));
   (void)language;
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (!ValidOid(enumeration) || buffer == nullptr || closestOnly == nullptr) {
@@ -188,7 +188,7 @@ CvDPStatus CvDPOidGetAttrCharacteristics(AccessorRef_T accessor, const CvDPOid* 
 
 CvDPStatus CvDPOidCompare(AccessorRef_T accessor, const CvDPOid* a, const CvDPOid* b,
                           int32_t* result) {
-  CVDP_ENTER(accessor, "CvDPOidCompare", OidArg(a) + " " + OidArg(b));
+  CVDP_ENTER(accessor, "CvDPOidCompare", Cat(OidArg(a), " ", OidArg(b)));
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (!ValidOid(a) || !ValidOid(b) || result == nullptr) {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);

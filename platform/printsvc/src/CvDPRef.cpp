@@ -9,7 +9,7 @@
 using namespace vesk::printsvc;
 
 CvDPStatus CvDPRefValidate(AccessorRef_T accessor, CvDPRef_T ref, uint32_t kind) {
-  CVDP_ENTER(accessor, "CvDPRefValidate", RefArg(ref) + " kind=" + std::to_string(kind));
+  CVDP_ENTER(accessor, "CvDPRefValidate", Cat(RefArg(ref), " kind=", Num(kind)));
   CvDPStatus status = 0;
   LiveServiceRef(accessor, kind, ref, &status);
   return status;

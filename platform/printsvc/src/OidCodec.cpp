@@ -72,10 +72,10 @@ std::string ToDotted(const CvDPOid& oid) {
     if (oid.arcs[i] & 0x80) continue;
     if (first) {
       uint64_t top = arc < 80 ? arc / 40 : 2;
-      out += std::to_string(top) + "." + std::to_string(arc - top * 40);
+      out.append(std::to_string(top)).append(".").append(std::to_string(arc - top * 40));
       first = false;
     } else {
-      out += "." + std::to_string(arc);
+      out.append(".").append(std::to_string(arc));
     }
     arc = 0;
   }

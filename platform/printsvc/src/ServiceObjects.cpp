@@ -109,7 +109,7 @@ CvDPStatus CreateServiceRefByFQN(AccessorRef_T accessor, const char* call, uint3
                                  const CvDPFullName* name, CvDPRef_T* out) {
   std::u16string_view text =
       name && name->name ? std::u16string_view(name->name) : std::u16string_view();
-  CVDP_ENTER(accessor, call, "\"" + Utf8FromUtf16(text) + "\"");
+  CVDP_ENTER(accessor, call, Cat("\"", Utf8FromUtf16(text), "\""));
   Session* session = SessionOf(accessor);
   if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (name == nullptr || name->name == nullptr || out == nullptr) {
@@ -157,7 +157,7 @@ CvDPStatus ValidateServiceRef(AccessorRef_T accessor, const char* call, uint32_t
 
 CvDPStatus GetServiceFQN(AccessorRef_T accessor, const char* call, uint32_t kind, CvDPRef_T ref,
                          CvDPFullName* buffer, uint32_t bufferSize) {
-  CVDP_ENTER(accessor, call, RefArg(ref) + " size=" + std::to_string(bufferSize));
+  CVDP_ENTER(accessor, call, Cat(RefArg(ref), " size=", Num(bufferSize)));
   CvDPStatus status = 0;
   CvDPRef* live = LiveServiceRef(accessor, kind, ref, &status);
   if (live == nullptr) return status;
