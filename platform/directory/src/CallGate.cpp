@@ -20,8 +20,14 @@ std::string ArgName(const char16_t* name) {
   std::u16string text;
   // A name too long to be read is logged by its first characters only (which exist: the
   // read failed only after that many).
-  if (ReadCallerName(name, text) != 0) text.assign(name, kCvDSMaxDNChars).append(u"...");
-  return "\"" + ToUtf8(text) + "\"";
+  const bool tooLong = ReadCallerName(name, text) != 0;
+  if (tooLong) text.assign(std::u16string_view(name, kCvDSMaxDNChars));
+  // Appended piece by piece: concatenating temporaries trips a false -Wrestrict in GCC 12.
+  std::string quoted(1, '"');
+  quoted += ToUtf8(text);
+  if (tooLong) quoted += "...";
+  quoted += '"';
+  return quoted;
 }
 
 std::string ArgContext(uint32_t context, std::string_view more) {

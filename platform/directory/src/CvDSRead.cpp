@@ -89,7 +89,7 @@ int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t inf
   const BufferTable& buffers = BufferTable::Instance();
   if (!buffers.Live(objectInfo)) return kCvDSErrBadBuffer;
 
-  Iteration state;
+  std::shared_ptr<Iteration> state;
   const bool fresh = *iterationHandle == kCvDSNoIteration;
   if (fresh) {
     if (allAttrs == 0 && (!buffers.Live(attrNames) || attrNames->kind != CvDSBuffer::Kind::kRead))
@@ -98,25 +98,23 @@ int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t inf
     vesk::DirectoryObject* object = nullptr;
     if (int32_t status = FindCallerObject(*world, *found, objectName, object); status != kCvDSOk)
       return status;
-    state.context = context;
-    state.infoType = infoType;
-    if (int32_t status = Collect(*object, allAttrs != 0, attrNames, state.attributes);
+    state = std::make_shared<Iteration>();
+    state->context = context;
+    state->infoType = infoType;
+    if (int32_t status = Collect(*object, allAttrs != 0, attrNames, state->attributes);
         status != kCvDSOk)
       return status;
   } else {
-    std::optional<Iteration> open = IterationTable::Instance().Find(*iterationHandle, context);
-    if (!open) return kCvDSErrBadIteration;
-    state = std::move(*open);
+    state = IterationTable::Instance().Find(*iterationHandle, context);
+    if (!state) return kCvDSErrBadIteration;
   }
 
-  if (!Fill(state, *objectInfo)) return kCvDSErrInsufficientBuffer;
-  if (state.Done()) {
+  if (!Fill(*state, *objectInfo)) return kCvDSErrInsufficientBuffer;
+  if (state->Done()) {
     if (!fresh) IterationTable::Instance().Close(*iterationHandle, context);
     *iterationHandle = kCvDSNoIteration;
   } else if (fresh) {
     *iterationHandle = IterationTable::Instance().Open(std::move(state));
-  } else {
-    IterationTable::Instance().Update(*iterationHandle, std::move(state));
   }
   return kCvDSOk;
 }

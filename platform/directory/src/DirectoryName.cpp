@@ -151,13 +151,15 @@ void InferTypes(NameComponents& components) {
     NameComponent& component = components[i];
     if (!component.type.empty()) continue;
     const bool top = i + 1 == components.size();
+    // Built in place rather than assigned from a literal: GCC 12 at -O3 reports a false
+    // -Wrestrict for short literal assignments.
+    std::u16string_view type = u"OU";
     if (top || components[i + 1].type == u"C") {
-      component.type = u"O";
+      type = u"O";
     } else if (i == 0) {
-      component.type = u"CN";
-    } else {
-      component.type = u"OU";
+      type = u"CN";
     }
+    component.type = std::u16string(type);
   }
 }
 

@@ -9,7 +9,7 @@ IterationTable& IterationTable::Instance() {
   return table;
 }
 
-CvDSIteration_T IterationTable::Open(Iteration iteration) {
+CvDSIteration_T IterationTable::Open(std::shared_ptr<Iteration> iteration) {
   std::lock_guard lock(mutex_);
   // Positive handles only, so none is ever kCvDSNoIteration.
   auto step = [](CvDSIteration_T h) {
@@ -22,30 +22,25 @@ CvDSIteration_T IterationTable::Open(Iteration iteration) {
   return handle;
 }
 
-std::optional<Iteration> IterationTable::Find(CvDSIteration_T handle,
-                                              CvDSContext_T context) const {
+std::shared_ptr<Iteration> IterationTable::Find(CvDSIteration_T handle,
+                                                CvDSContext_T context) const {
   std::lock_guard lock(mutex_);
   auto it = open_.find(handle);
-  if (it == open_.end() || it->second.context != context) return std::nullopt;
+  if (it == open_.end() || it->second->context != context) return nullptr;
   return it->second;
-}
-
-void IterationTable::Update(CvDSIteration_T handle, Iteration iteration) {
-  std::lock_guard lock(mutex_);
-  if (auto it = open_.find(handle); it != open_.end()) it->second = std::move(iteration);
 }
 
 bool IterationTable::Close(CvDSIteration_T handle, CvDSContext_T context) {
   std::lock_guard lock(mutex_);
   auto it = open_.find(handle);
-  if (it == open_.end() || it->second.context != context) return false;
+  if (it == open_.end() || it->second->context != context) return false;
   open_.erase(it);
   return true;
 }
 
 void IterationTable::CloseAll(CvDSContext_T context) {
   std::lock_guard lock(mutex_);
-  std::erase_if(open_, [&](const auto& entry) { return entry.second.context == context; });
+  std::erase_if(open_, [&](const auto& entry) { return entry.second->context == context; });
 }
 
 }  // namespace vesk::directory

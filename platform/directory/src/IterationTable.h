@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "DirectoryBuffer.h"
@@ -28,17 +28,17 @@ class IterationTable {
  public:
   static IterationTable& Instance();
 
-  CvDSIteration_T Open(Iteration iteration);
-  // A copy of the iteration when it is open on `context`.
-  std::optional<Iteration> Find(CvDSIteration_T handle, CvDSContext_T context) const;
-  void Update(CvDSIteration_T handle, Iteration iteration);
+  CvDSIteration_T Open(std::shared_ptr<Iteration> iteration);
+  // The iteration when it is open on `context`, else null. Shared, so a read can go on
+  // with it while another closes it; the snapshot is never copied between rounds.
+  std::shared_ptr<Iteration> Find(CvDSIteration_T handle, CvDSContext_T context) const;
   bool Close(CvDSIteration_T handle, CvDSContext_T context);
   // Closes every iteration of a context that is being freed.
   void CloseAll(CvDSContext_T context);
 
  private:
   mutable std::mutex mutex_;
-  std::map<CvDSIteration_T, Iteration> open_;
+  std::map<CvDSIteration_T, std::shared_ptr<Iteration>> open_;
   CvDSIteration_T next_ = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "ObjectLookup.h"
 
+#include <algorithm>
+
 #include "Utf.h"
 #include "directory/CvDSTypes.h"
 
@@ -9,6 +11,33 @@ namespace {
 bool InTree(const World& world, const Context& context) {
   if (context.treeName.empty() || world.tree.empty()) return true;
   return NamesEqual(ToUtf8(context.treeName), world.tree);
+}
+
+// A value without escapes, lower-cased, when it is plain ASCII; empty otherwise.
+std::string AsciiKey(std::string_view value) {
+  std::string key;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) c = value[++i];
+    if (static_cast<unsigned char>(c) >= 0x80) return {};
+    key.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+  }
+  return key;
+}
+
+// The stored name's most specific value, as AsciiKey gives it.
+std::string StoredLeafKey(std::string_view name) {
+  size_t end = 0;
+  size_t equals = std::string_view::npos;
+  for (; end < name.size() && name[end] != '.'; ++end) {
+    if (name[end] == '\\') {
+      ++end;
+    } else if (name[end] == '=' && equals == std::string_view::npos) {
+      equals = end;
+    }
+  }
+  const size_t start = equals == std::string_view::npos ? 0 : equals + 1;
+  return AsciiKey(name.substr(start, std::min(end, name.size()) - start));
 }
 
 }  // namespace
@@ -23,8 +52,15 @@ DirectoryObject* FindObject(World& world, const NameComponents& full) {
   if (full.empty()) return nullptr;
   NameComponents implied = full;
   InferTypes(implied);
+  // Most objects differ in their most specific value: a cheap look at it first spares
+  // parsing their whole names. Non-ASCII values always get the full comparison.
+  const std::string leaf = AsciiKey(ToUtf8(full.front().value));
   DirectoryObject* first = nullptr;
   for (DirectoryObject& object : world.directory) {
+    if (!leaf.empty()) {
+      const std::string storedLeaf = StoredLeafKey(object.name);
+      if (!storedLeaf.empty() && storedLeaf != leaf) continue;
+    }
     const NameComponents stored = StoredComponents(object);
     if (!NamesMatch(full, stored)) continue;
     if (NamesMatch(implied, stored)) return &object;

@@ -36,6 +36,23 @@ TEST_F(CvDSObjectsTest, NamesAndIdsMapBothWays) {
   EXPECT_EQ(CvDSMapNameToID(context_, u"alice", &id), kCvDSErrNoSuchEntry);  // from the root now
   EXPECT_EQ(CvDSMapIDToName(context_, 999999, name), kCvDSErrNoSuchEntry);
   EXPECT_EQ(CvDSMapIDToName(context_, 0, name), kCvDSErrNoSuchEntry);
+
+  // Escaped periods and letters beyond ASCII match without regard to case.
+  auto add = [&](std::string stored) {
+    DirectoryObject object;
+    object.name = std::move(stored);
+    object.className = "User";
+    object.id = world_.World().AllocateId();
+    world_.World().directory.push_back(object);
+    return object.id;
+  };
+  const uint32_t dotted = add("CN=J\\.Doe.OU=Sales.O=Acme");
+  const uint32_t umlaut = add("CN=\xc3\x84rger.O=Acme");  // "Ärger"
+  EXPECT_EQ(CvDSMapNameToID(context_, u".j\\.doe.sales.acme", &id), kCvDSOk);
+  EXPECT_EQ(id, dotted);
+  EXPECT_EQ(CvDSMapNameToID(context_, u"CN=\u00e4RGER.O=Acme", &id), kCvDSOk);
+  EXPECT_EQ(id, umlaut);
+  EXPECT_EQ(CvDSMapNameToID(context_, u".J.Doe.Sales.Acme", &id), kCvDSErrNoSuchEntry);
 }
 
 TEST_F(CvDSObjectsTest, ObjectsOfAnotherTreeAreNotFound) {
