@@ -1,0 +1,430 @@
+#include "core/HeyList.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/ErrorRecord.h"
+#include "core/StringValue.h"
+#include "locale/LocalCharset.h"
+#include "locale/LocalText.h"
+#include "printsvc/CvDPAUtil.h"
+
+namespace {
+
+constexpr const char* kModule = "heyguts";
+
+// Source lines of the checks, as the error record reports them.
+constexpr uint32_t kLineRemoveItemEmpty = 274;
+constexpr uint32_t kLineRemoveItemIndex = 301;
+constexpr uint32_t kLineDelayedRenameArg = 1193;
+constexpr uint32_t kLineDelayedRenameTaken = 1209;
+constexpr uint32_t kLineDelayedRenameState = 1221;
+constexpr uint32_t kLineRenameArg = 1250;
+constexpr uint32_t kLineRenameState = 1267;
+constexpr uint32_t kLineRenameTaken = 1274;
+constexpr uint32_t kLineSetStateArg = 1296;
+constexpr uint32_t kLineDelayedRemoveArg = 1327;
+constexpr uint32_t kLineDelayedRemoveState = 1341;
+constexpr uint32_t kLineDelayedModifyArg = 1368;
+constexpr uint32_t kLineDelayedModifyState = 1380;
+constexpr uint32_t kLineRemoveNameArg = 1408;
+constexpr uint32_t kLineRemoveNameEmpty = 1413;
+constexpr uint32_t kLineRemoveNameMissing = 1443;
+constexpr uint32_t kLineDelayedAddArg = 1473;
+constexpr uint32_t kLineDelayedAddDuplicate = 1488;
+constexpr uint32_t kLineAddNameArg = 1529;
+constexpr uint32_t kLineAddNameMemory = 1551;
+constexpr uint32_t kLineAddNameDuplicate = 1557;
+constexpr uint32_t kLineFindNameArg = 1586;
+constexpr uint32_t kLineFindNameMissing = 1607;
+constexpr uint32_t kLineRemoveKeyArg = 1635;
+constexpr uint32_t kLineRemoveKeyEmpty = 1640;
+constexpr uint32_t kLineRemoveKeyMissing = 1678;
+constexpr uint32_t kLineAddKeyArg = 1708;
+constexpr uint32_t kLineAddKeyMemory = 1725;
+constexpr uint32_t kLineAddKeyDuplicate = 1731;
+constexpr uint32_t kLineFindKeyArg = 1760;
+constexpr uint32_t kLineFindKeyMissing = 1785;
+
+bool IsName(const char* name) { return name != nullptr && name[0] != '\0'; }
+
+// A key the list can copy and compare: an OID with its record, or a text.
+bool IsKey(const CvDPNameOrOid* key) {
+  if (key == nullptr) return false;
+  if (key->kind == kCvDPNameOrOidOid) return key->oid.oid != nullptr;
+  if (key->kind == kCvDPNameOrOidName) return key->name.size == 0 || key->name.text != nullptr;
+  return false;
+}
+
+}  // namespace
+
+HeyList::HeyList(AccessorRef_T accessor)
+    : accessor_(accessor),
+      indexCharset_(vesk::locale::GetLocalCharset()),
+      indexCaseLocale_(vesk::locale::GetCaseLocale()) {}
+
+HeyList::~HeyList() {
+  if (first_ == nullptr) return;
+  first_->chainFlag = 1;
+  HeyListItem::Destroy(accessor_, first_);
+  first_ = nullptr;
+}
+
+// --- Bookkeeping ---
+
+std::string HeyList::NameKey(const char* name) const {
+  char small[128];
+  vesk::locale::ConversionResult result =
+      vesk::locale::ToUpperLocal(name, -1, small, static_cast<int32_t>(sizeof small));
+  if (result.status == vesk::locale::ConversionStatus::Ok) return std::string(small, result.written);
+  if (result.status == vesk::locale::ConversionStatus::Truncated) {
+    std::string key(static_cast<size_t>(result.needed) + 1, '\0');
+    result = vesk::locale::ToUpperLocal(name, -1, key.data(), result.needed + 1);
+    if (result.status == vesk::locale::ConversionStatus::Ok) {
+      key.resize(static_cast<size_t>(result.written));
+      return key;
+    }
+  }
+  // Text the case rules cannot handle is its own key; the exact comparison still decides.
+  return std::string(name);
+}
+
+void HeyList::IndexName(HeyListItem* item) {
+  if (item->name != nullptr) names_[NameKey(item->name)].push_back(item);
+}
+
+void HeyList::UnindexName(HeyListItem* item) {
+  if (item->name == nullptr) return;
+  auto found = names_.find(NameKey(item->name));
+  if (found == names_.end()) return;
+  Bucket& bucket = found->second;
+  for (size_t i = 0; i < bucket.size(); ++i) {
+    if (bucket[i] == item) {
+      bucket[i] = bucket.back();
+      bucket.pop_back();
+      break;
+    }
+  }
+  if (bucket.empty()) names_.erase(found);
+}
+
+// Upper-cased keys depend on the charset and case rules in force; when either changed
+// since the index was built, build it again.
+void HeyList::RefreshIndex() {
+  std::string charset = vesk::locale::GetLocalCharset();
+  std::string caseLocale = vesk::locale::GetCaseLocale();
+  if (charset == indexCharset_ && caseLocale == indexCaseLocale_) return;
+  indexCharset_ = std::move(charset);
+  indexCaseLocale_ = std::move(caseLocale);
+  names_.clear();
+  for (HeyListItem* item = first_; item != nullptr; item = item->next) IndexName(item);
+}
+
+void HeyList::CountItem(const HeyListItem* item, int32_t delta) {
+  total_ += delta;
+  int32_t& count = kindCounts_[item->kind];
+  count += delta;
+  if (count == 0) kindCounts_.erase(item->kind);
+}
+
+HeyListItem* HeyList::NewItem(HeyListItemEnum kind) {
+  HeyListItem* item = new (std::nothrow) HeyListItem;
+  if (item == nullptr) return nullptr;
+  item->kind = kind;
+  return item;
+}
+
+void HeyList::LinkFirst(HeyListItem* item) {
+  RefreshIndex();
+  item->order = nextOrder_++;
+  item->next = first_;
+  first_ = item;
+  IndexName(item);
+  CountItem(item, 1);
+  if (cursor_.item != nullptr && HeyItemIsOfKind(item, cursor_.kind)) ++cursor_.index;
+}
+
+void HeyList::Unlink(HeyListItem* item) {
+  RefreshIndex();
+  if (cursor_.item == item) {
+    // The item behind it of the same kind takes over its index, so a walk that removes
+    // as it goes carries on where it was.
+    HeyListItem* after = item->next;
+    while (after != nullptr && !HeyItemIsOfKind(after, cursor_.kind)) after = after->next;
+    cursor_.item = after;
+  } else if (cursor_.item != nullptr && item->order > cursor_.item->order &&
+             HeyItemIsOfKind(item, cursor_.kind)) {
+    --cursor_.index;
+  }
+  HeyListItem** link = &first_;
+  while (*link != nullptr && *link != item) link = &(*link)->next;
+  if (*link != nullptr) *link = item->next;
+  item->next = nullptr;
+  UnindexName(item);
+  CountItem(item, -1);
+}
+
+void HeyList::Destroy(HeyListItem* item) {
+  Unlink(item);
+  HeyListItem::Destroy(accessor_, item);
+}
+
+// Two names are the same when their upper-cased forms are byte for byte equal, which is the
+// case-blind comparison of HeyStrCmpI; the index holds those forms, so one hash lookup
+// replaces a comparison with every item.
+HeyListItem* HeyList::LookupName(const char* name, HeyListItemEnum kind) {
+  RefreshIndex();
+  auto found = names_.find(NameKey(name));
+  if (found == names_.end()) return nullptr;
+  HeyListItem* best = nullptr;
+  for (HeyListItem* item : found->second) {
+    if (HeyItemIsOfKind(item, kind) && (best == nullptr || item->order > best->order)) best = item;
+  }
+  return best;
+}
+
+HeyListItem* HeyList::LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind) const {
+  for (HeyListItem* item = first_; item != nullptr; item = item->next) {
+    if (item->key == nullptr || !HeyItemIsOfKind(item, kind)) continue;
+    int32_t difference = 1;
+    if (CvDPAUtilCompareDataType(accessor_, kCvDPTypeNameOrOid, item->key, key, &difference) == 0 &&
+        difference == 0) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+// The new name is copied first, so a failed copy leaves the old one in place.
+int32_t HeyList::ReplaceName(HeyListItem* item, const char* newName) {
+  char* copy = nullptr;
+  if (HeySetString(accessor_, &copy, newName) != 0) return -1;
+  RefreshIndex();
+  UnindexName(item);
+  HeySetString(&item->name, nullptr);
+  item->name = copy;
+  IndexName(item);
+  return 0;
+}
+
+// Shared by both renames: an identical name is a no-op; a name that differs beyond case
+// must not belong to another item of the kind.
+int32_t HeyList::CheckRename(HeyListItem* item, const char* newName, HeyListItemEnum kind,
+                             uint32_t line, bool* identical) {
+  *identical = std::strcmp(item->name, newName) == 0;
+  if (*identical) return 0;
+  RefreshIndex();
+  if (NameKey(item->name) != NameKey(newName) && LookupName(newName, kind) != nullptr) {
+    return HeyRecordError(accessor_, kErrExistsOrPending, line, kModule);
+  }
+  return 0;
+}
+
+// --- Immediate operations ---
+
+int32_t HeyList::GetItemCount(HeyListItemEnum kind) const {
+  if (kind == HeyItemAny) return total_;
+  auto found = kindCounts_.find(kind);
+  return found == kindCounts_.end() ? 0 : found->second;
+}
+
+HeyListItem* HeyList::GetItem(int32_t index, HeyListItemEnum kind) {
+  if (index < 0) return nullptr;
+  HeyListItem* item = first_;
+  int32_t at = 0;
+  if (cursor_.item != nullptr && cursor_.kind == kind && cursor_.index <= index) {
+    item = cursor_.item;
+    at = cursor_.index;
+  } else {
+    while (item != nullptr && !HeyItemIsOfKind(item, kind)) item = item->next;
+  }
+  while (item != nullptr && at < index) {
+    item = item->next;
+    while (item != nullptr && !HeyItemIsOfKind(item, kind)) item = item->next;
+    ++at;
+  }
+  if (item != nullptr) cursor_ = Cursor{item, at, kind};
+  return item;
+}
+
+int32_t HeyList::RemoveItem(int32_t index, HeyListItemEnum kind) {
+  if (first_ == nullptr || index < 0) {
+    return HeyRecordError(accessor_, kErrNotFound, kLineRemoveItemEmpty, kModule);
+  }
+  HeyListItem* item = GetItem(index, kind);
+  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveItemIndex, kModule);
+  Destroy(item);
+  return 0;
+}
+
+int32_t HeyList::CleanList() {
+  int32_t result = 0;
+  while (first_ != nullptr) {
+    if (RemoveItem(0, HeyItemAny) != 0) result = -1;
+  }
+  return result;
+}
+
+int32_t HeyList::Find(const char* name, HeyListItem** out, HeyListItemEnum kind) {
+  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineFindNameArg, kModule);
+  HeyListItem* item = LookupName(name, kind);
+  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineFindNameMissing, kModule);
+  if (out != nullptr) *out = item;
+  return 0;
+}
+
+int32_t HeyList::Find(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEnum kind) {
+  if (!IsKey(key)) return HeyRecordError(accessor_, kErrArgument, kLineFindKeyArg, kModule);
+  HeyListItem* item = LookupKey(key, kind);
+  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineFindKeyMissing, kModule);
+  if (out != nullptr) *out = item;
+  return 0;
+}
+
+int32_t HeyList::Add(const char* name, HeyListItem** out, HeyListItemEnum kind,
+                     int32_t allowDuplicate) {
+  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineAddNameArg, kModule);
+  if (allowDuplicate != 1 && LookupName(name, kind) != nullptr) {
+    return HeyRecordError(accessor_, kErrExistsOrPending, kLineAddNameDuplicate, kModule);
+  }
+  HeyListItem* item = NewItem(kind);
+  if (item == nullptr || HeySetString(&item->name, name) != 0) {
+    delete item;
+    return HeyRecordError(accessor_, kErrMemory, kLineAddNameMemory, kModule);
+  }
+  LinkFirst(item);
+  if (out != nullptr) *out = item;
+  return 0;
+}
+
+int32_t HeyList::Add(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEnum kind) {
+  if (!IsKey(key)) return HeyRecordError(accessor_, kErrArgument, kLineAddKeyArg, kModule);
+  if (LookupKey(key, kind) != nullptr) {
+    return HeyRecordError(accessor_, kErrExistsOrPending, kLineAddKeyDuplicate, kModule);
+  }
+  HeyListItem* item = NewItem(kind);
+  void* copy = nullptr;
+  // An item without its key could never be found again, so a failed copy fails the Add.
+  if (item == nullptr || CvDPAUtilDupDataType(accessor_, kCvDPTypeNameOrOid, key, &copy) != 0) {
+    delete item;
+    return HeyRecordError(accessor_, kErrMemory, kLineAddKeyMemory, kModule);
+  }
+  item->key = static_cast<CvDPNameOrOid*>(copy);
+  LinkFirst(item);
+  if (out != nullptr) *out = item;
+  return 0;
+}
+
+int32_t HeyList::Remove(const char* name, HeyListItemEnum kind) {
+  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineRemoveNameArg, kModule);
+  if (first_ == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveNameEmpty, kModule);
+  HeyListItem* item = LookupName(name, kind);
+  if (item == nullptr) {
+    return HeyRecordError(accessor_, kErrNotFound, kLineRemoveNameMissing, kModule);
+  }
+  Destroy(item);
+  return 0;
+}
+
+int32_t HeyList::Remove(const CvDPNameOrOid* key, HeyListItemEnum kind) {
+  if (!IsKey(key)) return HeyRecordError(accessor_, kErrArgument, kLineRemoveKeyArg, kModule);
+  if (first_ == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveKeyEmpty, kModule);
+  HeyListItem* item = LookupKey(key, kind);
+  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveKeyMissing, kModule);
+  Destroy(item);
+  return 0;
+}
+
+int32_t HeyList::SetState(const char* name, int32_t state, HeyListItemEnum kind) {
+  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineSetStateArg, kModule);
+  HeyListItem* item = nullptr;
+  if (Find(name, &item, kind) != 0) return -1;
+  item->state = state;
+  return 0;
+}
+
+int32_t HeyList::Rename(const char* oldName, const char* newName, HeyListItemEnum kind) {
+  if (!IsName(oldName) || !IsName(newName)) {
+    return HeyRecordError(accessor_, kErrArgument, kLineRenameArg, kModule);
+  }
+  HeyListItem* item = nullptr;
+  if (Find(oldName, &item, kind) != 0) return -1;
+  if (item->state != kHeyStateLocal) {
+    return HeyRecordError(accessor_, kErrNotFound, kLineRenameState, kModule);
+  }
+  bool identical = false;
+  if (CheckRename(item, newName, kind, kLineRenameTaken, &identical) != 0) return -1;
+  if (identical) return 0;
+  return ReplaceName(item, newName);
+}
+
+// --- Delayed operations ---
+
+int32_t HeyList::DelayedAdd(const char* name, HeyListItem** out, HeyListItemEnum kind) {
+  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineDelayedAddArg, kModule);
+  HeyListItem* item = LookupName(name, kind);
+  if (item != nullptr) {
+    if (item->state != kHeyStateRemoved) {
+      return HeyRecordError(accessor_, kErrExistsOrPending, kLineDelayedAddDuplicate, kModule);
+    }
+    // Removed and added back: the member stays on the service with changed values.
+    item->state = kHeyStateModified;
+  } else {
+    if (Add(name, &item, kind, 1) != 0) return -1;
+    item->state = kHeyStateAdded;
+  }
+  if (out != nullptr) *out = item;
+  return 0;
+}
+
+int32_t HeyList::DelayedRemove(const char* name, HeyListItemEnum kind) {
+  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineDelayedRemoveArg, kModule);
+  HeyListItem* item = nullptr;
+  if (Find(name, &item, kind) != 0) return -1;
+  switch (item->state) {
+    case kHeyStateAdded:
+      Destroy(item);  // it never reached the service
+      return 0;
+    case kHeyStateUnchanged:
+    case kHeyStateRenamed:
+    case kHeyStateModified:
+      item->state = kHeyStateRemoved;
+      return 0;
+    default:
+      return HeyRecordError(accessor_, kErrNotFound, kLineDelayedRemoveState, kModule);
+  }
+}
+
+int32_t HeyList::DelayedModify(const char* name, HeyListItemEnum kind) {
+  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineDelayedModifyArg, kModule);
+  HeyListItem* item = nullptr;
+  if (Find(name, &item, kind) != 0) return -1;
+  switch (item->state) {
+    case kHeyStateAdded:
+      return 0;  // still to be created, with whatever values it has then
+    case kHeyStateUnchanged:
+    case kHeyStateRenamed:
+    case kHeyStateModified:
+      item->state = kHeyStateModified;
+      return 0;
+    default:
+      return HeyRecordError(accessor_, kErrNotFound, kLineDelayedModifyState, kModule);
+  }
+}
+
+int32_t HeyList::DelayedRename(const char* oldName, const char* newName, HeyListItemEnum kind) {
+  if (!IsName(oldName) || !IsName(newName)) {
+    return HeyRecordError(accessor_, kErrArgument, kLineDelayedRenameArg, kModule);
+  }
+  HeyListItem* item = nullptr;
+  if (Find(oldName, &item, kind) != 0) return -1;
+  bool identical = false;
+  if (CheckRename(item, newName, kind, kLineDelayedRenameTaken, &identical) != 0) return -1;
+  if (item->state == kHeyStateRemoved || item->state == kHeyStateLocal) {
+    return HeyRecordError(accessor_, kErrExistsOrPending, kLineDelayedRenameState, kModule);
+  }
+  if (identical) return 0;
+  if (ReplaceName(item, newName) != 0) return -1;
+  if (item->state == kHeyStateUnchanged) item->state = kHeyStateRenamed;
+  return 0;
+}
