@@ -21,6 +21,8 @@ class TBitmap {
   TBitmap(int width, int height, TColor fill = TColor::White);
   // Decodes PNG bytes (copied). A picture that cannot be decoded is empty (IsValid false).
   TBitmap(const void* pngData, size_t size);
+  // A picture over pixels the library already has (rendered windows).
+  TBitmap(std::shared_ptr<owl::detail::Picture> picture, std::string description);
   TBitmap(const TBitmap& other);
   TBitmap& operator=(const TBitmap& other);
   ~TBitmap();

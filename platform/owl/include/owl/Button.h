@@ -15,7 +15,8 @@ class TButton : public TControl {
   void Click() { SendMessage(BM_CLICK); }
   bool IsPushed() const { return pushed_; }
   bool IsDefault() const { return (Attr.Style & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
-  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
+  // The control's own handling (what a derived class reaches through DefaultProcessing).
+  LRESULT DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
   void Paint(TDC& dc, bool erase, TRect& rect) override;
 
  protected:

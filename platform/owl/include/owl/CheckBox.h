@@ -18,7 +18,8 @@ class TCheckBox : public TButton {
   bool IsChecked() const { return check_ == BST_CHECKED; }
   TGroupBox* GetGroup() const { return group_; }
 
-  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
+  // The control's own handling (what a derived class reaches through DefaultProcessing).
+  LRESULT DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
   void Paint(TDC& dc, bool erase, TRect& rect) override;
 
  protected:

@@ -16,6 +16,7 @@ class TComboBox : public TListBox {
   int SetSelIndex(int index) override;
   // The field's text.
   int GetText(char* buffer, int maxChars) const { return GetWindowText(buffer, maxChars); }
+  using TWindow::GetText;
   void SetText(const char* text);
   int GetTextLen() const { return GetWindowTextLength(); }
   void ShowList(bool show = true);
@@ -27,8 +28,22 @@ class TComboBox : public TListBox {
   // Height of the field part (the list drops below it).
   int GetFieldHeight() const;
 
-  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
+  // The control's own handling (what a derived class reaches through DefaultProcessing).
+  LRESULT DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
   void Paint(TDC& dc, bool erase, TRect& rect) override;
+  bool HitTest(const TPoint& clientPoint) const override;
+
+ protected:
+  bool IsMultipleSel() const override { return false; }
+  bool IsOwnerDraw() const override { return (Attr.Style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+  bool HasStrings() const override { return !IsOwnerDraw() || (Attr.Style & CBS_HASSTRINGS) != 0; }
+  bool IsSorted() const override { return (Attr.Style & CBS_SORT) != 0; }
+  bool NotifiesParent() const override { return true; }
+  bool IsExtendedSel() const override { return false; }
+  UINT OwnerDrawType() const override { return ODT_COMBOBOX; }
+  TRect RowsArea() const override { return GetDroppedRect(); }
+  bool IsEditable() const { return (Attr.Style & 3) != CBS_DROPDOWNLIST; }
+  bool IsListShown() const { return dropped_ || (Attr.Style & 3) == CBS_SIMPLE; }
 
  private:
   void Choose(int index, bool notify);

@@ -64,6 +64,12 @@ struct TEXTMETRIC {
   LONG tmWeight;
 };
 
+namespace owl::detail {
+class DcSink;
+struct DcAccess;
+struct Picture;
+}  // namespace owl::detail
+
 // One recorded drawing call, in device pixels of the recording DC.
 struct TDrawRecord {
   enum class Kind {
@@ -93,6 +99,8 @@ struct TDrawRecord {
   TColor fill;
   TColor bkColor;
   bool nullFill = false;
+  bool nullPen = false;
+  int penWidth = 1;
   bool opaque = false;
   std::string fontFace;
   int fontSize = 0;
@@ -100,14 +108,16 @@ struct TDrawRecord {
   std::string picture;  // description of the picture
   int pictureWidth = 0;
   int pictureHeight = 0;
+  TRect clip;  // the device clip the call was made under
+  std::shared_ptr<const owl::detail::Picture> pixels;  // the picture drawn (Bitmap, Icon)
 };
 
-namespace owl::detail {
-class DcSink;
-}
 
 class TDC {
  public:
+  // A DC drawing where the DC behind `hdc` draws, with its current attributes (the
+  // owner-draw idiom: `TDC dc(drawInfo.hDC)`). A null or foreign handle draws nowhere.
+  explicit TDC(HDC hdc);
   virtual ~TDC();
   TDC(const TDC&) = delete;
   TDC& operator=(const TDC&) = delete;
@@ -227,10 +237,12 @@ class TDC {
     TPoint offset;
     HWND window = nullptr;
   };
+  bool DrawPicture(TDrawRecord::Kind kind, const TRect& dest, const TBitmap& bitmap, const TRect& src);
   TPoint ToDevice(int x, int y) const;
   TRect ToDevice(const TRect& r) const;
   int ScaleX(int len) const;
   int ScaleY(int len) const;
+  friend struct owl::detail::DcAccess;
   std::shared_ptr<owl::detail::DcSink> sink_;
   State state_;
   std::vector<State> saved_;

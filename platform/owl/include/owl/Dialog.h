@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "owl/DialogTemplate.h"
+#include "owl/GdiObject.h"
 #include "owl/Window.h"
 
 class TDialog : public TWindow {
@@ -58,10 +59,13 @@ class TDialog : public TWindow {
 
  private:
   bool BuildFromTemplate();
+  TWindow* MakeControl(const TDialogItemTemplate& item);
   void EndModal(int retVal);
 
   TResId resId_;
   std::unique_ptr<TDialogTemplate> tmpl_;
+  std::unique_ptr<TFont> templateFont_;
+  bool ownTemplate_ = false;
   bool modal_ = false;
   bool ending_ = false;
   int retVal_ = 0;

@@ -50,5 +50,7 @@ bool LoadDialogTemplate(TModule* module, const TResId& id, TDialogTemplate& out)
 using TControlFactory = std::function<TWindow*(TWindow* parent, const TDialogItemTemplate& item)>;
 void RegisterControlClass(const std::string& className, TControlFactory factory);
 void UnregisterControlClass(const std::string& className);
+// The factory registered for `className` (any case), or an empty function.
+TControlFactory FindControlClass(const std::string& className);
 
 }  // namespace owl

@@ -27,7 +27,8 @@ class TEdit : public TStatic {
   void ClearModify() { modified_ = false; }
   bool IsMultiline() const { return (Attr.Style & ES_MULTILINE) != 0; }
 
-  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
+  // The control's own handling (what a derived class reaches through DefaultProcessing).
+  LRESULT DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
   void Paint(TDC& dc, bool erase, TRect& rect) override;
 
  private:

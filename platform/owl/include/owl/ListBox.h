@@ -56,12 +56,12 @@ class TListBox : public TControl {
   TRect GetItemRect(int index) const;
   // The row under a client point, or -1.
   int ItemFromPoint(const TPoint& p) const;
-  bool IsMultipleSel() const { return (Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-  bool IsOwnerDraw() const { return (Attr.Style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+  virtual bool IsMultipleSel() const { return (Attr.Style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+  virtual bool IsOwnerDraw() const { return (Attr.Style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 
-  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
+  // The control's own handling (what a derived class reaches through DefaultProcessing).
+  LRESULT DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
   void Paint(TDC& dc, bool erase, TRect& rect) override;
-  void SetupWindow() override;
 
  protected:
   struct Row {
@@ -79,7 +79,16 @@ class TListBox : public TControl {
   void DrawRows(TDC& dc, const TRect& area);
   void EnsureVisible(int index);
   int VisibleRows() const;
-  bool HasStrings() const;
+  // Style questions, answered from the combo box's own bits there.
+  virtual bool HasStrings() const;
+  virtual bool IsSorted() const { return (Attr.Style & LBS_SORT) != 0; }
+  virtual bool NotifiesParent() const { return (Attr.Style & LBS_NOTIFY) != 0; }
+  virtual bool IsExtendedSel() const { return (Attr.Style & LBS_EXTENDEDSEL) != 0; }
+  virtual UINT OwnerDrawType() const { return ODT_LISTBOX; }
+  // Where the rows are drawn, in client coordinates.
+  virtual TRect RowsArea() const { return GetClientRect().InflatedBy(-2, -2); }
+  void MeasureRows();
+  void SendDrawItem(TDC& dc, int index, const TRect& r, UINT state);
 
   std::vector<Row> rows_;
   int caret_ = -1;

@@ -18,6 +18,10 @@
 #include "owl/Forward.h"
 #include "win/WinTypes.h"
 
+namespace vesk {
+class Clock;
+}
+
 namespace owl {
 
 // Thrown by a modal loop that waits for input nothing will give (no script answers it,
@@ -27,10 +31,11 @@ class TModalHang : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class TMessageQueue {
+class TMessageQueue : public std::enable_shared_from_this<TMessageQueue> {
  public:
   // The queue of the calling thread (made on first use).
   static TMessageQueue& Current();
+  static std::shared_ptr<TMessageQueue> CurrentShared();
   // The queue of the thread that owns `window` (shared, so a poster keeps it alive);
   // null for a window that is gone.
   static std::shared_ptr<TMessageQueue> OfWindow(HWND window);
@@ -97,11 +102,14 @@ class TMessageQueue {
     UINT elapseMs;
     uint64_t dueMs;
   };
-  bool TakeTimer(MSG& msg);
+  bool TakeTimer(MSG& msg, uint64_t nowMs);
   bool TakePaint(MSG& msg);
   int64_t MsUntilNextTimer() const;  // -1 when none
   bool RunIdleHooks(TWindow* modalWindow);
-  void OnClockMoved();
+  // Waits until a message is posted, the clock moves or a timer falls due, at most
+  // `limitMs` of wall time. False when the limit passed with nothing.
+  bool WaitForWork(int64_t limitMs);
+  void WatchClock();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -114,8 +122,9 @@ class TMessageQueue {
   int nextHookId_ = 1;
   int64_t watchdogMs_ = 5000;
   std::vector<TWindow*> modalStack_;
+  bool clockMoved_ = false;
   uint64_t clockObserver_ = 0;
-  std::shared_ptr<void> clockKeep_;
+  std::shared_ptr<vesk::Clock> clock_;
   friend class ::TWindow;
 };
 

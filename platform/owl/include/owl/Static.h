@@ -13,6 +13,7 @@ class TStatic : public TControl {
 
   // Copies at most maxChars-1 bytes and a zero; returns the bytes copied.
   int GetText(char* buffer, int maxChars) const { return GetWindowText(buffer, maxChars); }
+  using TWindow::GetText;
   int GetTextLen() const { return GetWindowTextLength(); }
   // Sets the text, cut at the text limit.
   void SetText(const char* text);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ class TWindow {
   }
   TPoint ClientToScreen(const TPoint& p) const;
   TPoint ScreenToClient(const TPoint& p) const;
+  // Whether a client point lies on the window (a closed combo box is only its field).
+  virtual bool HitTest(const TPoint& clientPoint) const { return GetClientRect().Contains(clientPoint); }
   // The visible child under a client point (deepest first), or this when none is.
   TWindow* ChildWindowFromPoint(const TPoint& clientPoint);
 
@@ -206,4 +209,5 @@ class TWindow {
   bool setupDone_ = false;
   bool destroying_ = false;
   TCurrentEvent currentEvent_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

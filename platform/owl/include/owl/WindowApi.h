@@ -41,6 +41,8 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND window);
 BOOL EndDialog(HWND dialog, intptr_t result);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
+// Whether a key is down (high bit set), as the key messages dispatched on this thread say.
+SHORT GetKeyState(int vk);
 // Top-level windows of every thread, for broadcasts (e.g. a settings change).
 int EnumTopLevelWindows(HWND* out, int maxCount);
 // Sends `msg` to every top-level window of the calling thread; returns how many got it.

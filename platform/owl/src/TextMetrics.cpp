@@ -1,0 +1,81 @@
+#include "TextMetrics.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace owl::detail {
+
+namespace {
+// One scratch context per thread: cairo contexts are not shared between threads.
+cairo_t* Scratch() {
+  thread_local struct Holder {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    ~Holder() {
+      cairo_destroy(cr);
+      cairo_surface_destroy(surface);
+    }
+  } holder;
+  return holder.cr;
+}
+
+std::string Lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+FontSpec SpecOf(const TFont& font) {
+  FontSpec spec;
+  std::string face = Lower(font.GetFaceName());
+  if (face.find("courier") != std::string::npos || face.find("mono") != std::string::npos ||
+      face.find("fixed") != std::string::npos || face.find("terminal") != std::string::npos) {
+    spec.family = "Monospace";
+  } else if (face.find("times") != std::string::npos ||
+             (face.find("serif") != std::string::npos && face.find("sans") == std::string::npos)) {
+    spec.family = "Serif";
+  } else {
+    spec.family = "Sans";
+  }
+  spec.pixelSize = std::max(1, font.GetPixelSize());
+  spec.bold = font.IsBold();
+  spec.italic = font.IsItalic();
+  return spec;
+}
+
+void SelectCairoFont(cairo_t* cr, const FontSpec& spec) {
+  cairo_select_font_face(cr, spec.family.c_str(), spec.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         spec.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, spec.pixelSize);
+}
+
+TSize MeasureText(const FontSpec& spec, std::string_view text) {
+  LineMetrics m = MetricsOf(spec);
+  if (text.empty()) return TSize(0, m.height);
+  cairo_t* cr = Scratch();
+  SelectCairoFont(cr, spec);
+  std::string s(text);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  return TSize(static_cast<int>(std::ceil(e.x_advance)), m.height);
+}
+
+LineMetrics MetricsOf(const FontSpec& spec) {
+  cairo_t* cr = Scratch();
+  SelectCairoFont(cr, spec);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  cairo_text_extents_t x;
+  cairo_text_extents(cr, "x", &x);
+  LineMetrics m;
+  m.ascent = static_cast<int>(std::ceil(fe.ascent));
+  m.descent = static_cast<int>(std::ceil(fe.descent));
+  m.height = m.ascent + m.descent;
+  m.aveCharWidth = std::max(1, static_cast<int>(std::lround(x.x_advance)));
+  m.maxCharWidth = std::max(1, static_cast<int>(std::ceil(fe.max_x_advance)));
+  return m;
+}
+
+}  // namespace owl::detail

@@ -1,0 +1,35 @@
+// Text measurement with cairo's fonts, shared by every back end so a recording measures
+// exactly what a raster draws.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <string_view>
+
+#include "owl/GdiObject.h"
+#include "owl/Geometry.h"
+
+namespace owl::detail {
+
+struct FontSpec {
+  std::string family;  // the cairo family the face maps to
+  int pixelSize = 11;
+  bool bold = false;
+  bool italic = false;
+};
+
+FontSpec SpecOf(const TFont& font);
+void SelectCairoFont(cairo_t* cr, const FontSpec& spec);
+TSize MeasureText(const FontSpec& spec, std::string_view text);
+// Ascent, descent and line height in pixels.
+struct LineMetrics {
+  int ascent;
+  int descent;
+  int height;
+  int aveCharWidth;
+  int maxCharWidth;
+};
+LineMetrics MetricsOf(const FontSpec& spec);
+
+}  // namespace owl::detail
