@@ -24,7 +24,8 @@ int32_t CvDSReadObjectInfo(CvDSContext_T context, const char16_t* objectName,
 // kCvDSNoIteration after the last results. An attribute's values may continue in the next
 // buffer. kCvDSErrNoSuchAttribute when none of the named attributes is present;
 // kCvDSErrInsufficientBuffer when the next item alone does not fit (an iteration already
-// open stays open; a first call opens none). The values are those of the first call: changes made meanwhile are not seen.
+// open stays open; a first call opens none). The values are those of the first call:
+// changes made meanwhile are not seen.
 int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t infoType,
                  uint32_t allAttrs, CvDSBuf_T attrNames, CvDSIteration_T* iterationHandle,
                  CvDSBuf_T objectInfo);
