@@ -1,5 +1,8 @@
 #include "owl/Module.h"
 
+#include "owl/Bitmap.h"
+#include "owl/Icon.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -147,6 +150,16 @@ const VeskResPicture* TModule::FindBitmap(const TResId& id) const {
 
 const VeskResPicture* TModule::FindIcon(const TResId& id) const {
   return FindPicture(id, kVeskResIcon);
+}
+
+HBITMAP TModule::LoadBitmap(const TResId& id) const {
+  const VeskResPicture* picture = FindBitmap(id);
+  return picture ? CreateBitmapFromPng(picture->png, picture->pngSize) : nullptr;
+}
+
+HICON TModule::LoadIcon(const TResId& id) const {
+  const VeskResPicture* picture = FindIcon(id);
+  return picture ? CreateIconFromPng(picture->png, picture->pngSize) : nullptr;
 }
 
 void* TModule::GetProcAddress(const char* symbol) const {
