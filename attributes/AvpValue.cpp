@@ -226,7 +226,10 @@ class ScopedOid {
     return CvDPOidCreateRefBasedOnString(accessor_, &text, kCvDPDefaultLanguage,
                                          kCvDPOidModeAny, &oid_);
   }
-  CvDPOidValue Value() const { return CvDPOidValue{static_cast<uint32_t>(oid_->length) + 2u, oid_}; }
+  // The identifier as a value: its record length (length byte + 2) and the record.
+  CvDPOidValue Value() const {
+    return CvDPOidValue{static_cast<uint32_t>(oid_->length) + 2u, oid_};
+  }
 
  private:
   AccessorRef_T accessor_;
@@ -253,7 +256,8 @@ int32_t WriteOne(AccessorRef_T accessor, CvDPASRef_T set, const Property& proper
       value.words88.words[2] = source.number;
       return AddValue(accessor, set, property, value);
     case Shape::Octets:
-      value.octets.length = source.text == nullptr ? 0 : static_cast<uint32_t>(std::strlen(source.text));
+      value.octets.length =
+          source.text == nullptr ? 0 : static_cast<uint32_t>(std::strlen(source.text));
       value.octets.bytes = reinterpret_cast<uint8_t*>(source.text);
       return AddValue(accessor, set, property, value);
     default:

@@ -15,9 +15,6 @@ inline constexpr uint32_t kHeyValueNumber = 3;    // types 9, 11, 15, 18, 19, 35
 inline constexpr uint32_t kHeyValueCount = 4;     // types 10, 13, 88
 inline constexpr uint32_t kHeyValueWide = 6;      // 64-bit; only ever added by the caller
 
-// True for the kinds that hold a 32-bit number.
-inline bool HeyIsNumberKind(uint32_t kind) { return kind >= kHeyValueUnsigned && kind <= kHeyValueCount; }
-
 // One value of a property, in its fixed member order. `text` (kind 0) is an owned local
 // string; otherwise `number` holds the number or the low 32 bits of a 64-bit one.
 struct PropertyValue {

@@ -72,11 +72,17 @@ HeyList::~HeyList() {
 
 // --- Bookkeeping ---
 
+int32_t HeyList::Fail(uint32_t word, uint32_t line) const {
+  return HeyRecordError(accessor_, word, line, kModule);
+}
+
 std::string HeyList::NameKey(const char* name) const {
   char small[128];
   vesk::locale::ConversionResult result =
       vesk::locale::ToUpperLocal(name, -1, small, static_cast<int32_t>(sizeof small));
-  if (result.status == vesk::locale::ConversionStatus::Ok) return std::string(small, result.written);
+  if (result.status == vesk::locale::ConversionStatus::Ok) {
+    return std::string(small, static_cast<size_t>(result.written));
+  }
   if (result.status == vesk::locale::ConversionStatus::Truncated) {
     std::string key(static_cast<size_t>(result.needed) + 1, '\0');
     result = vesk::locale::ToUpperLocal(name, -1, key.data(), result.needed + 1);
@@ -249,10 +255,10 @@ HeyListItem* HeyList::GetItem(int32_t index, HeyListItemEnum kind) {
 
 int32_t HeyList::RemoveItem(int32_t index, HeyListItemEnum kind) {
   if (first_ == nullptr || index < 0) {
-    return HeyRecordError(accessor_, kErrNotFound, kLineRemoveItemEmpty, kModule);
+    return Fail(kErrNotFound, kLineRemoveItemEmpty);
   }
   HeyListItem* item = GetItem(index, kind);
-  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveItemIndex, kModule);
+  if (item == nullptr) return Fail(kErrNotFound, kLineRemoveItemIndex);
   Destroy(item);
   return 0;
 }
@@ -266,31 +272,31 @@ int32_t HeyList::CleanList() {
 }
 
 int32_t HeyList::Find(const char* name, HeyListItem** out, HeyListItemEnum kind) {
-  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineFindNameArg, kModule);
+  if (!IsName(name)) return Fail(kErrArgument, kLineFindNameArg);
   HeyListItem* item = LookupName(name, kind);
-  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineFindNameMissing, kModule);
+  if (item == nullptr) return Fail(kErrNotFound, kLineFindNameMissing);
   if (out != nullptr) *out = item;
   return 0;
 }
 
 int32_t HeyList::Find(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEnum kind) {
-  if (!IsKey(key)) return HeyRecordError(accessor_, kErrArgument, kLineFindKeyArg, kModule);
+  if (!IsKey(key)) return Fail(kErrArgument, kLineFindKeyArg);
   HeyListItem* item = LookupKey(key, kind);
-  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineFindKeyMissing, kModule);
+  if (item == nullptr) return Fail(kErrNotFound, kLineFindKeyMissing);
   if (out != nullptr) *out = item;
   return 0;
 }
 
 int32_t HeyList::Add(const char* name, HeyListItem** out, HeyListItemEnum kind,
                      int32_t allowDuplicate) {
-  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineAddNameArg, kModule);
+  if (!IsName(name)) return Fail(kErrArgument, kLineAddNameArg);
   if (allowDuplicate != 1 && LookupName(name, kind) != nullptr) {
-    return HeyRecordError(accessor_, kErrExistsOrPending, kLineAddNameDuplicate, kModule);
+    return Fail(kErrExistsOrPending, kLineAddNameDuplicate);
   }
   HeyListItem* item = NewItem(kind);
   if (item == nullptr || HeySetString(&item->name, name) != 0) {
     delete item;
-    return HeyRecordError(accessor_, kErrMemory, kLineAddNameMemory, kModule);
+    return Fail(kErrMemory, kLineAddNameMemory);
   }
   LinkFirst(item);
   if (out != nullptr) *out = item;
@@ -298,16 +304,16 @@ int32_t HeyList::Add(const char* name, HeyListItem** out, HeyListItemEnum kind,
 }
 
 int32_t HeyList::Add(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEnum kind) {
-  if (!IsKey(key)) return HeyRecordError(accessor_, kErrArgument, kLineAddKeyArg, kModule);
+  if (!IsKey(key)) return Fail(kErrArgument, kLineAddKeyArg);
   if (LookupKey(key, kind) != nullptr) {
-    return HeyRecordError(accessor_, kErrExistsOrPending, kLineAddKeyDuplicate, kModule);
+    return Fail(kErrExistsOrPending, kLineAddKeyDuplicate);
   }
   HeyListItem* item = NewItem(kind);
   void* copy = nullptr;
   // An item without its key could never be found again, so a failed copy fails the Add.
   if (item == nullptr || CvDPAUtilDupDataType(accessor_, kCvDPTypeNameOrOid, key, &copy) != 0) {
     delete item;
-    return HeyRecordError(accessor_, kErrMemory, kLineAddKeyMemory, kModule);
+    return Fail(kErrMemory, kLineAddKeyMemory);
   }
   item->key = static_cast<CvDPNameOrOid*>(copy);
   LinkFirst(item);
@@ -316,27 +322,27 @@ int32_t HeyList::Add(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEnu
 }
 
 int32_t HeyList::Remove(const char* name, HeyListItemEnum kind) {
-  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineRemoveNameArg, kModule);
-  if (first_ == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveNameEmpty, kModule);
+  if (!IsName(name)) return Fail(kErrArgument, kLineRemoveNameArg);
+  if (first_ == nullptr) return Fail(kErrNotFound, kLineRemoveNameEmpty);
   HeyListItem* item = LookupName(name, kind);
   if (item == nullptr) {
-    return HeyRecordError(accessor_, kErrNotFound, kLineRemoveNameMissing, kModule);
+    return Fail(kErrNotFound, kLineRemoveNameMissing);
   }
   Destroy(item);
   return 0;
 }
 
 int32_t HeyList::Remove(const CvDPNameOrOid* key, HeyListItemEnum kind) {
-  if (!IsKey(key)) return HeyRecordError(accessor_, kErrArgument, kLineRemoveKeyArg, kModule);
-  if (first_ == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveKeyEmpty, kModule);
+  if (!IsKey(key)) return Fail(kErrArgument, kLineRemoveKeyArg);
+  if (first_ == nullptr) return Fail(kErrNotFound, kLineRemoveKeyEmpty);
   HeyListItem* item = LookupKey(key, kind);
-  if (item == nullptr) return HeyRecordError(accessor_, kErrNotFound, kLineRemoveKeyMissing, kModule);
+  if (item == nullptr) return Fail(kErrNotFound, kLineRemoveKeyMissing);
   Destroy(item);
   return 0;
 }
 
 int32_t HeyList::SetState(const char* name, int32_t state, HeyListItemEnum kind) {
-  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineSetStateArg, kModule);
+  if (!IsName(name)) return Fail(kErrArgument, kLineSetStateArg);
   HeyListItem* item = nullptr;
   if (Find(name, &item, kind) != 0) return -1;
   item->state = state;
@@ -345,12 +351,12 @@ int32_t HeyList::SetState(const char* name, int32_t state, HeyListItemEnum kind)
 
 int32_t HeyList::Rename(const char* oldName, const char* newName, HeyListItemEnum kind) {
   if (!IsName(oldName) || !IsName(newName)) {
-    return HeyRecordError(accessor_, kErrArgument, kLineRenameArg, kModule);
+    return Fail(kErrArgument, kLineRenameArg);
   }
   HeyListItem* item = nullptr;
   if (Find(oldName, &item, kind) != 0) return -1;
   if (item->state != kHeyStateLocal) {
-    return HeyRecordError(accessor_, kErrNotFound, kLineRenameState, kModule);
+    return Fail(kErrNotFound, kLineRenameState);
   }
   bool identical = false;
   if (CheckRename(item, newName, kind, kLineRenameTaken, &identical) != 0) return -1;
@@ -361,11 +367,11 @@ int32_t HeyList::Rename(const char* oldName, const char* newName, HeyListItemEnu
 // --- Delayed operations ---
 
 int32_t HeyList::DelayedAdd(const char* name, HeyListItem** out, HeyListItemEnum kind) {
-  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineDelayedAddArg, kModule);
+  if (!IsName(name)) return Fail(kErrArgument, kLineDelayedAddArg);
   HeyListItem* item = LookupName(name, kind);
   if (item != nullptr) {
     if (item->state != kHeyStateRemoved) {
-      return HeyRecordError(accessor_, kErrExistsOrPending, kLineDelayedAddDuplicate, kModule);
+      return Fail(kErrExistsOrPending, kLineDelayedAddDuplicate);
     }
     // Removed and added back: the member stays on the service with changed values.
     item->state = kHeyStateModified;
@@ -378,7 +384,7 @@ int32_t HeyList::DelayedAdd(const char* name, HeyListItem** out, HeyListItemEnum
 }
 
 int32_t HeyList::DelayedRemove(const char* name, HeyListItemEnum kind) {
-  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineDelayedRemoveArg, kModule);
+  if (!IsName(name)) return Fail(kErrArgument, kLineDelayedRemoveArg);
   HeyListItem* item = nullptr;
   if (Find(name, &item, kind) != 0) return -1;
   switch (item->state) {
@@ -391,12 +397,12 @@ int32_t HeyList::DelayedRemove(const char* name, HeyListItemEnum kind) {
       item->state = kHeyStateRemoved;
       return 0;
     default:
-      return HeyRecordError(accessor_, kErrNotFound, kLineDelayedRemoveState, kModule);
+      return Fail(kErrNotFound, kLineDelayedRemoveState);
   }
 }
 
 int32_t HeyList::DelayedModify(const char* name, HeyListItemEnum kind) {
-  if (!IsName(name)) return HeyRecordError(accessor_, kErrArgument, kLineDelayedModifyArg, kModule);
+  if (!IsName(name)) return Fail(kErrArgument, kLineDelayedModifyArg);
   HeyListItem* item = nullptr;
   if (Find(name, &item, kind) != 0) return -1;
   switch (item->state) {
@@ -408,20 +414,20 @@ int32_t HeyList::DelayedModify(const char* name, HeyListItemEnum kind) {
       item->state = kHeyStateModified;
       return 0;
     default:
-      return HeyRecordError(accessor_, kErrNotFound, kLineDelayedModifyState, kModule);
+      return Fail(kErrNotFound, kLineDelayedModifyState);
   }
 }
 
 int32_t HeyList::DelayedRename(const char* oldName, const char* newName, HeyListItemEnum kind) {
   if (!IsName(oldName) || !IsName(newName)) {
-    return HeyRecordError(accessor_, kErrArgument, kLineDelayedRenameArg, kModule);
+    return Fail(kErrArgument, kLineDelayedRenameArg);
   }
   HeyListItem* item = nullptr;
   if (Find(oldName, &item, kind) != 0) return -1;
   bool identical = false;
   if (CheckRename(item, newName, kind, kLineDelayedRenameTaken, &identical) != 0) return -1;
   if (item->state == kHeyStateRemoved || item->state == kHeyStateLocal) {
-    return HeyRecordError(accessor_, kErrExistsOrPending, kLineDelayedRenameState, kModule);
+    return Fail(kErrExistsOrPending, kLineDelayedRenameState);
   }
   if (identical) return 0;
   if (ReplaceName(item, newName) != 0) return -1;

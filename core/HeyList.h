@@ -92,6 +92,8 @@ class HeyList {
   // Items that share one upper-cased name, any kind, in no particular order.
   using Bucket = std::vector<HeyListItem*>;
 
+  // Records `word` at `line` in the accessor (module "heyguts"); returns -1.
+  int32_t Fail(uint32_t word, uint32_t line) const;
   HeyListItem* LookupName(const char* name, HeyListItemEnum kind);
   HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind) const;
   HeyListItem* NewItem(HeyListItemEnum kind);

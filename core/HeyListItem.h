@@ -43,8 +43,9 @@ struct HeyListItem {
   uint64_t order = 0;  // creation count; a larger one stands nearer the front
 
   // Frees the item's name, its key (through the client library's release of name-or-OID
-  // values: the OID record or the text, then the key record) and the item. With the chain flag set, the items behind it go as well, iteratively, so a
-  // long list cannot exhaust the stack. Null is ignored.
+  // values: the OID record or the text, then the key record) and the item. With the chain
+  // flag set, the items behind it go as well, iteratively, so a long list cannot exhaust
+  // the stack. Null is ignored.
   static void Destroy(AccessorRef_T accessor, HeyListItem* item);
 };
 

@@ -418,7 +418,8 @@ TEST_F(HeyListTest, KeyedFailuresRecordTheirWordAndLine) {
   ExpectFailures(empty);
   ASSERT_EQ(list_.Add(&keys.byOid, nullptr, kA), 0);
   const FailureCase cases[] = {
-      {"Add null", [](HeyList& l) { return l.Add(static_cast<CvDPNameOrOid*>(nullptr), nullptr, kA); },
+      {"Add null",
+       [](HeyList& l) { return l.Add(static_cast<CvDPNameOrOid*>(nullptr), nullptr, kA); },
        kErrArgument, 1708},
       {"Add bad kind", [&](HeyList& l) { return l.Add(&keys.bad, nullptr, kA); }, kErrArgument,
        1708},
