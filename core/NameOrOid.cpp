@@ -4,7 +4,9 @@
 
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
+#include "core/CvDPTextValue.h"
 #include "core/OidHelpers.h"
+#include "printsvc/CvDPOid.h"
 
 namespace {
 
@@ -12,7 +14,9 @@ constexpr const char* kModule = "heyguts";
 constexpr uint32_t kLineSetTargetKind = 2321;
 constexpr uint32_t kLineSetMemory = 2337;
 constexpr uint32_t kLineSetSourceKind = 2358;
+constexpr uint32_t kLineStringNull = 2391;
 constexpr uint32_t kLineFreeKind = 2455;
+constexpr uint32_t kLineToStringKind = 2492;
 
 bool ValidKind(uint32_t kind) { return kind == kCvDPNameOrOidOid || kind == kCvDPNameOrOidName; }
 
@@ -88,4 +92,47 @@ int32_t HeyFreeNameOrOid(AccessorRef_T accessor, CvDPNameOrOid* record) {
   }
   FreeContents(record);
   return 0;
+}
+
+int32_t HeyStringToNameOrOid(AccessorRef_T accessor, CvDPNameOrOid* target, const char* text,
+                             int32_t language) {
+  if (target == nullptr || text == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, kLineStringNull, kModule);
+  }
+  CvDPText unicode{0, nullptr};
+  const int32_t converted = SetCvDPText(accessor, &unicode, text);
+  if (converted != 0) return converted;
+
+  CvDPNameOrOid fresh{};
+  CvDPOid* parsed = nullptr;
+  // A text the library cannot read as an identifier is a name: that is not a failure.
+  const bool isOid =
+      CvDPOidCreateRefBasedOnString(accessor, &unicode, language, kCvDPOidModeAny, &parsed) == 0 &&
+      parsed != nullptr;
+  if (isOid) {
+    fresh.kind = kCvDPNameOrOidOid;
+    fresh.oid.oid = nullptr;
+    const int32_t copied = HeySetOid(accessor, &fresh.oid.oid, parsed);
+    CvDPOidReleaseRef(accessor, &parsed);
+    DeleteCvDPText(&unicode);
+    if (copied != 0) return copied;
+    fresh.oid.length = uint32_t{fresh.oid.oid->length} + 2;
+  } else {
+    if (parsed != nullptr) CvDPOidReleaseRef(accessor, &parsed);
+    fresh.kind = kCvDPNameOrOidName;
+    fresh.name = unicode;
+  }
+  if (ValidKind(target->kind)) FreeContents(target);
+  *target = fresh;
+  return 0;
+}
+
+int32_t HeyNameOrOidToString(AccessorRef_T accessor, const CvDPNameOrOid* record, char** out) {
+  if (record != nullptr && record->kind == kCvDPNameOrOidOid) {
+    return HeySetStringByOid(accessor, out, record->oid.oid, kCvDPDefaultLanguage);
+  }
+  if (record != nullptr && record->kind == kCvDPNameOrOidName) {
+    return GetCvDPText(accessor, &record->name, out);
+  }
+  return HeyRecordError(accessor, kErrArgument, kLineToStringKind, kModule);
 }

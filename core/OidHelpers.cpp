@@ -5,6 +5,8 @@
 #include "core/CvDPTextValue.h"
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
+#include "core/TextConversion.h"
+#include "printsvc/CvDPOid.h"
 
 namespace {
 
@@ -12,6 +14,8 @@ constexpr const char* kModule = "heyguts";
 constexpr uint32_t kLineOidRecordArgument = 2186;
 constexpr uint32_t kLineOidPointerArgument = 2243;
 constexpr uint32_t kLineOidPointerMemory = 2248;
+constexpr uint32_t kLineByOidBuffer = 2130;
+constexpr uint32_t kLineByOidClosest = 2157;
 constexpr uint32_t kLineQualifiedArgument = 3239;
 constexpr uint32_t kLineQualifiedKind = 3256;
 
@@ -67,6 +71,28 @@ int32_t HeySetOid(AccessorRef_T accessor, CvDPOid** target, const CvDPOid* sourc
 
 int32_t HeySetOid(CvDPOid** target, const CvDPOid* source) {
   return CopyToOwned(target, source) == 0 ? 0 : -1;
+}
+
+int32_t HeySetStringByOid(AccessorRef_T accessor, char** out, const CvDPOid* oid,
+                          int32_t language) {
+  // A null argument has no check point of its own; it is reported where the work starts.
+  if (out == nullptr || oid == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, kLineByOidBuffer, kModule);
+  }
+  constexpr uint32_t kCapacity = kHeyOidTextChars + 1;
+  auto* buffer = static_cast<char16_t*>(MyMalloc(kCapacity * sizeof(char16_t)));
+  if (buffer == nullptr) return HeyRecordError(accessor, kErrMemory, kLineByOidBuffer, kModule);
+  uint32_t closestOnly = 0;
+  int32_t status =
+      CvDPOidInterpretRefWithClosest(accessor, oid, language, buffer, kCapacity, &closestOnly);
+  if (status == 0) {
+    buffer[kHeyOidTextChars] = u'\0';
+    status = closestOnly != 0
+                 ? HeyRecordError(accessor, kErrNoExactText, kLineByOidClosest, kModule)
+                 : HeyUnicodeToLocal(accessor, buffer, out);
+  }
+  MyFree(buffer);
+  return status;
 }
 
 int32_t GetCvDPQualifiedName(AccessorRef_T accessor, const CvDPQualifiedName* name, char** out) {

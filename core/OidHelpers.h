@@ -25,6 +25,16 @@ int32_t HeySetOid(AccessorRef_T accessor, CvDPOid** target, const CvDPOid* sourc
 // The same without an accessor: -1, recording nothing.
 int32_t HeySetOid(CvDPOid** target, const CvDPOid* source);
 
+// Longest display text asked for (characters, terminator not included).
+inline constexpr uint32_t kHeyOidTextChars = 255;
+
+// Stores the display text of `oid` in `language` (-1 the default) as a new owned local
+// string in `*out`. Returns 0; a library status unchanged; -1 after recording 0x1000001
+// (null argument), 0x30A0001 (work buffer), 0x100003 (only a closest text exists; `*out`
+// unchanged) or a conversion error.
+int32_t HeySetStringByOid(AccessorRef_T accessor, char** out, const CvDPOid* oid,
+                          int32_t language);
+
 // Converts the first text of a qualified name (kind 1 or 2) into a new owned local string in
 // `*out`. Returns 0; -1 after recording 0x1000001 (null argument, other kinds) or a
 // conversion error.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "TestAccessor.h"
 #include "core/CvDPTextValue.h"
 #include "core/ErrorRecord.h"
+#include "core/Memory.h"
 #include "core/OidHelpers.h"
+#include "printsvc/CvDPOid.h"
 
 namespace {
 
@@ -111,6 +114,63 @@ TEST_F(NameOrOidTest, FreeLeavesTheEmptyName) {
     EXPECT_EQ(target.name.text, nullptr);
     EXPECT_EQ(HeyFreeNameOrOid(acc_.get(), &target), 0);  // twice is harmless
   }
+}
+
+// Texts that name an identifier (dotted or by display text) become OIDs, others names.
+TEST(NameOrOidWorldTest, StringToNameOrOidAndBack) {
+  vesk::test::WorldAccessor acc(vesk::test::WorldBuilder().Build());
+  const uint8_t arcs[] = {2, 50, 18};
+  const CvDPOid location = CvDPServiceOidFromArcs(arcs, 3);
+  struct Case {
+    const char* text;
+    uint32_t kind;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"1.3.6.1.4.1.32473.1.2.50.18", kCvDPNameOrOidOid, "Location"},
+      {"location", kCvDPNameOrOidOid, "Location"},
+      {"Letter \xE2\x82\xAC", kCvDPNameOrOidName, "Letter \xE2\x82\xAC"},
+  };
+  CvDPNameOrOid record = EmptyName();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(HeyStringToNameOrOid(acc.get(), &record, c.text, kCvDPDefaultLanguage), 0);
+    ASSERT_EQ(record.kind, c.kind);
+    if (c.kind == kCvDPNameOrOidOid) {
+      EXPECT_EQ(record.oid.length, uint32_t{location.length} + 2);
+      EXPECT_EQ(std::memcmp(record.oid.oid->arcs, location.arcs, location.length), 0);
+    }
+    char* out = nullptr;
+    ASSERT_EQ(HeyNameOrOidToString(acc.get(), &record, &out), 0);
+    EXPECT_STREQ(out, c.back);
+    MyFree(out);
+  }
+  HeyFreeNameOrOid(acc.get(), &record);
+}
+
+TEST(NameOrOidWorldTest, ErrorPoints) {
+  vesk::test::WorldAccessor acc(vesk::test::WorldBuilder().Build());
+  CvDPNameOrOid record = EmptyName();
+  char* out = nullptr;
+  EXPECT_EQ(HeyStringToNameOrOid(acc.get(), &record, nullptr, kCvDPDefaultLanguage), -1);
+  acc.ExpectRecorded(kErrArgument, 2391, "heyguts");
+  EXPECT_EQ(HeyStringToNameOrOid(acc.get(), nullptr, "x", kCvDPDefaultLanguage), -1);
+  acc.ExpectRecorded(kErrArgument, 2391, "heyguts");
+  EXPECT_EQ(HeyNameOrOidToString(acc.get(), nullptr, &out), -1);
+  acc.ExpectRecorded(kErrArgument, 2492, "heyguts");
+  record.kind = 9;
+  EXPECT_EQ(HeyNameOrOidToString(acc.get(), &record, &out), -1);
+  acc.ExpectRecorded(kErrArgument, 2492, "heyguts");
+
+  // The copy of a parsed OID fails: the library's record is released, the target unchanged.
+  record = EmptyName();
+  ASSERT_EQ(HeyStringToNameOrOid(acc.get(), &record, "Letter", kCvDPDefaultLanguage), 0);
+  char16_t* const before = record.name.text;
+  FailAllocations(1);  // the Unicode text is allocated first, then the copy
+  EXPECT_EQ(HeyStringToNameOrOid(acc.get(), &record, "location", kCvDPDefaultLanguage), -1);
+  acc.ExpectRecorded(kErrMemory, 2248, "heyguts");
+  EXPECT_EQ(record.name.text, before);
+  HeyFreeNameOrOid(acc.get(), &record);
 }
 
 }  // namespace

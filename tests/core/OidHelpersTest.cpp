@@ -8,6 +8,8 @@
 #include "core/CvDPTextValue.h"
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
+#include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPOid.h"
 
 namespace {
 
@@ -97,6 +99,35 @@ TEST(OidHelpersTest, QualifiedName) {
   acc.ExpectRecorded(kErrArgument, 3239, "heyguts");
   DeleteCvDPText(&name.first);
   DeleteCvDPText(&name.second);
+  MyFree(out);
+}
+
+// Display texts come from the library; "Location" is the well-known attribute 2.50.18.
+TEST(OidHelpersTest, StringByOid) {
+  vesk::test::WorldAccessor acc(vesk::test::WorldBuilder().Build());
+  const uint8_t location[] = {2, 50, 18};
+  const uint8_t below[] = {2, 50, 18, 7};
+  const CvDPOid exact = CvDPServiceOidFromArcs(location, 3);
+  const CvDPOid closest = CvDPServiceOidFromArcs(below, 4);
+  CvDPOid none{};  // 1.2.3, outside every known arc
+  none.tag = 6;
+  none.length = 2;
+  none.arcs[0] = 0x2A;
+  none.arcs[1] = 0x03;
+  char* out = nullptr;
+  ASSERT_EQ(HeySetStringByOid(acc.get(), &out, &exact, kCvDPDefaultLanguage), 0);
+  EXPECT_STREQ(out, "Location");
+
+  EXPECT_EQ(HeySetStringByOid(acc.get(), &out, &closest, kCvDPDefaultLanguage), -1);
+  acc.ExpectRecorded(kErrNoExactText, 2157, "heyguts");
+  EXPECT_STREQ(out, "Location");  // unchanged
+  EXPECT_EQ(HeySetStringByOid(acc.get(), &out, &none, kCvDPDefaultLanguage),
+            static_cast<int32_t>(kCvDPErrNoText));  // the library's status, unchanged
+  FailAllocations();
+  EXPECT_EQ(HeySetStringByOid(acc.get(), &out, &exact, kCvDPDefaultLanguage), -1);
+  acc.ExpectRecorded(kErrMemory, 2130, "heyguts");
+  EXPECT_EQ(HeySetStringByOid(acc.get(), nullptr, &exact, kCvDPDefaultLanguage), -1);
+  acc.ExpectRecorded(kErrArgument, 2130, "heyguts");
   MyFree(out);
 }
 

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "locale/Converter.h"
+#include "printsvc/CvDPAccessor.h"
 #include "printsvc/CvDPTypes.h"
 #include "runtime/FaultInjector.h"
+#include "support/WorldBuilder.h"
 
 namespace vesk::test {
 
@@ -57,6 +59,29 @@ class TestAccessor {
   CvDPConversionHandles handles_{};
   char moduleName_[kCvDPModuleNameSize] = {};
   CvDPAccessor accessor_{};
+};
+
+// A world installed for one test and an accessor of the print-services client made in it.
+class WorldAccessor {
+ public:
+  explicit WorldAccessor(vesk::World world) : world_(std::move(world)) {
+    EXPECT_EQ(CvDPCreateAccessor(nullptr, &accessor_), 0);
+  }
+  ~WorldAccessor() { CvDPDestroyAccessor(&accessor_); }
+  WorldAccessor(const WorldAccessor&) = delete;
+  WorldAccessor& operator=(const WorldAccessor&) = delete;
+
+  AccessorRef_T get() { return accessor_; }
+  void ExpectRecorded(uint32_t word, uint32_t line, const char* module, int32_t detail1 = 0) const {
+    EXPECT_EQ(accessor_->errorWord, word);
+    EXPECT_EQ(accessor_->line, line);
+    EXPECT_STREQ(accessor_->moduleName, module);
+    EXPECT_EQ(accessor_->detailWord1, detail1);
+  }
+
+ private:
+  ScopedWorld world_;
+  AccessorRef_T accessor_ = nullptr;
 };
 
 // Makes the next `times` global-memory allocations fail, after `skip` that succeed.
