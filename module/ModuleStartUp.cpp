@@ -9,6 +9,8 @@
 #include "module/TransportProbe.h"
 #include "owl/Bitmap.h"
 #include "owl/Module.h"
+#include "owl/WindowApi.h"
+#include "win/Broadcast.h"
 #include "win/GlobalMemory.h"
 #include "win/MessageBox.h"
 
@@ -156,6 +158,10 @@ int VeskModuleStartUp(HINSTANCE instance) {
   ComposeTransportTexts(*state.resourceModule, state);
   state.transportFlags = ProbeTransports();
   state.osCode = RecordOperatingSystem();
+  // Settings-changed broadcasts reach the windows of the window library from now on.
+  SetBroadcastDeliverer([](UINT message, WPARAM wParam, LPARAM lParam) {
+    BroadcastToTopLevel(message, wParam, lParam);
+  });
   state.started = true;
   return 1;
 }
@@ -163,6 +169,7 @@ int VeskModuleStartUp(HINSTANCE instance) {
 void VeskModuleShutDown() {
   ModuleState& state = TheModuleState();
   if (!state.started) return;
+  SetBroadcastDeliverer({});
   CvACommonShutDown();
   ReleaseState(state);
 }

@@ -12,6 +12,8 @@
 #include "admin/CvAdmin.h"
 #include "module/ModuleState.h"
 #include "owl/Module.h"
+#include "owl/Window.h"
+#include "win/Broadcast.h"
 #include "runtime/FaultInjector.h"
 #include "win/MessageBox.h"
 #include "win/Settings.h"
@@ -100,6 +102,34 @@ TEST_F(ModuleStartUpTest, StartUpFillsTheModuleStateAndShutdownReleasesIt) {
   EXPECT_EQ(state.aliasPrinterBitmap, nullptr);
   EXPECT_STREQ(VeskHelpFile(1), "");
   EXPECT_EQ(CvAGetClassCount(), 0);  // the administration library was stopped
+}
+
+namespace {
+
+// A top-level window that remembers the settings-changed sections it is told about.
+class SettingsListener : public TWindow {
+ public:
+  SettingsListener() : TWindow(nullptr, "listener") {}
+  std::vector<std::string> sections;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETTINGCHANGE) sections.emplace_back(reinterpret_cast<const char*>(lParam));
+    return TWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
+}  // namespace
+
+TEST_F(ModuleStartUpTest, SettingsBroadcastReachesTopLevelWindowsWhileStarted) {
+  SettingsListener listener;
+  ASSERT_TRUE(listener.Create());
+  ASSERT_EQ(VeskModuleStartUp(nullptr), 1);
+  BroadcastSettingsChange("windows");
+  VeskModuleShutDown();
+  BroadcastSettingsChange("intl");  // recorded, but no window library to deliver it
+  EXPECT_EQ(listener.sections, std::vector<std::string>{"windows"});
+  listener.Destroy();
 }
 
 TEST_F(ModuleStartUpTest, ComposedTransportTexts) {

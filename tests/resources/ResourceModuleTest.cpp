@@ -1,5 +1,8 @@
 #include "owl/Module.h"
 
+#include "owl/Bitmap.h"
+#include "owl/Icon.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,6 +76,18 @@ TEST(ResourceModule, TemplatesByNumberAndByNameWithoutCase) {
   EXPECT_EQ(bitmap->width, 16u);
   EXPECT_EQ(std::memcmp(bitmap->png, "\x89PNG", 4), 0);
   EXPECT_NE(module.FindBitmap("box"), nullptr);
+
+  // Pictures decode into handles the caller owns.
+  HBITMAP handle = module.LoadBitmap("BOX");
+  ASSERT_NE(handle, nullptr);
+  ASSERT_NE(TBitmap::FromHandle(handle), nullptr);
+  EXPECT_EQ(TBitmap::FromHandle(handle)->Width(), 16);
+  EXPECT_TRUE(DeleteObject(handle));
+  HICON iconHandle = module.LoadIcon(7);
+  ASSERT_NE(iconHandle, nullptr);
+  EXPECT_TRUE(DestroyIcon(iconHandle));
+  EXPECT_EQ(module.LoadBitmap("NOPE"), nullptr);
+  EXPECT_EQ(module.LoadIcon("BOX"), nullptr);
 }
 
 TEST(ResourceModule, AModuleThatCannotBeOpenedIsEmptyNotFatal) {

@@ -9,7 +9,6 @@ struct CursorState {
   std::mutex lock;
   HCURSOR current = nullptr;  // set to the arrow on first use
   bool started = false;
-  HWND capture = nullptr;
   std::vector<HCURSOR> history;
 };
 
@@ -60,27 +59,6 @@ HCURSOR GetCursor() {
   return state.current;
 }
 
-HWND SetCapture(HWND window) {
-  CursorState& state = State();
-  std::lock_guard guard(state.lock);
-  HWND previous = state.capture;
-  state.capture = window;
-  return previous;
-}
-
-BOOL ReleaseCapture() {
-  CursorState& state = State();
-  std::lock_guard guard(state.lock);
-  state.capture = nullptr;
-  return TRUE;
-}
-
-HWND GetCapture() {
-  CursorState& state = State();
-  std::lock_guard guard(state.lock);
-  return state.capture;
-}
-
 std::vector<HCURSOR> CursorHistory() {
   CursorState& state = State();
   std::lock_guard guard(state.lock);
@@ -97,6 +75,5 @@ void ResetCursorState() {
   CursorState& state = State();
   std::lock_guard guard(state.lock);
   state.current = SystemCursor(32512);
-  state.capture = nullptr;
   state.history.clear();
 }

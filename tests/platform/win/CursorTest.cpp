@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-TEST(Cursor, WaitCursorAndCaptureComeBackAsTheyWere) {
+TEST(Cursor, WaitCursorComesBackAsItWas) {
   ResetCursorState();
   HCURSOR arrow = GetCursor();
   ASSERT_EQ(arrow, LoadCursor(nullptr, IDC_ARROW));
   HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
   ASSERT_NE(wait, nullptr);
   ASSERT_NE(wait, arrow);
-  auto window = reinterpret_cast<HWND>(0x42);
-
-  HWND before = SetCapture(window);
   HCURSOR previous = SetCursor(wait);
-  EXPECT_EQ(before, nullptr);
   EXPECT_EQ(previous, arrow);
-  EXPECT_EQ(GetCapture(), window);
   EXPECT_EQ(GetCursor(), wait);
-
   EXPECT_EQ(SetCursor(previous), wait);
-  EXPECT_TRUE(ReleaseCapture());
   EXPECT_EQ(GetCursor(), arrow);
-  EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(CursorHistory(), (std::vector<HCURSOR>{wait, arrow}));
 }
 

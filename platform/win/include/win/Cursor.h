@@ -1,5 +1,6 @@
-// The mouse cursor and mouse capture. Headless: the current cursor and the window that has
-// captured the mouse are state that the window library and tests read.
+// The mouse cursor. Headless: the current cursor is state that the window library and tests
+// read. Mouse capture belongs to the window library (SetCapture, ReleaseCapture and
+// GetCapture in owl/WindowApi.h), which routes the mouse by it.
 #pragma once
 
 #include <vector>
@@ -24,16 +25,10 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
-// Sends the mouse to `window` until ReleaseCapture; returns the window that had it.
-HWND SetCapture(HWND window);
-// Ends the capture. Returns TRUE.
-BOOL ReleaseCapture();
-HWND GetCapture();
-
 // Every cursor that SetCursor made current, oldest first (tests check the wait cursor was
 // shown and put back), and forgetting them.
 std::vector<HCURSOR> CursorHistory();
 void ClearCursorHistory();
 
-// Back to the arrow cursor, no capture and no history (between tests).
+// Back to the arrow cursor and no history (between tests).
 void ResetCursorState();
