@@ -35,6 +35,7 @@ struct Value {
   uint32_t subForm = 0;
   std::string text;
   std::string text2;
+  std::string text3;  // a resource printer identifier's (99) third text
   int64_t number = 0;
   std::string oid;  // dotted arcs, e.g. "2.16.840.1.113719.1.1.3.2.20"
   std::vector<uint8_t> bytes;

@@ -23,6 +23,7 @@ struct Schema<Value> {
     v("subForm", &Value::subForm);
     v("text", &Value::text);
     v("text2", &Value::text2);
+    v("text3", &Value::text3);
     v("number", &Value::number);
     v("oid", &Value::oid);
     v("bytes", &Value::bytes);
