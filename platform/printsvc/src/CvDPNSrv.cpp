@@ -1,14 +1,19 @@
 #include "printsvc/CvDPNSrv.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "AttributeSet.h"
 #include "CallGate.h"
+#include "KnownIdentifiers.h"
 #include "Listing.h"
 #include "ObjectRef.h"
+#include "OidSet.h"
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
+#include "WorldValues.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPRef.h"
 #include "world/WorldRegistry.h"
@@ -74,6 +79,99 @@ CvDPStatus CvDPNSrvGetNativeLodeContext(AccessorRef_T accessor, CvDSContext_T* c
     CvDPStatus s = CVDP_FAIL(accessor, kCvDPErrDirectoryRead);
     accessor->detailWord1 = status;  // the directory's own status, for the error text
     return s;
+  }
+  return 0;
+}
+
+namespace {
+
+// The directory object behind a live name-service reference; null with the failure
+// recorded (kCvDPErrDirectoryRead for an object that has none).
+vesk::DirectoryObject* DirectoryObjectOf(AccessorRef_T accessor, CvDPRef_T ref,
+                                         vesk::World& world, CvDPStatus* status) {
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefNameService, ref, status);
+  if (live == nullptr) return nullptr;
+  std::string directoryName;
+  DirectoryNameOf(world, live->objectType, live->name, &directoryName);
+  vesk::DirectoryObject* object =
+      directoryName.empty() ? nullptr : world.FindDirectoryObject(directoryName);
+  if (object == nullptr) *status = CVDP_FAIL(accessor, kCvDPErrDirectoryRead);
+  return object;
+}
+
+}  // namespace
+
+CvDPStatus CvDPNSrvObjGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvDPOSRef_T oids,
+                                      CvDPASRef_T* out) {
+  CVDP_ENTER(accessor, "CvDPNSrvObjGetAttributeSet", Cat(RefArg(ref), " oids=", RefArg(oids)));
+  Session* session = SessionOf(accessor);
+  if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
+  CvDPOidSet* wanted = oids ? session->OidSets().Find(oids) : nullptr;
+  if (out == nullptr || (oids != nullptr && wanted == nullptr)) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  CvDPStatus status = 0;
+  vesk::DirectoryObject* object = DirectoryObjectOf(accessor, ref, *world, &status);
+  if (object == nullptr) return status;
+  auto set = std::make_unique<CvDPAttrSet>(session);
+  for (const auto& [name, values] : object->attributes) {
+    const KnownIdentifier* id = FindKnownIdentifierByText(Utf16FromUtf8(name));
+    if (id == nullptr || !id->attribute || (wanted != nullptr && !wanted->Contains(id->oid))) {
+      continue;
+    }
+    SetAttribute* attribute = set->Add(id->oid, kCvDPASOpDefault);
+    for (const vesk::DirectoryValue& v : values) {
+      auto node = std::make_unique<ValueNode>();
+      if (FromDirectoryValue(v, id->valueType, world->tree, &node->value) != 0) continue;
+      node->index = attribute->values.size();
+      attribute->values.push_back(std::move(node));
+    }
+  }
+  *out = session->Sets().Add(std::move(set));
+  return 0;
+}
+
+CvDPStatus CvDPNSrvModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T set,
+                               uint32_t modifyOperator) {
+  CVDP_ENTER(accessor, "CvDPNSrvModifyAttrs",
+             Cat(RefArg(ref), " set=", RefArg(set), " op=", Num(modifyOperator)));
+  Session* session = SessionOf(accessor);
+  if (session == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
+  CvDPAttrSet* s = session->Sets().Find(set);
+  if (s == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  CvDPStatus status = 0;
+  vesk::DirectoryObject* object = DirectoryObjectOf(accessor, ref, *world, &status);
+  if (object == nullptr) return status;
+  if (modifyOperator > 3) return CVDP_FAIL(accessor, kCvDPErrBadOperation);
+  vesk::DirectoryAttributeMap result = object->attributes;
+  for (const auto& attribute : s->attributes) {
+    const KnownIdentifier* id = FindKnownIdentifier(attribute->oid);
+    if (id == nullptr || !id->attribute) return CVDP_FAIL(accessor, kCvDPErrNotDescribed);
+    const std::string name = Utf8FromUtf16(id->text);
+    auto existing = result.find(name);
+    uint32_t syntax = existing != result.end() && !existing->second.empty()
+                          ? existing->second.front().syntax
+                          : 0;
+    std::vector<vesk::DirectoryValue> values;
+    for (const auto& node : attribute->values) {
+      vesk::DirectoryValue v;
+      if (uint32_t word = ToDirectoryValue(node->value, syntax, &v)) {
+        return CVDP_FAIL(accessor, word);
+      }
+      values.push_back(std::move(v));
+    }
+    uint32_t operation = EffectiveOperation(attribute->operation, modifyOperator);
+    if (uint32_t word = ApplyOperation(result, name, operation, std::move(values))) {
+      return CVDP_FAIL(accessor, word);
+    }
+  }
+  vesk::DirectoryAttributeMap before = std::move(object->attributes);
+  object->attributes = std::move(result);
+  if (uint32_t word = SaveWorldChanges()) {
+    object->attributes = std::move(before);
+    return CVDP_FAIL(accessor, word);
   }
   return 0;
 }

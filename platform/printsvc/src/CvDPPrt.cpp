@@ -1,11 +1,15 @@
 #include "printsvc/CvDPPrt.h"
 
+#include "AttributeSet.h"
 #include "CallGate.h"
 #include "ObjectRef.h"
+#include "OidSet.h"
 #include "ServiceObjects.h"
+#include "Session.h"
+#include "WorldValues.h"
 #include "printsvc/CvDPErrors.h"
-#include "world/WorldRegistry.h"
 #include "printsvc/CvDPRef.h"
+#include "world/WorldRegistry.h"
 
 using namespace vesk::printsvc;
 
@@ -46,5 +50,50 @@ CvDPStatus CvDPPrtGetRefType(AccessorRef_T accessor, CvDPRef_T ref, uint8_t* fla
   if (!printer->directoryName.empty()) f |= kCvDPRefTypeDirectory;
   if (printer->agentAttributesWritable) f |= kCvDPRefTypeAgentAttrs;
   *flags = f;
+  return 0;
+}
+
+CvDPStatus CvDPPrtGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvDPOSRef_T oids,
+                                  CvDPASRef_T* out) {
+  CVDP_ENTER(accessor, "CvDPPrtGetAttributeSet", Cat(RefArg(ref), " oids=", RefArg(oids)));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, &status);
+  if (live == nullptr) return status;
+  Session* session = SessionOf(accessor);
+  CvDPOidSet* wanted = oids ? session->OidSets().Find(oids) : nullptr;
+  if (out == nullptr || (oids != nullptr && wanted == nullptr)) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  const vesk::Printer* printer = vesk::CurrentWorld()->FindPrinter(live->name);
+  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  auto set = std::make_unique<CvDPAttrSet>(session);
+  if (uint32_t word = ReadAttributes(printer->attributes, wanted, *set)) {
+    return CVDP_FAIL(accessor, word);
+  }
+  *out = session->Sets().Add(std::move(set));
+  return 0;
+}
+
+CvDPStatus CvDPPrtModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T set,
+                              uint32_t modifyOperator) {
+  CVDP_ENTER(accessor, "CvDPPrtModifyAttrs",
+             Cat(RefArg(ref), " set=", RefArg(set), " op=", Num(modifyOperator)));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, &status);
+  if (live == nullptr) return status;
+  CvDPAttrSet* s = SessionOf(accessor)->Sets().Find(set);
+  if (s == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  vesk::Printer* printer = world->FindPrinter(live->name);
+  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  vesk::AttributeMap before = printer->attributes;
+  if (uint32_t word = WriteAttributes(*s, modifyOperator, printer->attributes)) {
+    return CVDP_FAIL(accessor, word);
+  }
+  // A change the world file cannot keep is taken back.
+  if (uint32_t word = SaveWorldChanges()) {
+    printer->attributes = std::move(before);
+    return CVDP_FAIL(accessor, word);
+  }
   return 0;
 }

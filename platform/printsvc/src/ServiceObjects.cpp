@@ -1,6 +1,7 @@
 #include "ServiceObjects.h"
 
 #include <cstring>
+#include <exception>
 
 #include "CallGate.h"
 #include "ObjectRef.h"
@@ -85,6 +86,15 @@ std::vector<std::u16string> ListServiceObjects(const World& world, uint32_t obje
     case kCvDPNSrvBroker: return NamesIn(world.brokers);
     default: return {};
   }
+}
+
+uint32_t SaveWorldChanges() {
+  try {
+    SaveCurrentWorld();
+  } catch (const std::exception&) {
+    return kCvDPErrNoConnection;
+  }
+  return 0;
 }
 
 CvDPRef* LiveServiceRef(AccessorRef_T accessor, uint32_t kind, CvDPRef_T ref,

@@ -46,4 +46,8 @@ CvDPStatus GetServiceFQN(AccessorRef_T accessor, const char* call, uint32_t kind
 CvDPRef* LiveServiceRef(AccessorRef_T accessor, uint32_t kind, CvDPRef_T ref,
                         CvDPStatus* status);
 
+// Saves the current world when a state path is set. 0, or kCvDPErrNoConnection when the
+// file cannot be written (the service could not keep the change).
+uint32_t SaveWorldChanges();
+
 }  // namespace vesk::printsvc

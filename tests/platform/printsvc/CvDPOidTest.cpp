@@ -186,7 +186,7 @@ TEST_F(OidTest, CharacteristicsOfDescribedAttributesAndOthers) {
 }
 
 TEST_F(OidTest, AttributeTableCoversEveryIndexWithDistinctIdentifiers) {
-  const uint32_t named[] = {3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 15, 17, 18, 19,
+  const uint32_t named[] = {3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 15, 17, 18, 19, 70, 71, 72, 73,
                             24, 26, 27, 33, 49, 50, 51, 52, 53, 54, 57, 65, 67, 68,
                             78, 79, 80, 81, 86, 89, 90, 91, 92, 94, 98, 99, 100, 101,
                             102, 103, 104, 108, 109, 111, 113, 115, 118, 119, 120};

@@ -38,6 +38,10 @@ enum CvDPAttrIndex : uint16_t {
   kCvDPAttrPrinterEvents = 65,
   kCvDPAttrManagerDefaults = 67,
   kCvDPAttrInputDefaults = 68,
+  kCvDPAttrJobDefaults = 70,        // default-object classes of a printer's settings
+  kCvDPAttrDocumentDefaults = 71,
+  kCvDPAttrJobLocks = 72,
+  kCvDPAttrDocumentLocks = 73,
   kCvDPAttrControlDisable = 78,
   kCvDPAttrControlEnable = 79,
   kCvDPAttrControlPause = 80,

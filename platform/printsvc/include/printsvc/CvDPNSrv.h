@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "directory/CvDSTypes.h"
+#include "printsvc/CvDPAS.h"
+#include "printsvc/CvDPOS.h"
 #include "printsvc/CvDPTypes.h"
 
 // Makes a name-service reference for the object of `type` named `name`: its full
@@ -24,3 +26,16 @@ CvDPStatus CvDPNSrvListObjects(AccessorRef_T accessor, CvDPNSrvObjType_T type,
 // The directory context handle of the accessor's name service. It belongs to the
 // accessor: callers may change its settings (and put them back) but never free it.
 CvDPStatus CvDPNSrvGetNativeLodeContext(AccessorRef_T accessor, CvDSContext_T* context);
+
+// Reads the directory object of a name-service reference: the attributes of the table
+// that `oids` names (all the object holds when null). A directory attribute is the table
+// attribute whose display text is its name ("Location" is entry 18); its values come as
+// the entry's value type (directory names as qualified names of kind 2 with the tree).
+// An object without a directory object fails with kCvDPErrDirectoryRead.
+CvDPStatus CvDPNSrvObjGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvDPOSRef_T oids,
+                                      CvDPASRef_T* out);
+
+// Writes `set` to the directory object, with the operators of CvDPPrtModifyAttrs. An
+// attribute the library does not describe fails with kCvDPErrNotDescribed; all or nothing.
+CvDPStatus CvDPNSrvModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T set,
+                               uint32_t modifyOperator);

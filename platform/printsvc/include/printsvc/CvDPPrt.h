@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "printsvc/CvDPAS.h"
+#include "printsvc/CvDPOS.h"
 #include "printsvc/CvDPTypes.h"
 
 // Makes a reference to the printer whose full name is `name->name` (its directory name,
@@ -28,3 +30,16 @@ CvDPStatus CvDPPrtGetFQN(AccessorRef_T accessor, CvDPRef_T ref, CvDPFullName* bu
 // is installed on the workstation, 2 when it has a directory object, 4 when its own
 // attributes may be written on the agent.
 CvDPStatus CvDPPrtGetRefType(AccessorRef_T accessor, CvDPRef_T ref, uint8_t* flags);
+
+// Reads the printer agent's attributes that `oids` names (all of them when `oids` is null)
+// into a new set; an attribute the agent does not hold is not in the set. Out: *out,
+// released with CvDPASReleaseRef.
+CvDPStatus CvDPPrtGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvDPOSRef_T oids,
+                                  CvDPASRef_T* out);
+
+// Writes `set` to the printer agent. `modifyOperator`: 0 each attribute as its operation
+// word says (the default word meaning set values), 1 set values, 2 add values, 3 remove
+// values; an attribute's own word other than the default wins. All attributes are written
+// or none.
+CvDPStatus CvDPPrtModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T set,
+                              uint32_t modifyOperator);

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PrintsvcFixture.h"
+
+namespace vesk::test {
+namespace {
+
+std::string Key(const CvDPOid& oid) {
+  char buf[128];
+  CvDPOidFormatDotted(&oid, buf, sizeof buf);
+  return buf;
+}
+
+// One world value of every payload shape the world file can hold.
+std::vector<vesk::Value> EveryShape() {
+  std::vector<vesk::Value> out = {
+      TextValue(1, "Room 101"),
+      NameOrOidTextValue(38, "Letter"),
+      OidValue(38, "1.3.6.1.4.1.32473.1.2.3.0.21"),
+      NumberValue(9, 4000000000),
+      NumberValue(34, -5),
+      OidValue(36, "1.3.6.1.4.1.32473.1.1.9.1"),
+      OctetValue(56, {0, 1, 2, 255}),
+      QualifiedNameValue("CN=PSM1.O=Acme", "ACME_TREE"),
+      QualifiedNameValue("CN=PSM1.O=Acme"),
+  };
+  vesk::Value tw = TextValue(7, "tray");
+  tw.number = 3;
+  vesk::Value f68 = NameOrOidTextValue(68, "choice");
+  f68.form = 0;
+  f68.subForm = 2;
+  vesk::Value medium = NameOrOidTextValue(74, "A4");
+  vesk::Value f75 = OctetValue(75, {9, 8});
+  vesk::Value words;
+  words.type = 88;
+  words.words = {1, 0, 42, 0, 0, 0, 0, 7};
+  vesk::Value textRef = TextValue(89, "pointed at");
+  vesk::Value address = OctetValue(12, {0, 0, 10, 1, 1, 100});
+  address.form = 1;
+  vesk::Value reason = NameOrOidTextValue(14, "Paper jam");
+  reason.number = 3;
+  vesk::Value driver = TextValue(99, "Driver");
+  driver.text2 = "first";
+  driver.text3 = "second";
+  driver.number = 7;
+  for (auto v : {tw, f68, medium, f75, words, textRef, address, reason, driver}) out.push_back(v);
+  return out;
+}
+
+vesk::World TwoPrinters() {
+  WorldBuilder b;
+  b.Tree("ACME_TREE").Org("Acme").Manager("PSM1", "").Printer("P1").WithDirectoryObject();
+  b.DirAttribute("Description", DirText("Sales laser"))
+      .DirAttribute("Location", DirText("Room 1"))
+      .DirAttribute("Managers", DirText("CN=Admin.O=Acme", 1))
+      .DirAttribute("Not A Known Attribute", DirText("x"));
+  std::vector<vesk::Value> shapes = EveryShape();
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    b.Attribute(Key(CvDPOwnOid(9, 9, static_cast<uint8_t>(i))), shapes[i]);
+  }
+  b.Attribute("not an identifier", TextValue(1, "ignored"));
+  b.Printer("P2");
+  return b.Build();
+}
+
+class AttributeIOTest : public PrintsvcTest {
+ protected:
+  AttributeIOTest() : PrintsvcTest(TwoPrinters()) {
+    p1_ = Printer(u"P1");
+    p2_ = Printer(u"P2");
+  }
+  ~AttributeIOTest() override {
+    CvDPPrtReleaseRef(accessor_, &p1_);
+    CvDPPrtReleaseRef(accessor_, &p2_);
+  }
+  CvDPRef_T Printer(std::u16string name) {
+    CvDPFullName fqn{0, name.data(), nullptr};
+    CvDPRef_T ref = nullptr;
+    EXPECT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor_, &fqn, &ref), 0);
+    return ref;
+  }
+  vesk::Printer& World(const char* name) { return *scoped_.World().FindPrinter(name); }
+
+  // Writes one attribute with one operation word and values to P2 under `op`.
+  CvDPStatus Write(const CvDPOid& oid, uint32_t word, std::vector<uint32_t> numbers,
+                   uint32_t op) {
+    CvDPASRef_T set = nullptr;
+    CvDPASCreateRef(accessor_, 1, &set);
+    CvDPASAddAttribute(accessor_, set, &oid, word);
+    for (uint32_t n : numbers) {
+      CvDPAttributeValue v{};
+      v.type = 9;
+      v.number = n;
+      CvDPASAddAttrValue(accessor_, set, &oid, &v);
+    }
+    CvDPStatus s = CvDPPrtModifyAttrs(accessor_, p2_, set, op);
+    CvDPASReleaseRef(accessor_, &set);
+    return s;
+  }
+
+  CvDPRef_T p1_ = nullptr;
+  CvDPRef_T p2_ = nullptr;
+};
+
+TEST_F(AttributeIOTest, EveryShapeReadsFromTheWorldAndWritesBackUnchanged) {
+  CvDPASRef_T set = nullptr;
+  ASSERT_EQ(CvDPPrtGetAttributeSet(accessor_, p1_, nullptr, &set), 0);
+  uint32_t count = 0;
+  CvDPASGetCount(accessor_, set, &count);
+  EXPECT_EQ(count, EveryShape().size());  // the key that is no identifier is left out
+  ASSERT_EQ(CvDPPrtModifyAttrs(accessor_, p2_, set, 1), 0);
+  vesk::AttributeMap expected = World("P1").attributes;
+  expected.erase("not an identifier");
+  EXPECT_EQ(World("P2").attributes, expected);
+  CvDPASReleaseRef(accessor_, &set);
+}
+
+TEST_F(AttributeIOTest, AnOidSetRestrictsTheRead) {
+  const CvDPOid first = CvDPOwnOid(9, 9, 0), absent = CvDPOwnOid(9, 8, 0);
+  CvDPOSRef_T oids = nullptr;
+  CvDPOSCreateRef(accessor_, 2, &oids);
+  CvDPOSAddOid(accessor_, oids, &first);
+  CvDPOSAddOid(accessor_, oids, &absent);
+  CvDPASRef_T set = nullptr;
+  ASSERT_EQ(CvDPPrtGetAttributeSet(accessor_, p1_, oids, &set), 0);
+  uint32_t count = 0;
+  CvDPASGetCount(accessor_, set, &count);
+  EXPECT_EQ(count, 1u);
+  CvDPASAVPStruct avp{};
+  ASSERT_EQ(CvDPASSetAVPByAttributeId(accessor_, set, &first, &avp), 0);
+  EXPECT_EQ(avp.value->type, 1u);
+  EXPECT_EQ(std::u16string(avp.value->text.text), u"Room 101");
+  EXPECT_EQ(static_cast<uint32_t>(CvDPASSetAVPByAttributeId(accessor_, set, &absent, &avp)),
+            0x100001u);
+  CvDPASReleaseRef(accessor_, &set);
+  CvDPOSReleaseRef(accessor_, &oids);
+}
+
+TEST_F(AttributeIOTest, OperatorsAndOperationWordsDecideWhatHappensToValues) {
+  const CvDPOid oid = CvDPOwnOid(3, 2, 30);
+  const std::string key = Key(oid);
+  struct Case {
+    const char* what;
+    uint32_t word;
+    std::vector<uint32_t> values;
+    uint32_t op;
+    std::vector<int64_t> after;  // {-1}: attribute gone
+  } cases[] = {
+      {"set values", kCvDPASOpSetValues, {5}, 0, {5}},
+      {"default word under operator 0 sets", kCvDPASOpDefault, {6, 7}, 0, {6, 7}},
+      {"add values skips those present", kCvDPASOpDefault, {1, 4}, 2, {1, 2, 4}},
+      {"remove values", kCvDPASOpDefault, {2, 9}, 3, {1}},
+      {"remove attribute", kCvDPASOpRemoveAttribute, {}, 0, {-1}},
+      {"the attribute's own word wins", kCvDPASOpAddValues, {3}, 1, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World("P2").attributes[key] = {NumberValue(9, 1), NumberValue(9, 2)};
+    ASSERT_EQ(Write(oid, c.word, c.values, c.op), 0);
+    auto it = World("P2").attributes.find(key);
+    if (c.after == std::vector<int64_t>{-1}) {
+      EXPECT_EQ(it, World("P2").attributes.end());
+      continue;
+    }
+    ASSERT_NE(it, World("P2").attributes.end());
+    std::vector<int64_t> got;
+    for (const vesk::Value& v : it->second) got.push_back(v.number);
+    EXPECT_EQ(got, c.after);
+  }
+  World("P2").attributes[key] = {NumberValue(9, 1)};
+  EXPECT_EQ(static_cast<uint32_t>(Write(oid, kCvDPASOpDefault, {5}, 4)), kCvDPErrBadOperation);
+  EXPECT_EQ(World("P2").attributes[key].size(), 1u);
+}
+
+TEST_F(AttributeIOTest, AWriteThatCannotBeKeptWritesNothing) {
+  // The first attribute converts; the profile value of the second has no world form.
+  CvDPASRef_T set = nullptr;
+  CvDPASCreateRef(accessor_, 2, &set);
+  const CvDPOid a = CvDPOwnOid(3, 2, 30), profiles = CvDPOwnOid(0, 2, 0);
+  CvDPASAddAttribute(accessor_, set, &a, kCvDPASOpSetValues);
+  CvDPAttributeValue n{};
+  n.type = 9;
+  n.number = 5;
+  CvDPASAddAttrValue(accessor_, set, &a, &n);
+  Text16 name(u"P1");
+  CvDPRef_T ns = nullptr;
+  ASSERT_EQ(CvDPNSrvCreateRef(accessor_, kCvDPNSrvPrinter, &name.record, &ns), 0);
+  CvDPAttributeValue profile{};
+  profile.type = kCvDPTypeProfile;
+  profile.ref = ns;
+  CvDPASAddAttribute(accessor_, set, &profiles, kCvDPASOpSetValues);
+  ASSERT_EQ(CvDPASAddAttrValue(accessor_, set, &profiles, &profile), 0);
+  vesk::AttributeMap before = World("P2").attributes;
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtModifyAttrs(accessor_, p2_, set, 1)),
+            kCvDPErrUnknownType);
+  EXPECT_EQ(World("P2").attributes, before);
+  CvDPNSrvReleaseRef(accessor_, &ns);
+  CvDPASReleaseRef(accessor_, &set);
+}
+
+TEST_F(AttributeIOTest, DirectoryAttributesAreReadAndWrittenUnderTheirTableEntries) {
+  Text16 name(u"CN=P1.O=Acme");
+  CvDPRef_T ns = nullptr;
+  ASSERT_EQ(CvDPNSrvCreateRef(accessor_, kCvDPNSrvPrinter, &name.record, &ns), 0);
+  CvDPASRef_T set = nullptr;
+  ASSERT_EQ(CvDPNSrvObjGetAttributeSet(accessor_, ns, nullptr, &set), 0);
+  uint32_t count = 0;
+  CvDPASGetCount(accessor_, set, &count);
+  EXPECT_EQ(count, 3u);  // the unknown directory attribute is not in the table
+  CvDPASAVPStruct avp{};
+  ASSERT_EQ(CvDPASSetAVPByAttributeId(accessor_, set, Entry(kCvDPAttrLocation), &avp), 0);
+  EXPECT_EQ(std::u16string(avp.value->text.text), u"Room 1");
+  ASSERT_EQ(CvDPASSetAVPByAttributeId(accessor_, set, Entry(kCvDPAttrManagerRole), &avp), 0);
+  ASSERT_EQ(avp.value->type, 96u);
+  EXPECT_EQ(avp.value->qualifiedName.kind, 2u);
+  EXPECT_EQ(std::u16string(avp.value->qualifiedName.first.text), u"CN=Admin.O=Acme");
+  EXPECT_EQ(std::u16string(avp.value->qualifiedName.second.text), u"ACME_TREE");
+  CvDPASReleaseRef(accessor_, &set);
+
+  // Location replaced, Description removed, in one write.
+  ASSERT_EQ(CvDPASCreateRef(accessor_, 2, &set), 0);
+  CvDPASAddAttribute(accessor_, set, Entry(kCvDPAttrLocation), kCvDPASOpSetValues);
+  std::u16string room = u"Room 2";
+  CvDPAttributeValue text{};
+  text.type = 1;
+  text.text = {static_cast<uint32_t>((room.size() + 1) * 2), room.data()};
+  CvDPASAddAttrValue(accessor_, set, Entry(kCvDPAttrLocation), &text);
+  CvDPASAddAttribute(accessor_, set, Entry(kCvDPAttrDescription), kCvDPASOpRemoveAttribute);
+  ASSERT_EQ(CvDPNSrvModifyAttrs(accessor_, ns, set, 0), 0);
+  const vesk::DirectoryObject* object = scoped_.World().FindDirectoryObject("CN=P1.O=Acme");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->attributes.count("Description"), 0u);
+  ASSERT_EQ(object->attributes.at("Location").size(), 1u);
+  EXPECT_EQ(object->attributes.at("Location")[0].text, "Room 2");
+  EXPECT_EQ(object->attributes.at("Location")[0].syntax, 3u);
+  CvDPASReleaseRef(accessor_, &set);
+  CvDPNSrvReleaseRef(accessor_, &ns);
+
+  // A printer without a directory object has nothing to read.
+  Text16 agentOnly(u"P2");
+  ASSERT_EQ(CvDPNSrvCreateRef(accessor_, kCvDPNSrvPrinter, &agentOnly.record, &ns), 0);
+  EXPECT_EQ(static_cast<uint32_t>(CvDPNSrvObjGetAttributeSet(accessor_, ns, nullptr, &set)),
+            0xA0008u);
+  CvDPNSrvReleaseRef(accessor_, &ns);
+}
+
+}  // namespace
+}  // namespace vesk::test
