@@ -1,5 +1,6 @@
 #include "ServiceObjects.h"
 
+#include <cstdint>
 #include <functional>
 
 #include "AdminSession.h"
@@ -81,10 +82,11 @@ FullName ReadFullName(AccessorRef_T accessor, const Family& family, const Ref& r
   auto* record = reinterpret_cast<CvDPFullName*>(buffer);
   Check(family.fullName(accessor, ref.Get(), record, sizeof buffer), family.fullNameName);
   // The texts lie inside the buffer: never read past its end.
-  auto limit = [&](const char16_t* text) {
-    auto end = reinterpret_cast<const unsigned char*>(buffer) + sizeof buffer;
-    return static_cast<size_t>(end - reinterpret_cast<const unsigned char*>(text)) /
-           sizeof(char16_t);
+  auto limit = [&](const char16_t* text) -> size_t {
+    auto begin = reinterpret_cast<uintptr_t>(buffer);
+    auto at = reinterpret_cast<uintptr_t>(text);
+    if (at < begin || at >= begin + sizeof buffer) return kCvDSMaxDNBuffer;
+    return (begin + sizeof buffer - at) / sizeof(char16_t);
   };
   FullName out;
   out.name = ToUtf8(record->name, record->name ? limit(record->name) : 0);
