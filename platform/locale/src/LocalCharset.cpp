@@ -2,7 +2,10 @@
 
 #include <unicode/ucnv.h>
 
+#include <atomic>
 #include <mutex>
+
+#include "SettingsGeneration.h"
 
 namespace vesk::locale {
 
@@ -19,7 +22,11 @@ Settings& TheSettings() {
   return settings;
 }
 
+std::atomic<uint64_t> charsetGeneration{0};
+
 }  // namespace
+
+uint64_t LocalCharsetGeneration() { return charsetGeneration.load(std::memory_order_acquire); }
 
 bool SetLocalCharset(const std::string& charset) {
   if (charset.empty()) return false;  // ICU would take "" as its own default
@@ -30,6 +37,7 @@ bool SetLocalCharset(const std::string& charset) {
   Settings& s = TheSettings();
   std::lock_guard lock(s.mutex);
   s.charset = charset;
+  charsetGeneration.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ConverterState.h"
+#include "SettingsGeneration.h"
 #include "locale/LocalCharset.h"
 
 namespace vesk::locale {
@@ -19,6 +20,7 @@ namespace {
 // process-wide setting changes.
 struct ThreadHandles {
   std::string charset;
+  uint64_t generation = 0;
   std::unique_ptr<Converter> toUnicode;
   std::unique_ptr<Converter> fromUnicode;
   UConverter* stepper = nullptr;
@@ -31,8 +33,9 @@ struct ThreadHandles {
   ~ThreadHandles() { ucnv_close(stepper); }
 
   bool Refresh() {
+    const uint64_t now = LocalCharsetGeneration();
+    if (now == generation && stepper != nullptr) return true;
     std::string current = GetLocalCharset();
-    if (current == charset && stepper != nullptr) return true;
     auto to = CreateConverter(Direction::LocalToUnicode, current.c_str());
     auto from = CreateConverter(Direction::UnicodeToLocal, current.c_str());
     UErrorCode err = U_ZERO_ERROR;
@@ -48,6 +51,7 @@ struct ThreadHandles {
     toUnicode = std::move(to);
     fromUnicode = std::move(from);
     charset = std::move(current);
+    generation = now;
     return true;
   }
 };
