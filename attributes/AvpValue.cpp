@@ -207,7 +207,11 @@ class ScopedText {
   }
   ScopedText(const ScopedText&) = delete;
   ScopedText& operator=(const ScopedText&) = delete;
-  int32_t Set(const char* local) { return SetCvDPText(accessor_, &text_, local); }
+  // A value read from an empty text has no text; it goes back as the empty text (size 0)
+  // so that what was read can always be written again.
+  int32_t Set(const char* local) {
+    return local == nullptr ? 0 : SetCvDPText(accessor_, &text_, local);
+  }
   const CvDPText& Get() const { return text_; }
 
  private:

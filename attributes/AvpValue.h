@@ -21,7 +21,8 @@ int32_t HeyGetAvpValue(AccessorRef_T accessor, const CvDPASAVPStruct* cursor, Pr
 
 // Adds every value of `property`, in list order, to its attribute in `set` (which the
 // caller has already added to the set), converted back to the property's type. Each value
-// must be of the kind that type is held as. The first failure ends the conversion and is
+// must be of the kind that type is held as; a text value without text goes as the empty
+// text. The first failure ends the conversion and is
 // returned: -1 after recording 0x1000001 (no property, identifier, values or set; a value of
 // the wrong kind), 0x30A0001 or 0x100003 (a type without a display form), or the client
 // library's status unchanged. On success the property is marked changed.

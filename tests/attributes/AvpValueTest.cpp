@@ -428,6 +428,18 @@ TEST_F(AvpValueTest, WrittenValuesReadBackAsTheyWere) {
   }
 }
 
+TEST_F(AvpValueTest, AnEmptyTextIsWrittenBackEmpty) {
+  Value empty = TextValue(1, u"");
+  empty.v.text = CvDPText{0, nullptr};
+  ASSERT_EQ(Read(empty, property_), 0);
+  ASSERT_EQ(property_.GetValueCount(), 1);
+  EXPECT_EQ(property_.GetValue(0)->text, nullptr);
+  ASSERT_EQ(HeyPutAvpValues(accessor_, set_, &property_), 0);
+  ASSERT_EQ(Written().size(), 1u);
+  EXPECT_EQ(Written()[0]->type, 1u);
+  EXPECT_EQ(Written()[0]->text.size, 0u);
+}
+
 TEST_F(AvpValueTest, WritingRefusesAValueOfAnotherKind) {
   const WriteCase cases[] = {
       {1, 3, nullptr, 1},  {9, 0, "9", 0},    {56, 1, nullptr, 1}, {4, 4, nullptr, 1},
