@@ -14,7 +14,9 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorldValues.h"
+#include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPRef.h"
 #include "world/WorldRegistry.h"
 
@@ -88,15 +90,27 @@ namespace {
 // The directory object behind a live name-service reference; null with the failure
 // recorded (kCvDPErrDirectoryRead for an object that has none).
 vesk::DirectoryObject* DirectoryObjectOf(AccessorRef_T accessor, CvDPRef_T ref,
-                                         vesk::World& world, CvDPStatus* status) {
+                                         vesk::World& world, CvDPStatus* status,
+                                         CvDPRef** liveOut = nullptr) {
   CvDPRef* live = LiveServiceRef(accessor, kCvDPRefNameService, ref, status);
   if (live == nullptr) return nullptr;
+  if (liveOut != nullptr) *liveOut = live;
   std::string directoryName;
   DirectoryNameOf(world, live->objectType, live->name, &directoryName);
   vesk::DirectoryObject* object =
       directoryName.empty() ? nullptr : world.FindDirectoryObject(directoryName);
   if (object == nullptr) *status = CVDP_FAIL(accessor, kCvDPErrDirectoryRead);
   return object;
+}
+
+// A manager's state as its directory object shows it: the service's state identifiers.
+CvDPOid ManagerStateOid(const std::string& state) {
+  if (NamesEqual16(Utf16FromUtf8(state), u"running")) return CvDPServiceOid(1, 9, 1);
+  if (NamesEqual16(Utf16FromUtf8(state), u"loading") ||
+      NamesEqual16(Utf16FromUtf8(state), u"starting")) {
+    return CvDPServiceOid(1, 9, 0);
+  }
+  return CvDPServiceOid(1, 9, 2);
 }
 
 }  // namespace
@@ -112,7 +126,8 @@ CvDPStatus CvDPNSrvObjGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvD
   }
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   CvDPStatus status = 0;
-  vesk::DirectoryObject* object = DirectoryObjectOf(accessor, ref, *world, &status);
+  CvDPRef* live = nullptr;
+  vesk::DirectoryObject* object = DirectoryObjectOf(accessor, ref, *world, &status, &live);
   if (object == nullptr) return status;
   auto set = std::make_unique<CvDPAttrSet>(session);
   for (const auto& [name, values] : object->attributes) {
@@ -127,6 +142,18 @@ CvDPStatus CvDPNSrvObjGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvD
       node->index = attribute->values.size();
       attribute->values.push_back(std::move(node));
     }
+  }
+  // The manager's state is the running service's, unless its directory object says more.
+  const CvDPOid* state = CvDPAttrTableOid(accessor, kCvDPAttrManagerState);
+  const vesk::Manager* manager =
+      live->objectType == kCvDPNSrvManager ? world->FindManager(live->name) : nullptr;
+  if (manager != nullptr && state != nullptr && set->Find(*state) == nullptr &&
+      (wanted == nullptr || wanted->Contains(*state))) {
+    CvDPOid value = ManagerStateOid(manager->state);
+    CvDPAttributeValue v{};
+    v.type = kCvDPTypeOid;
+    v.oid = {value.length + 2u, &value};
+    set->AddValue(*set->Add(*state, kCvDPASOpDefault), v);
   }
   *out = session->Sets().Add(std::move(set));
   return 0;

@@ -106,9 +106,12 @@ CvDPRef* LiveServiceRef(AccessorRef_T accessor, uint32_t kind, CvDPRef_T ref,
   }
   CvDPRef* live = session->Refs().Find(ref);
   std::string directoryName;
+  // Service objects must still exist; references of other kinds (jobs, documents,
+  // profiles) are checked by their own families.
   if (live == nullptr || (kind != 0 && live->kind != kind) ||
       live->generation != WorldGeneration() ||
-      !DirectoryNameOf(*CurrentWorld(), live->objectType, live->name, &directoryName)) {
+      (live->objectType != 0 &&
+       !DirectoryNameOf(*CurrentWorld(), live->objectType, live->name, &directoryName))) {
     *status = CVDP_FAIL(accessor, kCvDPErrBadReference);
     return nullptr;
   }

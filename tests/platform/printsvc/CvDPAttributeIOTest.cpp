@@ -247,5 +247,43 @@ TEST_F(AttributeIOTest, DirectoryAttributesAreReadAndWrittenUnderTheirTableEntri
   CvDPNSrvReleaseRef(accessor_, &ns);
 }
 
+TEST(ManagerStateTest, TheDirectoryShowsTheManagersStateAsAServiceState) {
+  struct Case {
+    const char* state;
+    CvDPOid expected;
+  } cases[] = {{"running", CvDPServiceOid(1, 9, 1)},
+               {"loading", CvDPServiceOid(1, 9, 0)},
+               {"down", CvDPServiceOid(1, 9, 2)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    WorldBuilder b;
+    b.Tree("T").Org("Acme").Manager("PSM1", "Acme");
+    b.Raw().managers.back().state = c.state;
+    ScopedWorld world(b.Build());
+    AccessorRef_T accessor = nullptr;
+    ASSERT_EQ(CvDPCreateAccessor("", &accessor), 0);
+    Text16 name(u"PSM1");
+    CvDPRef_T ns = nullptr;
+    ASSERT_EQ(CvDPNSrvCreateRef(accessor, kCvDPNSrvManager, &name.record, &ns), 0);
+    CvDPOSRef_T oids = nullptr;
+    CvDPOSCreateRef(accessor, 1, &oids);
+    CvDPOSAddOid(accessor, oids, CvDPAttrTableOid(accessor, kCvDPAttrManagerState));
+    CvDPASRef_T set = nullptr;
+    ASSERT_EQ(CvDPNSrvObjGetAttributeSet(accessor, ns, oids, &set), 0);
+    CvDPASAVPStruct avp{};
+    ASSERT_EQ(CvDPASSetAVPByAttributeId(accessor, set,
+                                        CvDPAttrTableOid(accessor, kCvDPAttrManagerState), &avp),
+              0);
+    ASSERT_EQ(avp.value->type, kCvDPTypeOid);
+    int32_t r = 9;
+    CvDPOidCompare(accessor, avp.value->oid.oid, &c.expected, &r);
+    EXPECT_EQ(r, 0);
+    CvDPASReleaseRef(accessor, &set);
+    CvDPOSReleaseRef(accessor, &oids);
+    CvDPNSrvReleaseRef(accessor, &ns);
+    CvDPDestroyAccessor(&accessor);
+  }
+}
+
 }  // namespace
 }  // namespace vesk::test
