@@ -2,6 +2,11 @@
 function(vesk_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
                                            -Wno-missing-field-initializers)
+  # GCC 12 reports std::string copies inlined at -O3 as overlapping (-Wrestrict) where they
+  # cannot overlap; a known false positive in its libstdc++, so keep it from failing builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VESK_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                                             -fno-sanitize-recover=undefined)
