@@ -91,7 +91,7 @@ std::string HeyList::NameKey(const char* name) const {
       return key;
     }
   }
-  // Text the case rules cannot handle is its own key; the exact comparison still decides.
+  // Text the case rules cannot handle is compared as it stands, as HeyStrCmpI does.
   return std::string(name);
 }
 
@@ -143,7 +143,9 @@ HeyListItem* HeyList::NewItem(HeyListItemEnum kind) {
 void HeyList::LinkFirst(HeyListItem* item) {
   RefreshIndex();
   item->order = nextOrder_++;
+  item->prev = nullptr;
   item->next = first_;
+  if (first_ != nullptr) first_->prev = item;
   first_ = item;
   IndexName(item);
   CountItem(item, 1);
@@ -162,10 +164,14 @@ void HeyList::Unlink(HeyListItem* item) {
              HeyItemIsOfKind(item, cursor_.kind)) {
     --cursor_.index;
   }
-  HeyListItem** link = &first_;
-  while (*link != nullptr && *link != item) link = &(*link)->next;
-  if (*link != nullptr) *link = item->next;
+  if (item->prev != nullptr) {
+    item->prev->next = item->next;
+  } else {
+    first_ = item->next;
+  }
+  if (item->next != nullptr) item->next->prev = item->prev;
   item->next = nullptr;
+  item->prev = nullptr;
   UnindexName(item);
   CountItem(item, -1);
 }

@@ -40,7 +40,9 @@ struct HeyListItem {
   void* payload = nullptr;
   uint32_t chainFlag = 0;  // set only while the whole list goes: take the followers too
   HeyListItem* next = nullptr;
-  uint64_t order = 0;  // creation count; a larger one stands nearer the front
+  // Bookkeeping of the list, after the fixed members.
+  uint64_t order = 0;            // creation count; a larger one stands nearer the front
+  HeyListItem* prev = nullptr;   // the item in front, so unlinking needs no walk
 
   // Frees the item's name, its key (through the client library's release of name-or-OID
   // values: the OID record or the text, then the key record) and the item. With the chain

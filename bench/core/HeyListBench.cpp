@@ -100,10 +100,38 @@ void BM_WalkByState(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) / 2);
 }
 
+// The removal pass of an Apply: every item pending removal, each removed as the walk
+// reaches it.
+void BM_ApplyRemovals(benchmark::State& state) {
+  const std::vector<std::string> names = MakeNames(state.range(0));
+  Accessor accessor;
+  for (auto _ : state) {
+    state.PauseTiming();
+    HeyList list(&accessor.record);
+    for (const std::string& name : names) {
+      HeyListItem* item = nullptr;
+      list.Add(name.c_str(), &item, kKind);
+      item->state = kHeyStateRemoved;
+    }
+    state.ResumeTiming();
+    int32_t index = 0;
+    while (HeyListItem* item = list.GetItem(index, kKind)) {
+      if (item->state == kHeyStateRemoved) {
+        list.RemoveItem(index, kKind);
+      } else {
+        ++index;
+      }
+    }
+    benchmark::DoNotOptimize(list.GetFirst());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_Add)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Find)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_DelayedAdd)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_DelayedRemove)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_WalkByState)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ApplyRemovals)->Arg(10)->Arg(1000)->Arg(10000);
 
 }  // namespace
