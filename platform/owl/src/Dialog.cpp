@@ -103,7 +103,8 @@ bool TDialog::BuildFromTemplate() {
     tmpl_ = std::move(t);
   }
   const TDialogTemplate& t = *tmpl_;
-  Attr.Style = t.Style != 0 ? t.Style : Attr.Style;
+  // Execute (or the caller) may have asked for a visible dialog before the template came.
+  Attr.Style = (t.Style != 0 ? t.Style : Attr.Style) | (Attr.Style & WS_VISIBLE);
   Attr.ExStyle = t.ExStyle;
   SetWindowText(t.Caption.c_str());
   if (!t.FontFace.empty() && GetWindowFont() == nullptr) {

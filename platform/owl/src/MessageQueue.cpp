@@ -139,12 +139,12 @@ bool TMessageQueue::WaitForWork(int64_t limitMs) {
   return woke || (timerWakes && untilTimer <= limitMs);
 }
 
-void TMessageQueue::Dispatch(const MSG& msg) {
+bool TMessageQueue::Dispatch(const MSG& msg) {
   TWindow* w = detail::WindowRegistry::Instance().Find(msg.hwnd);
-  if (w == nullptr) return;  // the window is gone: the message is dropped
-  if (msg.message == WM_PAINT && !w->IsInvalid()) return;
-  if (detail::HandleDialogKey(*w, msg)) return;
-  w->SendMessage(msg.message, msg.wParam, msg.lParam);
+  if (w == nullptr) return false;  // the window is gone: the message is dropped
+  if (msg.message == WM_PAINT && !w->IsInvalid()) return false;
+  if (!detail::HandleDialogKey(*w, msg)) w->SendMessage(msg.message, msg.wParam, msg.lParam);
+  return true;
 }
 
 int TMessageQueue::PumpWaiting() {
@@ -164,8 +164,7 @@ int TMessageQueue::PumpWaiting() {
     // Only timers due when the pump began, so a short timer cannot keep it going forever.
     if (!got) got = TakeTimer(msg, startMs) || TakePaint(msg);
     if (!got) break;
-    Dispatch(msg);
-    ++n;
+    if (Dispatch(msg)) ++n;
   }
   return n;
 }

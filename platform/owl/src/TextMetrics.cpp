@@ -3,12 +3,25 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 namespace owl::detail {
 
 namespace {
+// cairo and the font configuration below it keep caches for the life of the process; they
+// are handed back at exit so leak checkers see only real leaks. The font library is
+// reached through the symbol cairo already loaded, so nothing new is linked.
+void ReleaseFontCaches() {
+  cairo_debug_reset_static_data();
+  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
+}
+
 // One scratch context per thread: cairo contexts are not shared between threads.
 cairo_t* Scratch() {
+  static const bool registered = [] { return std::atexit(ReleaseFontCaches) == 0; }();
+  (void)registered;
   thread_local struct Holder {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(surface);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Dispatch.h"
 #include "owl/Window.h"
 
 namespace owl::detail {
@@ -43,7 +44,7 @@ std::vector<HWND> WindowRegistry::TopLevel() const {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& [key, entry] : entries_) {
-      if (entry.window->GetParentO() == nullptr) {
+      if (!IsChild(*entry.window)) {
         found.emplace_back(entry.order, reinterpret_cast<HWND>(key));
       }
     }

@@ -21,7 +21,7 @@ class WindowRegistry {
   // The object of a live handle; only meaningful on the window's own thread.
   TWindow* Find(HWND handle) const;
   std::shared_ptr<TMessageQueue> QueueOf(HWND handle) const;
-  // Live windows without a parent, in creation order.
+  // Live top-level and popup windows (not children), in creation order.
   std::vector<HWND> TopLevel() const;
 
  private:

@@ -52,10 +52,11 @@ class TMessageQueue : public std::enable_shared_from_this<TMessageQueue> {
   // timeout or WM_QUIT (then `msg` holds WM_QUIT).
   bool Wait(MSG& msg, int64_t timeoutMs);
   // Delivers a message taken from the queue: keyboard messages go through the dialog
-  // keys first (tab, enter, escape), the rest to the window's dispatch.
-  void Dispatch(const MSG& msg);
+  // keys first (tab, enter, escape), the rest to the window's dispatch. Returns false when
+  // the message was dropped (its window is gone).
+  bool Dispatch(const MSG& msg);
   // Dispatches every message waiting now (also those the dispatching posts). Returns how
-  // many were dispatched.
+  // many reached a window.
   int PumpWaiting();
   size_t PendingCount() const;
   bool QuitPosted() const;

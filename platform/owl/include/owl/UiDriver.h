@@ -1,0 +1,155 @@
+// The UI driver: what a person would do, done from code. Tests and scripted hosts use it
+// to find windows and controls, click, type, press keys, move the mouse and select rows,
+// and to answer message boxes, file dialogs and modal dialogs from a script.
+//
+// Input is real: mouse messages with MK_ flags and client coordinates go to the window under
+// the point (or the one that captured the mouse), keys go to the focused window through the
+// dialog keys. Disabled or hidden windows, and windows behind a modal dialog, get nothing.
+//
+// Scripted answers are consumed in order. A modal dialog that runs while a driver is
+// installed takes the next answer when its loop falls idle; a dialog that no answer is for,
+// a message box the next answer does not fit, or a file dialog with no answer left fails
+// loudly (TModalHang or MessageBoxUnanswered) instead of hanging.
+//
+//   owl::UiDriver ui;
+//   ui.OnDialog(225, [](owl::UiDriver& d, TDialog&) {
+//     d.Type(226, "draft");
+//     d.Click(IDOK);
+//   });
+//   ui.AnswerMessageBox(IDYES, "Replace");
+//   int result = dialog.Execute();
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "owl/Forward.h"
+#include "owl/Geometry.h"
+#include "owl/ModalScript.h"
+#include "owl/ResId.h"
+#include "win/MessageBox.h"
+
+namespace owl {
+
+class UiDriver {
+ public:
+  using DialogAction = std::function<void(UiDriver&, TDialog&)>;
+
+  // Installs the driver's responders on this thread's queue and the message box and file
+  // dialog hooks (the ones installed before come back when the driver goes). `watchdogMs`
+  // bounds how long a modal loop may wait with nothing to do.
+  explicit UiDriver(int64_t watchdogMs = 2000);
+  ~UiDriver();
+  UiDriver(const UiDriver&) = delete;
+  UiDriver& operator=(const UiDriver&) = delete;
+
+  // ---- the script ----
+  // The next message box is answered with `answer`; when `textContains` is not empty the
+  // box's text (or caption) must contain it.
+  UiDriver& AnswerMessageBox(int answer, const std::string& textContains = {});
+  // The next file dialog picks `path`, or is cancelled.
+  UiDriver& AnswerFileDialog(const std::string& path);
+  UiDriver& CancelFileDialog();
+  // The next modal dialog, which must have template `id`, runs `action` inside its loop.
+  UiDriver& OnDialog(const TResId& id, DialogAction action);
+  // As OnDialog, matching a dialog whose caption contains `captionPart`.
+  UiDriver& OnDialogCaption(const std::string& captionPart, DialogAction action);
+  size_t PendingAnswers() const { return script_.size(); }
+  // Throws std::logic_error naming the answers nobody asked for.
+  void ExpectAllAnswered() const;
+  // What the script answered so far, for messages: "message box 'x' -> 1", ...
+  const std::vector<std::string>& Transcript() const { return transcript_; }
+
+  // ---- finding ----
+  // The innermost running modal dialog, else the newest visible top-level window.
+  TWindow* ActiveWindow() const;
+  // The descendant with control id `id` of `within` (default: the active window), or null.
+  TWindow* Find(int id, TWindow* within = nullptr) const;
+  // The descendant whose text, without "&" markers, equals `text`, or null.
+  TWindow* FindByText(const std::string& text, TWindow* within = nullptr) const;
+  // As Find, throwing std::runtime_error naming what is missing.
+  TWindow& Get(int id, TWindow* within = nullptr) const;
+  template <typename T>
+  T& Get(int id, TWindow* within = nullptr) const {
+    T* t = dynamic_cast<T*>(&Get(id, within));
+    if (t == nullptr) throw std::runtime_error("control " + std::to_string(id) + " is not of the asked kind");
+    return *t;
+  }
+
+  // ---- mouse (points in the window's client coordinates; default its centre) ----
+  // Each returns false when the input reached no window that accepts it.
+  bool Click(TWindow& window, std::optional<TPoint> at = {}, UINT modKeys = 0);
+  bool Click(int id) { return Click(Get(id)); }
+  bool DoubleClick(TWindow& window, std::optional<TPoint> at = {}, UINT modKeys = 0);
+  bool DoubleClick(int id) { return DoubleClick(Get(id)); }
+  bool RightClick(TWindow& window, std::optional<TPoint> at = {}, UINT modKeys = 0);
+  bool MouseDown(TWindow& window, TPoint at, UINT modKeys = 0);
+  bool MouseUp(TWindow& window, TPoint at, UINT modKeys = 0);
+  // Moves the mouse to the point; `buttons` says which are held (MK_LBUTTON, ...).
+  bool MoveMouse(TWindow& window, TPoint at, UINT buttons = 0);
+
+  // ---- keyboard (to the focused window) ----
+  // Focuses `window` (by clicking its end for edits) and types each character:
+  // WM_KEYDOWN, WM_CHAR, WM_KEYUP.
+  void Type(TWindow& window, const std::string& text);
+  void Type(int id, const std::string& text) { Type(Get(id), text); }
+  // Selects all of an edit's text and types over it.
+  void ReplaceText(int id, const std::string& text);
+  // One key, with MK_SHIFT / MK_CONTROL held when asked (keys that make characters also
+  // send WM_CHAR: return, escape, tab, backspace, space).
+  void PressKey(UINT vk, UINT modKeys = 0);
+
+  // ---- lists and combo boxes ----
+  // Clicks the row (scrolling it into view first). False for a row that does not exist.
+  bool SelectRow(TWindow& list, int index, UINT modKeys = 0);
+  bool SelectRow(int id, int index, UINT modKeys = 0) { return SelectRow(Get(id), index, modKeys); }
+  bool DoubleClickRow(TWindow& list, int index);
+  bool DoubleClickRow(int id, int index) { return DoubleClickRow(Get(id), index); }
+
+  // ---- reading ----
+  std::string Text(int id) const;
+  bool IsChecked(int id) const;
+  bool IsEnabled(int id) const;
+  bool IsVisible(int id) const;
+  int SelIndex(int id) const;
+  std::vector<int> SelIndexes(int id) const;
+  std::vector<std::string> Rows(int id) const;
+
+  // ---- running ----
+  // Dispatches what is waiting (also timers due and paints).
+  int Pump();
+  // Moves the platform's virtual clock (throws when the platform clock is real) and pumps.
+  void Advance(uint64_t ms);
+
+ private:
+  struct Answer {
+    enum class Kind { MessageBox, FileDialog, Dialog } kind;
+    int result = 0;
+    std::string text;  // message box text part, file path, or dialog caption part
+    bool ok = true;
+    std::optional<TResId> dialogId;
+    DialogAction action;
+    std::string Describe() const;
+  };
+  Answer Take(Answer::Kind kind, const std::string& what);
+  int OnMessageBox(const MessageBoxCall& call);
+  TFileDialogAnswer OnFileDialog(const TFileDialogRequest& request);
+  bool OnIdle(TWindow* modalWindow);
+  // Delivers one mouse message at a screen point; false when nothing accepts it.
+  bool SendMouse(UINT msg, TWindow& window, TPoint clientPoint, UINT modKeys);
+  void SendKey(UINT msg, UINT vk, LPARAM flags);
+  TWindow* KeyTarget() const;
+
+  std::deque<Answer> script_;
+  std::vector<std::string> transcript_;
+  MessageBoxResponder previousBox_;
+  TFileDialogResponder previousFile_;
+  int idleHook_ = 0;
+  int64_t previousWatchdog_ = 0;
+};
+
+}  // namespace owl
