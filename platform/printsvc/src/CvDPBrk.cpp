@@ -1,6 +1,10 @@
 #include "printsvc/CvDPBrk.h"
 
+#include "CallGate.h"
+#include "ObjectRef.h"
 #include "ServiceObjects.h"
+#include "printsvc/CvDPErrors.h"
+#include "world/WorldRegistry.h"
 #include "printsvc/CvDPRef.h"
 
 using namespace vesk::printsvc;
@@ -25,4 +29,14 @@ CvDPStatus CvDPBrkValidateRef(AccessorRef_T accessor, CvDPRef_T ref) {
 CvDPStatus CvDPBrkGetFQN(AccessorRef_T accessor, CvDPRef_T ref, CvDPFullName* buffer,
                         uint32_t bufferSize) {
   return GetServiceFQN(accessor, "CvDPBrkGetFQN", kCvDPRefBroker, ref, buffer, bufferSize);
+}
+
+CvDPStatus CvDPBrkGetConnectionStatus(AccessorRef_T accessor, CvDPRef_T ref) {
+  CVDP_ENTER(accessor, "CvDPBrkGetConnectionStatus", RefArg(ref));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefBroker, ref, &status);
+  if (live == nullptr) return status;
+  const vesk::Broker* broker = vesk::CurrentWorld()->FindBroker(live->name);
+  if (broker == nullptr || !broker->running) return CVDP_FAIL(accessor, kCvDPErrNoConnection);
+  return 0;
 }

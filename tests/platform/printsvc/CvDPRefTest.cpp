@@ -133,6 +133,23 @@ TEST_F(RefTest, ManagersAndBrokersHaveTheirOwnFamilies) {
   EXPECT_EQ(CvDPBrkDestroyRef(accessor_, &broker), 0);
 }
 
+TEST_F(RefTest, ServicesAnswerOnlyWhileTheyRun) {
+  std::u16string psm = u"PSM1", brk = u"BRK1";
+  CvDPFullName psmName{0, psm.data(), nullptr}, brkName{0, brk.data(), nullptr};
+  CvDPRef_T manager = nullptr, broker = nullptr;
+  ASSERT_EQ(CvDPPsmCreateRefBasedOnFQN(accessor_, &psmName, &manager), 0);
+  ASSERT_EQ(CvDPBrkCreateRefBasedOnFQN(accessor_, &brkName, &broker), 0);
+  EXPECT_EQ(CvDPPsmGetConnectionStatus(accessor_, manager), 0);
+  EXPECT_EQ(CvDPBrkGetConnectionStatus(accessor_, broker), 0);
+  scoped_.World().managers[0].state = "loading";
+  scoped_.World().brokers[0].running = false;
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPsmGetConnectionStatus(accessor_, manager)), 0x30001u);
+  EXPECT_EQ(accessor_->errorWord, 0x30001u);
+  EXPECT_EQ(static_cast<uint32_t>(CvDPBrkGetConnectionStatus(accessor_, broker)), 0x30001u);
+  CvDPPsmReleaseRef(accessor_, &manager);
+  CvDPBrkReleaseRef(accessor_, &broker);
+}
+
 int32_t CollectNames(AccessorRef_T, void* context, uint32_t index, uint32_t count, void* item) {
   auto* names = static_cast<std::vector<std::u16string>*>(context);
   if (item == nullptr) {

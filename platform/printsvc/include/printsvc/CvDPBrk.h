@@ -23,3 +23,6 @@ CvDPStatus CvDPBrkValidateRef(AccessorRef_T accessor, CvDPRef_T ref);
 // texts fails with kCvDPErrBufferTooSmall and leaves it untouched.
 CvDPStatus CvDPBrkGetFQN(AccessorRef_T accessor, CvDPRef_T ref, CvDPFullName* buffer,
                         uint32_t bufferSize);
+
+// 0 when the broker answers (it is running); kCvDPErrNoConnection otherwise.
+CvDPStatus CvDPBrkGetConnectionStatus(AccessorRef_T accessor, CvDPRef_T ref);

@@ -23,3 +23,6 @@ CvDPStatus CvDPPsmValidateRef(AccessorRef_T accessor, CvDPRef_T ref);
 // texts fails with kCvDPErrBufferTooSmall and leaves it untouched.
 CvDPStatus CvDPPsmGetFQN(AccessorRef_T accessor, CvDPRef_T ref, CvDPFullName* buffer,
                         uint32_t bufferSize);
+
+// 0 when the manager answers (its state is running); kCvDPErrNoConnection otherwise.
+CvDPStatus CvDPPsmGetConnectionStatus(AccessorRef_T accessor, CvDPRef_T ref);
