@@ -21,6 +21,8 @@ TListBox::TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule*
 TListBox::TListBox(TWindow* parent, int resourceId, TModule* module)
     : TControl(parent, resourceId, module) {}
 
+TListBox::~TListBox() { Destroy(); }
+
 bool TListBox::HasStrings() const { return !IsOwnerDraw() || (Attr.Style & LBS_HASSTRINGS) != 0; }
 
 // ---- methods: each goes through the control's messages ----

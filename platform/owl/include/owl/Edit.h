@@ -13,6 +13,7 @@ class TEdit : public TStatic {
   TEdit(TWindow* parent, int resourceId, UINT textLimit = 0, TModule* module = nullptr);
   const char* GetClassName() const override { return "EDIT"; }
 
+  void SetText(const char* text) override { SetWindowText(text); }
   // Most characters the field takes (EM_LIMITTEXT).
   void LimitText(int maxChars);
   int GetLimitText() const { return static_cast<int>(limit_); }

@@ -19,6 +19,9 @@ class TListBox : public TControl {
  public:
   TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
   TListBox(TWindow* parent, int resourceId, TModule* module = nullptr);
+  // Destroys the window while the list's own handling still runs, so the owner of
+  // owner-drawn rows hears of each row (WM_DELETEITEM).
+  ~TListBox() override;
   const char* GetClassName() const override { return "LISTBOX"; }
 
   // Each returns what the corresponding LB_ message returns (LB_ERR on a bad index).

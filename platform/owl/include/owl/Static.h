@@ -15,8 +15,8 @@ class TStatic : public TControl {
   int GetText(char* buffer, int maxChars) const { return GetWindowText(buffer, maxChars); }
   using TWindow::GetText;
   int GetTextLen() const { return GetWindowTextLength(); }
-  // Sets the text, cut at the text limit.
-  void SetText(const char* text);
+  // Sets the text, cut at the text limit (edits take it whole, as the window system does).
+  virtual void SetText(const char* text);
   void Clear() { SetText(""); }
   UINT GetTextLimit() const { return textLimit_; }
   void Paint(TDC& dc, bool erase, TRect& rect) override;
