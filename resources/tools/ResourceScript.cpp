@@ -1,6 +1,7 @@
 #include "ResourceScript.h"
 
 #include <algorithm>
+#include <deque>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -76,11 +77,19 @@ std::string CanonicalClass(const std::string& name) {
 
 enum class TokenKind { End, Identifier, Number, String, Punct, Directive };
 
+// The file a token came from: its name for messages and the folder that file names in it
+// are relative to.
+struct Source {
+  std::string origin;
+  std::string baseDir;
+};
+
 struct Token {
   TokenKind kind = TokenKind::End;
   std::string text;  // identifier, string value, punctuation or directive line
   int64_t number = 0;
   int line = 0;
+  const Source* source = nullptr;
 };
 
 class ParseError {
@@ -94,12 +103,13 @@ class ParseError {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, std::string origin) : text_(text), origin_(std::move(origin)) {}
+  Lexer(std::string_view text, const Source* source) : text_(text), source_(source) {}
 
   std::vector<Token> All() {
     std::vector<Token> tokens;
     for (;;) {
       Token token = Next();
+      token.source = source_;
       tokens.push_back(token);
       if (token.kind == TokenKind::End) return tokens;
     }
@@ -107,7 +117,7 @@ class Lexer {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw ParseError(origin_ + ":" + std::to_string(line_) + ": " + what);
+    throw ParseError(source_->origin + ":" + std::to_string(line_) + ": " + what);
   }
 
   char Peek(size_t ahead = 0) const {
@@ -235,7 +245,7 @@ class Lexer {
   }
 
   std::string_view text_;
-  std::string origin_;
+  const Source* source_;
   size_t pos_ = 0;
   int line_ = 1;
   bool atLineStart_ = true;
@@ -243,13 +253,11 @@ class Lexer {
 
 class Parser {
  public:
-  Parser(Script& script, std::map<std::string, int64_t>& symbols, int depth)
-      : script_(script), symbols_(symbols), depth_(depth) {}
+  explicit Parser(Script& script) : script_(script) {}
 
   void Run(std::string_view text, const std::string& origin, const std::string& baseDir) {
-    origin_ = origin;
-    baseDir_ = baseDir;
-    tokens_ = Lexer(text, origin).All();
+    sources_.push_back({origin, baseDir});
+    tokens_ = Lexer(text, &sources_.back()).All();
     pos_ = 0;
     while (PeekToken().kind != TokenKind::End) TopLevel();
   }
@@ -257,8 +265,8 @@ class Parser {
  private:
   // Faults are reported at the line of the last token read, the one that was wrong.
   [[noreturn]] void Fail(const std::string& what) const {
-    int line = lastLine_ > 0 ? lastLine_ : Current().line;
-    throw ParseError(origin_ + ":" + std::to_string(line) + ": " + what);
+    const Token& at = last_.source != nullptr ? last_ : Current();
+    throw ParseError(at.source->origin + ":" + std::to_string(at.line) + ": " + what);
   }
 
   const Token& Current() const { return tokens_[std::min(pos_, tokens_.size() - 1)]; }
@@ -266,10 +274,9 @@ class Parser {
   // The next token; directives met on the way are carried out first.
   const Token& PeekToken() {
     while (Current().kind == TokenKind::Directive) {
-      std::string line = Current().text;
-      lastLine_ = Current().line;
+      last_ = Current();
       ++pos_;
-      Directive(line);
+      Directive(last_.text);
     }
     return Current();
   }
@@ -277,7 +284,7 @@ class Parser {
   Token Take() {
     Token token = PeekToken();
     if (pos_ < tokens_.size() - 1) ++pos_;
-    lastLine_ = token.line;
+    last_ = token;
     return token;
   }
 
@@ -332,26 +339,37 @@ class Parser {
     }
   }
 
+  // The value of a #define line, read with the symbols known so far.
   int64_t EvaluateText(const std::string& text) {
-    Parser sub(script_, symbols_, depth_);
-    sub.origin_ = origin_;
-    sub.tokens_ = Lexer(text, origin_).All();
-    for (Token& t : sub.tokens_) t.line = Current().line;
-    int64_t value = sub.Expression();
-    if (sub.PeekToken().kind != TokenKind::End) Fail("#define value is not a number");
+    std::vector<Token> line = Lexer(text, last_.source).All();
+    for (Token& t : line) t.line = last_.line;
+    std::swap(line, tokens_);
+    size_t resume = pos_;
+    pos_ = 0;
+    int64_t value = Expression();
+    bool complete = PeekToken().kind == TokenKind::End;
+    std::swap(line, tokens_);
+    pos_ = resume;
+    if (!complete) Fail("#define value is not a number");
     return value;
   }
 
+  // The included file's tokens take the directive's place, so an #include may stand
+  // wherever its contents could: between resources or among a dialog's controls.
   void Include(const std::string& name) {
-    if (depth_ > 16) Fail("#include nested too deeply");
-    fs::path path = fs::path(baseDir_) / name;
+    if (++includes_ > 256) Fail("too many #include lines (an #include loop?)");
+    fs::path path = fs::path(last_.source->baseDir) / name;
     std::ifstream file(path, std::ios::binary);
     if (!file) Fail("cannot read included file " + path.string());
     std::ostringstream text;
     text << file.rdbuf();
     script_.files.push_back(path.string());
-    Parser inner(script_, symbols_, depth_ + 1);
-    inner.Run(text.str(), path.string(), path.parent_path().string());
+    texts_.push_back(text.str());
+    sources_.push_back({path.string(), path.parent_path().string()});
+    std::vector<Token> included = Lexer(texts_.back(), &sources_.back()).All();
+    included.pop_back();  // its end of file
+    tokens_.insert(tokens_.begin() + static_cast<std::ptrdiff_t>(pos_), included.begin(),
+                   included.end());
   }
 
   // expression: and-terms joined by '|'; and-term: sums joined by '&'; sum: unary terms
@@ -545,8 +563,9 @@ class Parser {
   }
 
   void PictureResource(const ResourceName& name, PictureKind kind) {
+    const Source* source = PeekToken().source;
     std::string file = StringLiteral();
-    fs::path path = fs::path(baseDir_) / file;
+    fs::path path = fs::path(source->baseDir) / file;
     Picture picture;
     picture.id = name.id;
     picture.name = name.name;
@@ -579,7 +598,7 @@ class Parser {
     dialog.id = name.id;
     dialog.name = name.name;
     dialog.extended = extended;
-    dialog.where = origin_ + ":" + std::to_string(line);
+    dialog.where = last_.source->origin + ":" + std::to_string(line);
     dialog.x = Coordinate();
     ExpectComma();
     dialog.y = Coordinate();
@@ -747,22 +766,21 @@ class Parser {
   }
 
   Script& script_;
-  std::map<std::string, int64_t>& symbols_;
-  int depth_;
-  std::string origin_;
-  std::string baseDir_;
+  std::map<std::string, int64_t> symbols_;
+  std::deque<Source> sources_;    // stable addresses: tokens point at them
+  std::deque<std::string> texts_;  // included files' text, alive while their tokens are
   std::vector<Token> tokens_;
   size_t pos_ = 0;
-  int lastLine_ = 0;
+  Token last_;  // the token read last, where faults are reported
+  int includes_ = 0;
 };
 
 }  // namespace
 
 bool ParseText(std::string_view text, const std::string& origin, const std::string& baseDir,
                Script& script, std::string& error) {
-  std::map<std::string, int64_t> symbols;
   try {
-    Parser(script, symbols, 0).Run(text, origin, baseDir);
+    Parser(script).Run(text, origin, baseDir);
   } catch (const ParseError& e) {
     error = e.what();
     return false;

@@ -126,6 +126,7 @@ TEST(ResourceCompiler, FaultsNameTheFileAndLine) {
       {"#include \"nothere.rc\"\n", "test.rc:1: cannot read included file"},
       {"#if 0\n", "test.rc:1: unknown directive #if"},
       {"/* never closed\n", "test.rc:1: comment is not closed"},
+      {"#include \"loop.rc\"\n", VESK_TEST_FIXTURE_DIR "/loop.rc:1: too many #include"},
   };
   for (const Case& c : cases) {
     Script script;
@@ -133,6 +134,25 @@ TEST(ResourceCompiler, FaultsNameTheFileAndLine) {
     EXPECT_FALSE(Parse(c.text, script, error)) << c.text;
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error;
   }
+}
+
+TEST(ResourceCompiler, IncludedControlsTakeTheDirectivesPlace) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(Parse("1 DIALOG 0,0,10,10\nBEGIN\n#include \"controls.rc\"\n"
+                    "  LTEXT \"after\", 9, 0,0,1,1\nEND\n"
+                    "2 DIALOG 0,0,10,10\nBEGIN\n#include \"controls.rc\"\nEND\n",
+                    script, error))
+      << error;
+  ASSERT_EQ(script.dialogs.size(), 2u);
+  ASSERT_EQ(script.dialogs[0].controls.size(), 2u);
+  EXPECT_EQ(script.dialogs[0].controls[0].text, "Shared");
+  EXPECT_EQ(script.dialogs[0].controls[1].id, 9);
+  EXPECT_EQ(script.dialogs[1].controls.size(), 1u);
+  // A fault inside an included file names that file and its line.
+  Script bad;
+  EXPECT_FALSE(Parse("1 DIALOG 0,0,10,10\nBEGIN\n#include \"badcontrol.rc\"\nEND\n", bad, error));
+  EXPECT_NE(error.find("badcontrol.rc:3: unknown control SLIDER"), std::string::npos) << error;
 }
 
 TEST(ResourceCompiler, EmitsTablesInLookupOrder) {

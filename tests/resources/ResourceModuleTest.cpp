@@ -147,4 +147,12 @@ TEST(ResourceModule, SystemModuleHasEveryNamedResource) {
   const uint32_t icons[] = {258, 259, 260, 261, 262, 508, 509, 513, 515, 517, 526, 528,
                             530, 531, 532, 533, 538, 539, 540, 541};
   for (uint32_t id : icons) EXPECT_NE(module.FindIcon(id), nullptr) << "icon " << id;
+
+  const uint32_t dialogs[] = {222, 225, 236, 237, 238, 254, 255, 400, 401, 607,
+                              608, 617, 622, 685, 688, 810, 830, 1500};
+  for (uint32_t id : dialogs) EXPECT_NE(module.FindDialog(id), nullptr) << "dialog " << id;
+  const char* namedDialogs[] = {"PRINT_SEL_DIALOG", "FILTER_DLG", "INSTALL_DLG",
+                                "DRIVER_INST_LIST_DIALOG", "LOCAL_PRINTER_INFO",
+                                "GLOBAL_PRINTER_INFO", "Copy_Dialog", "Move_Dialog"};
+  for (const char* name : namedDialogs) EXPECT_NE(module.FindDialog(name), nullptr) << name;
 }
