@@ -87,7 +87,7 @@ TEST_F(CvAdminTest, NlsPathFindsTheLanguageFolderIgnoringCase) {
   char path[512];
   ASSERT_EQ(CvAGetNLSFilePath("DPRWIN32.DLL", path, sizeof path), 0);
   EXPECT_EQ(fs::path(path), (fs::path(root) / "english").lexically_normal());
-  EXPECT_EQ(CvAGetNLSFilePath("VESKAW16.HLP", path, sizeof path), 1);
+  EXPECT_EQ(CvAGetNLSFilePath("NOSUCHFILE.HLP", path, sizeof path), 1);
   EXPECT_STREQ(path, "");
 
   CvASetNLSLanguage("german");

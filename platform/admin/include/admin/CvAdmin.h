@@ -87,3 +87,7 @@ uint32_t CvARegisterDragDropMessage(const char* name);
 
 // The number of an already registered name, or 0.
 uint32_t CvAGetDragDropMessage(const char* name);
+
+// The window message by which the administration tool asks the dialog that has the focus
+// for its help (the F1 key). Word and long parameters are 0; handlers return 1.
+inline constexpr UINT kCvAF1HelpMessage = 0x539;
