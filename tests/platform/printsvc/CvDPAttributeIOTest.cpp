@@ -247,6 +247,85 @@ TEST_F(AttributeIOTest, DirectoryAttributesAreReadAndWrittenUnderTheirTableEntri
   CvDPNSrvReleaseRef(accessor_, &ns);
 }
 
+int32_t CollectConfigNames(AccessorRef_T, void* context, uint32_t, uint32_t, void* item) {
+  if (item != nullptr) {
+    static_cast<std::vector<std::u16string>*>(context)->push_back(static_cast<CvDPText*>(item)->text);
+  }
+  return 0;
+}
+
+TEST_F(AttributeIOTest, JobConfigurationsAreStoredListedReadRenamedAndRemoved) {
+  CvDPASRef_T job = nullptr, doc = nullptr;
+  CvDPASCreateRef(accessor_, 1, &job);
+  CvDPASCreateRef(accessor_, 1, &doc);
+  CvDPAttributeValue priority{}, copies{};
+  priority.type = 57;
+  priority.number = 50;
+  copies.type = 13;
+  copies.number = 2;
+  CvDPASAddAttribute(accessor_, job, Entry(kCvDPAttrJobPriority), kCvDPASOpDefault);
+  CvDPASAddAttrValue(accessor_, job, Entry(kCvDPAttrJobPriority), &priority);
+  CvDPASAddAttribute(accessor_, doc, Entry(kCvDPAttrCopyCount), kCvDPASOpDefault);
+  CvDPASAddAttrValue(accessor_, doc, Entry(kCvDPAttrCopyCount), &copies);
+  Text16 draft(u"Draft"), final(u"Final"), shouty(u"DRAFT"), empty(u"");
+  ASSERT_EQ(CvDPPrtAddJobConfig(accessor_, p2_, &draft.record, job, doc), 0);
+  ASSERT_EQ(CvDPPrtAddJobConfig(accessor_, p2_, &final.record, nullptr, nullptr), 0);
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtAddJobConfig(accessor_, p2_, &shouty.record, job, doc)),
+            kCvDPErrConfigExists);
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtAddJobConfig(accessor_, p2_, &empty.record, job, doc)),
+            kCvDPErrBadArgument);
+  CvDPASReleaseRef(accessor_, &job);
+  CvDPASReleaseRef(accessor_, &doc);
+
+  std::vector<std::u16string> names;
+  ASSERT_EQ(CvDPPrtListJobConfigs(accessor_, p2_, CollectConfigNames, &names), 0);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Draft", u"Final"}));
+
+  // By name without regard to case, and as the default (the first stored).
+  const CvDPText* lookups[] = {&shouty.record, nullptr};
+  for (const CvDPText* name : lookups) {
+    ASSERT_EQ(CvDPPrtGetJobConfig(accessor_, p2_, name, &job, &doc), 0);
+    CvDPASAVPStruct avp{};
+    ASSERT_EQ(CvDPASSetAVPByAttributeId(accessor_, job, Entry(kCvDPAttrJobPriority), &avp), 0);
+    EXPECT_EQ(avp.value->number, 50u);
+    ASSERT_EQ(CvDPASSetAVPByAttributeId(accessor_, doc, Entry(kCvDPAttrCopyCount), &avp), 0);
+    EXPECT_EQ(avp.value->number, 2u);
+    CvDPASReleaseRef(accessor_, &job);
+    CvDPASReleaseRef(accessor_, &doc);
+  }
+
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtRenameJobConfig(accessor_, p2_, &draft.record,
+                                                         &final.record)),
+            kCvDPErrConfigExists);
+  Text16 proof(u"Proof");
+  ASSERT_EQ(CvDPPrtRenameJobConfig(accessor_, p2_, &draft.record, &proof.record), 0);
+  EXPECT_EQ(World("P2").jobConfigurations[0].name, "Proof");
+  ASSERT_EQ(CvDPPrtRemoveJobConfig(accessor_, p2_, &proof.record), 0);
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtRemoveJobConfig(accessor_, p2_, &proof.record)),
+            kCvDPErrNoSuchConfig);
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtGetJobConfig(accessor_, p2_, &proof.record, &job, &doc)),
+            kCvDPErrNoSuchConfig);
+  EXPECT_EQ(job, nullptr);
+  ASSERT_EQ(World("P2").jobConfigurations.size(), 1u);
+  EXPECT_EQ(World("P2").jobConfigurations[0].name, "Final");
+}
+
+TEST_F(AttributeIOTest, StatusHoldsOnlyTheStateAttributes) {
+  World("P2").attributes[Key(*Entry(kCvDPAttrPrinterStateLevel))] = {NumberValue(9, 3)};
+  World("P2").attributes[Key(*Entry(kCvDPAttrPrinterStateFlag))] = {NumberValue(34, 0)};
+  World("P2").attributes[Key(*Entry(kCvDPAttrLocation))] = {TextValue(1, "not status")};
+  CvDPASRef_T status = nullptr;
+  ASSERT_EQ(CvDPPrtGetStatus(accessor_, p2_, &status), 0);
+  uint32_t count = 0;
+  CvDPASGetCount(accessor_, status, &count);
+  EXPECT_EQ(count, 2u);
+  CvDPASAVPStruct avp{};
+  ASSERT_EQ(CvDPASSetAVPByAttributeId(accessor_, status, Entry(kCvDPAttrPrinterStateLevel), &avp),
+            0);
+  EXPECT_EQ(avp.value->number, 3u);
+  CvDPASReleaseRef(accessor_, &status);
+}
+
 TEST(ManagerStateTest, TheDirectoryShowsTheManagersStateAsAServiceState) {
   struct Case {
     const char* state;

@@ -24,7 +24,10 @@ inline constexpr uint32_t kCvDPErrBadOperation = 0xD0005;    // an operation wor
 inline constexpr uint32_t kCvDPErrNoValue = 0xD0006;         // the cursor has no further value
 inline constexpr uint32_t kCvDPErrAttributeAbsent = 0x100001;  // the set does not hold the attribute
 inline constexpr uint32_t kCvDPErrNoConnection = 0x30001;    // the service does not answer
-inline constexpr uint32_t kCvDPErrNoDefaultObject = 0xF0001;  // no default object of that selector
+inline constexpr uint32_t kCvDPErrNoDefaultObject = 0xF0001;
+inline constexpr uint32_t kCvDPErrNoSuchConfig = 0xC0002;   // no job configuration of that name
+inline constexpr uint32_t kCvDPErrConfigExists = 0xC0003;   // a job configuration of that name
+                                                           // is stored already  // no default object of that selector
 
 // The module name the library stores in the accessor with its own failures.
 inline constexpr const char* kCvDPModuleName = "dpclient";

@@ -43,3 +43,28 @@ CvDPStatus CvDPPrtGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvDPOSR
 // or none.
 CvDPStatus CvDPPrtModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T set,
                               uint32_t modifyOperator);
+
+// The printer's state as its status set: the agent's attributes of entries 100 (state
+// reasons), 108 (state level), 109 (state text) and 120 (ready flag), those it holds.
+// Out: *out, released with CvDPASReleaseRef.
+CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* out);
+
+// Named job configurations stored on the printer agent. Names compare without regard to
+// ASCII case.
+//
+// The configuration `name`, or with a null name the printer's default (the first stored),
+// as two new sets: its job attributes and its document attributes. Either output may be
+// null. No such configuration: kCvDPErrNoSuchConfig.
+CvDPStatus CvDPPrtGetJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name,
+                               CvDPASRef_T* jobSet, CvDPASRef_T* documentSet);
+// Lists the stored names with (index, count, const CvDPText* name); see CvDPLib.h.
+CvDPStatus CvDPPrtListJobConfigs(AccessorRef_T accessor, CvDPRef_T ref,
+                                 CvDPListCallback_T callback, void* context);
+// Stores a new configuration from the two sets (a null set stores no attributes of that
+// kind). A name already stored: kCvDPErrConfigExists; an empty name: kCvDPErrBadArgument.
+CvDPStatus CvDPPrtAddJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name,
+                               CvDPASRef_T jobSet, CvDPASRef_T documentSet);
+CvDPStatus CvDPPrtRemoveJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name);
+// Renames a stored configuration; the new name must not be stored under another one.
+CvDPStatus CvDPPrtRenameJobConfig(AccessorRef_T accessor, CvDPRef_T ref,
+                                  const CvDPText* oldName, const CvDPText* newName);

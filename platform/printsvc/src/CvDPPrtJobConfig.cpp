@@ -1,0 +1,200 @@
+// The printer family's job configurations and status.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AttributeSet.h"
+#include "CallGate.h"
+#include "Listing.h"
+#include "ObjectRef.h"
+#include "OidCodec.h"
+#include "OidSet.h"
+#include "ServiceObjects.h"
+#include "Session.h"
+#include "TextUtil.h"
+#include "WorldValues.h"
+#include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPPrt.h"
+#include "printsvc/CvDPRef.h"
+#include "world/WorldRegistry.h"
+
+using namespace vesk::printsvc;
+
+namespace {
+
+// The world's printer behind a live printer reference; null with the failure recorded.
+vesk::Printer* PrinterOf(AccessorRef_T accessor, CvDPRef_T ref, CvDPStatus* status) {
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, status);
+  if (live == nullptr) return nullptr;
+  vesk::Printer* printer = vesk::CurrentWorld()->FindPrinter(live->name);
+  if (printer == nullptr) *status = CVDP_FAIL(accessor, kCvDPErrBadReference);
+  return printer;
+}
+
+std::string NameArg(const CvDPText* name) { return name ? TextArg(name) : "default"; }
+
+// A configuration name as the world keeps it; empty for a missing or empty text.
+std::string ConfigName(const CvDPText* name) {
+  return name == nullptr ? std::string() : Utf8FromText(*name);
+}
+
+// Makes a new set holding the attributes of `map`, for an output that is not null.
+uint32_t ReadInto(Session& session, const vesk::AttributeMap& map, CvDPASRef_T* out) {
+  if (out == nullptr) return 0;
+  auto set = std::make_unique<CvDPAttrSet>(&session);
+  if (uint32_t word = ReadAttributes(map, nullptr, *set)) return word;
+  *out = session.Sets().Add(std::move(set));
+  return 0;
+}
+
+}  // namespace
+
+CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* out) {
+  CVDP_ENTER(accessor, "CvDPPrtGetStatus", RefArg(ref));
+  CvDPStatus status = 0;
+  vesk::Printer* printer = PrinterOf(accessor, ref, &status);
+  if (printer == nullptr) return status;
+  if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  CvDPOidSet wanted;
+  for (uint32_t entry : {kCvDPAttrStateReasons, kCvDPAttrPrinterStateLevel,
+                         kCvDPAttrPrinterStateText, kCvDPAttrPrinterStateFlag}) {
+    const CvDPOid* oid = CvDPAttrTableOid(accessor, entry);
+    wanted.keys.insert(OidKey(*oid));
+  }
+  Session* session = SessionOf(accessor);
+  auto set = std::make_unique<CvDPAttrSet>(session);
+  if (uint32_t word = ReadAttributes(printer->attributes, &wanted, *set)) {
+    return CVDP_FAIL(accessor, word);
+  }
+  *out = session->Sets().Add(std::move(set));
+  return 0;
+}
+
+CvDPStatus CvDPPrtGetJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name,
+                               CvDPASRef_T* jobSet, CvDPASRef_T* documentSet) {
+  CVDP_ENTER(accessor, "CvDPPrtGetJobConfig", Cat(RefArg(ref), " ", NameArg(name)));
+  CvDPStatus status = 0;
+  vesk::Printer* printer = PrinterOf(accessor, ref, &status);
+  if (printer == nullptr) return status;
+  const vesk::JobConfiguration* config = nullptr;
+  if (name == nullptr) {
+    if (!printer->jobConfigurations.empty()) config = &printer->jobConfigurations.front();
+  } else {
+    config = printer->FindJobConfiguration(ConfigName(name));
+  }
+  if (config == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
+  Session* session = SessionOf(accessor);
+  CvDPASRef_T job = nullptr;
+  if (uint32_t word = ReadInto(*session, config->jobAttributes, jobSet ? &job : nullptr)) {
+    return CVDP_FAIL(accessor, word);
+  }
+  CvDPASRef_T doc = nullptr;
+  if (uint32_t word = ReadInto(*session, config->documentAttributes, documentSet ? &doc : nullptr)) {
+    session->Sets().Take(job);
+    return CVDP_FAIL(accessor, word);
+  }
+  if (jobSet != nullptr) *jobSet = job;
+  if (documentSet != nullptr) *documentSet = doc;
+  return 0;
+}
+
+CvDPStatus CvDPPrtListJobConfigs(AccessorRef_T accessor, CvDPRef_T ref,
+                                 CvDPListCallback_T callback, void* context) {
+  CVDP_ENTER(accessor, "CvDPPrtListJobConfigs", RefArg(ref));
+  CvDPStatus status = 0;
+  vesk::Printer* printer = PrinterOf(accessor, ref, &status);
+  if (printer == nullptr) return status;
+  std::vector<std::u16string> names;
+  for (const vesk::JobConfiguration& c : printer->jobConfigurations) {
+    names.push_back(Utf16FromUtf8(c.name));
+  }
+  CvDPText item{};
+  return RunListing(
+      accessor, static_cast<uint32_t>(names.size()),
+      [&](uint32_t i) -> void* {
+        item.text = names[i].data();
+        item.size = static_cast<uint32_t>((names[i].size() + 1) * sizeof(char16_t));
+        return &item;
+      },
+      callback, context);
+}
+
+CvDPStatus CvDPPrtAddJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name,
+                               CvDPASRef_T jobSet, CvDPASRef_T documentSet) {
+  CVDP_ENTER(accessor, "CvDPPrtAddJobConfig", Cat(RefArg(ref), " ", NameArg(name)));
+  CvDPStatus status = 0;
+  vesk::Printer* printer = PrinterOf(accessor, ref, &status);
+  if (printer == nullptr) return status;
+  Session* session = SessionOf(accessor);
+  CvDPAttrSet* job = jobSet ? session->Sets().Find(jobSet) : nullptr;
+  CvDPAttrSet* doc = documentSet ? session->Sets().Find(documentSet) : nullptr;
+  std::string configName = ConfigName(name);
+  if (configName.empty() || (jobSet && !job) || (documentSet && !doc)) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  if (printer->FindJobConfiguration(configName) != nullptr) {
+    return CVDP_FAIL(accessor, kCvDPErrConfigExists);
+  }
+  vesk::JobConfiguration config;
+  config.name = configName;
+  if (job != nullptr) {
+    if (uint32_t word = WriteAttributes(*job, 1, config.jobAttributes)) {
+      return CVDP_FAIL(accessor, word);
+    }
+  }
+  if (doc != nullptr) {
+    if (uint32_t word = WriteAttributes(*doc, 1, config.documentAttributes)) {
+      return CVDP_FAIL(accessor, word);
+    }
+  }
+  printer->jobConfigurations.push_back(std::move(config));
+  if (uint32_t word = SaveWorldChanges()) {
+    printer->jobConfigurations.pop_back();
+    return CVDP_FAIL(accessor, word);
+  }
+  return 0;
+}
+
+CvDPStatus CvDPPrtRemoveJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name) {
+  CVDP_ENTER(accessor, "CvDPPrtRemoveJobConfig", Cat(RefArg(ref), " ", NameArg(name)));
+  CvDPStatus status = 0;
+  vesk::Printer* printer = PrinterOf(accessor, ref, &status);
+  if (printer == nullptr) return status;
+  if (name == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::string configName = ConfigName(name);
+  auto& configs = printer->jobConfigurations;
+  auto it = std::find_if(configs.begin(), configs.end(), [&](const vesk::JobConfiguration& c) {
+    return vesk::NamesEqual(c.name, configName);
+  });
+  if (it == configs.end()) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
+  std::vector<vesk::JobConfiguration> before = configs;
+  configs.erase(it);
+  if (uint32_t word = SaveWorldChanges()) {
+    configs = std::move(before);
+    return CVDP_FAIL(accessor, word);
+  }
+  return 0;
+}
+
+CvDPStatus CvDPPrtRenameJobConfig(AccessorRef_T accessor, CvDPRef_T ref,
+                                  const CvDPText* oldName, const CvDPText* newName) {
+  CVDP_ENTER(accessor, "CvDPPrtRenameJobConfig",
+             Cat(RefArg(ref), " ", NameArg(oldName), " ", NameArg(newName)));
+  CvDPStatus status = 0;
+  vesk::Printer* printer = PrinterOf(accessor, ref, &status);
+  if (printer == nullptr) return status;
+  std::string from = ConfigName(oldName), to = ConfigName(newName);
+  if (from.empty() || to.empty()) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  vesk::JobConfiguration* config = printer->FindJobConfiguration(from);
+  if (config == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
+  vesk::JobConfiguration* other = printer->FindJobConfiguration(to);
+  if (other != nullptr && other != config) return CVDP_FAIL(accessor, kCvDPErrConfigExists);
+  std::string previous = config->name;
+  config->name = to;
+  if (uint32_t word = SaveWorldChanges()) {
+    config->name = std::move(previous);
+    return CVDP_FAIL(accessor, word);
+  }
+  return 0;
+}
