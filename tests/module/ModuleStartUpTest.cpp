@@ -174,6 +174,16 @@ TEST_F(ModuleStartUpTest, TransportFlagsAndOperatingSystemCodes) {
   // The probe started the sockets library itself and cleaned it up again.
   EXPECT_EQ(winsock::socket(winsock::kAfInet, winsock::kSockStream, 0), winsock::kInvalidSocket);
   EXPECT_EQ(winsock::WSAGetLastError(), winsock::kWsaNotInitialised);
+
+  // A sockets library the host started stays started.
+  winsock::WSADATA data;
+  ASSERT_EQ(winsock::WSAStartup(winsock::MakeWord(2, 2), &data), 0);
+  ASSERT_EQ(VeskModuleStartUp(nullptr), 1);
+  EXPECT_EQ(TheModuleState().transportFlags & kTransportIp, kTransportIp);
+  winsock::SOCKET s = winsock::socket(winsock::kAfInet, winsock::kSockStream, 0);
+  EXPECT_NE(s, winsock::kInvalidSocket);
+  winsock::closesocket(s);
+  EXPECT_EQ(winsock::WSACleanup(), 0);
 }
 
 TEST_F(ModuleStartUpTest, MissingOrBrokenResourceModuleRefusesTheLoad) {
