@@ -32,6 +32,19 @@ CvDPStatus RunListing(AccessorRef_T accessor, uint32_t count,
   return call(count, nullptr);
 }
 
+CvDPStatus ListTexts(AccessorRef_T accessor, const std::vector<std::u16string>& texts,
+                     CvDPListCallback_T callback, void* context) {
+  CvDPText item{};
+  return RunListing(
+      accessor, static_cast<uint32_t>(texts.size()),
+      [&](uint32_t i) -> void* {
+        item.text = const_cast<char16_t*>(texts[i].c_str());
+        item.size = static_cast<uint32_t>((texts[i].size() + 1) * sizeof(char16_t));
+        return &item;
+      },
+      callback, context);
+}
+
 }  // namespace vesk::printsvc
 
 // Memory the library hands out to callers is allocated with malloc.

@@ -61,15 +61,7 @@ CvDPStatus CvDPNSrvListObjects(AccessorRef_T accessor, CvDPNSrvObjType_T type,
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (!KnownType(type)) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::vector<std::u16string> names = ListServiceObjects(*vesk::CurrentWorld(), type);
-  CvDPText item{};
-  return RunListing(
-      accessor, static_cast<uint32_t>(names.size()),
-      [&](uint32_t i) -> void* {
-        item.text = names[i].data();
-        item.size = static_cast<uint32_t>((names[i].size() + 1) * sizeof(char16_t));
-        return &item;
-      },
-      callback, context);
+  return ListTexts(accessor, names, callback, context);
 }
 
 CvDPStatus CvDPNSrvGetNativeLodeContext(AccessorRef_T accessor, CvDSContext_T* context) {

@@ -109,15 +109,7 @@ CvDPStatus CvDPPrtListJobConfigs(AccessorRef_T accessor, CvDPRef_T ref,
   for (const vesk::JobConfiguration& c : printer->jobConfigurations) {
     names.push_back(Utf16FromUtf8(c.name));
   }
-  CvDPText item{};
-  return RunListing(
-      accessor, static_cast<uint32_t>(names.size()),
-      [&](uint32_t i) -> void* {
-        item.text = names[i].data();
-        item.size = static_cast<uint32_t>((names[i].size() + 1) * sizeof(char16_t));
-        return &item;
-      },
-      callback, context);
+  return ListTexts(accessor, names, callback, context);
 }
 
 CvDPStatus CvDPPrtAddJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name,

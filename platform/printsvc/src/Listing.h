@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "printsvc/CvDPTypes.h"
 
@@ -14,5 +16,9 @@ namespace vesk::printsvc {
 CvDPStatus RunListing(AccessorRef_T accessor, uint32_t count,
                       const std::function<void*(uint32_t)>& itemAt, CvDPListCallback_T callback,
                       void* context);
+
+// Lists texts with (index, count, const CvDPText*) items.
+CvDPStatus ListTexts(AccessorRef_T accessor, const std::vector<std::u16string>& texts,
+                     CvDPListCallback_T callback, void* context);
 
 }  // namespace vesk::printsvc
