@@ -64,10 +64,13 @@ TEST(PlatformClockTest, InstallsAVirtualClockAndPutsTheRealOneBack) {
 
   SetPlatformClock(nullptr);
   EXPECT_NE(dynamic_cast<RealClock*>(&PlatformClock()), nullptr);
+  // time() reads the coarse real-time clock, which may trail the precise one by a tick, so
+  // allow one second either side of the bracket.
+  auto before = static_cast<uint32_t>(std::time(nullptr));
   uint32_t wall = NowSeconds();
-  auto now = static_cast<uint32_t>(std::time(nullptr));
-  EXPECT_LE(wall, now);
-  EXPECT_GE(wall + 2, now);
+  auto after = static_cast<uint32_t>(std::time(nullptr));
+  EXPECT_LE(before, wall + 1);
+  EXPECT_LE(wall, after + 1);
   uint64_t a = NowMs();
   EXPECT_GE(NowMs(), a);
 }
