@@ -238,8 +238,9 @@ CvDPStatus CvDPASListAttributes(AccessorRef_T accessor, CvDPASRef_T set,
   CvDPStatus status = 0;
   CvDPAttrSet* s = LiveSet(accessor, set, &status);
   if (s == nullptr) return status;
+  Session* session = s->session;
   // Walk a copy of the identifiers: an attribute that the callback removed is skipped
-  // instead of being read after it was freed.
+  // instead of being read after it was freed, and so is the rest when it released the set.
   std::vector<CvDPOid> oids;
   oids.reserve(s->attributes.size());
   for (const auto& a : s->attributes) oids.push_back(a->oid);
@@ -247,6 +248,7 @@ CvDPStatus CvDPASListAttributes(AccessorRef_T accessor, CvDPASRef_T set,
   return RunListing(
       accessor, static_cast<uint32_t>(oids.size()),
       [&](uint32_t i) -> void* {
+        if (!session->Sets().Contains(set)) return nullptr;
         SetAttribute* a = s->Find(oids[i]);
         if (a == nullptr) return nullptr;
         PlaceCursor(*s, *a, 0, &cursor);
@@ -263,10 +265,12 @@ CvDPStatus CvDPASListAttrValues(AccessorRef_T accessor, CvDPASRef_T set,
   CvDPAttrSet* s = nullptr;
   SetAttribute* a = LiveAttribute(accessor, set, attribute, &s, &status);
   if (a == nullptr) return status;
+  Session* session = s->session;
   const CvDPOid oid = a->oid;
   return RunListing(
       accessor, static_cast<uint32_t>(a->values.size()),
       [&](uint32_t i) -> void* {
+        if (!session->Sets().Contains(set)) return nullptr;
         SetAttribute* now = s->Find(oid);
         if (now == nullptr || i >= now->values.size()) return nullptr;
         return &now->values[i]->value;

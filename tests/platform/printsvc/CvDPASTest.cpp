@@ -197,6 +197,22 @@ TEST_F(AttributeSetTest, ANonZeroReturnEndsTheListingAndFailsIt) {
   EXPECT_EQ(accessor_->errorWord, 0xA0003u);
 }
 
+int32_t ReleaseTheSet(AccessorRef_T accessor, void* context, uint32_t, uint32_t, void* item) {
+  auto* set = static_cast<CvDPASRef_T*>(context);
+  if (item != nullptr && *set != nullptr) CvDPASReleaseRef(accessor, set);
+  return 0;
+}
+
+TEST_F(AttributeSetTest, ACallbackThatReleasesTheSetEndsTheWalkSafely) {
+  CvDPASRef_T copy = nullptr;
+  ASSERT_EQ(CvDPASCreateRefBasedOnSet(accessor_, set_, &copy), 0);
+  EXPECT_EQ(CvDPASListAttrValues(accessor_, copy, &jobs_, ReleaseTheSet, &copy), 0);
+  EXPECT_EQ(copy, nullptr);
+  ASSERT_EQ(CvDPASCreateRefBasedOnSet(accessor_, set_, &copy), 0);
+  EXPECT_EQ(CvDPASListAttributes(accessor_, copy, ReleaseTheSet, &copy), 0);
+  EXPECT_EQ(copy, nullptr);
+}
+
 TEST_F(AttributeSetTest, CopiesAreIndependentOfTheirSource) {
   CvDPASRef_T copy = nullptr;
   ASSERT_EQ(CvDPASCreateRefBasedOnSet(accessor_, set_, &copy), 0);
