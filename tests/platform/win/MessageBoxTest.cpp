@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 namespace {
 
 // Installs a responder for one test and puts the previous one back.
@@ -67,4 +70,33 @@ TEST(MessageBox, ButtonsAndDefaults) {
     EXPECT_FALSE(MessageBoxOffers(c.flags, c.refused)) << c.flags;
     EXPECT_EQ(MessageBoxDefaultAnswer(c.flags), c.defaultAnswer) << c.flags;
   }
+}
+
+TEST(MessageBox, ConsoleResponderReadsAnswersAndSkipsOnesTheBoxLacks) {
+  struct Case {
+    uint32_t flags;
+    const char* input;
+    int answer;
+  } cases[] = {
+      {MB_OKCANCEL, "cancel\n", IDCANCEL},
+      {MB_YESNO, "maybe\nN\n", IDNO},      // an unknown word is asked again
+      {MB_YESNO, "ok\ny\n", IDYES},        // OK is not a button of this box
+      {MB_RETRYCANCEL | MB_DEFBUTTON2, "\n", IDCANCEL},  // empty line: the default
+      {MB_ABORTRETRYIGNORE, "", IDABORT},    // end of input: the default
+  };
+  std::streambuf* in = std::cin.rdbuf();
+  std::streambuf* err = std::cerr.rdbuf();
+  std::ostringstream prompts;
+  std::cerr.rdbuf(prompts.rdbuf());
+  for (const Case& c : cases) {
+    std::istringstream input(c.input);
+    std::cin.rdbuf(input.rdbuf());
+    std::cin.clear();
+    EXPECT_EQ(ConsoleMessageBoxResponder({nullptr, "Remove?", "Printers", c.flags, 0}), c.answer)
+        << c.input;
+  }
+  std::cin.rdbuf(in);
+  std::cin.clear();
+  std::cerr.rdbuf(err);
+  EXPECT_NE(prompts.str().find("[Printers] Remove?"), std::string::npos);
 }
