@@ -1,0 +1,194 @@
+#include "DialogCommands.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "AdminCommands.h"
+#include "core/ErrorText.h"
+#include "core/Memory.h"
+#include "module/ModuleStartUp.h"
+#include "module/ModuleState.h"
+#include "owl/Dialog.h"
+#include "owl/Module.h"
+#include "owl/Render.h"
+#include "printsvc/CvDPAccessor.h"
+#include "win/MessageBox.h"
+
+namespace vesk::admin {
+
+namespace {
+
+// The library for the length of one command: started here unless the process already
+// started it. Boxes that start-up shows go to the console unless someone answers them.
+class LibraryRun {
+ public:
+  LibraryRun() {
+    MessageBoxResponder previous = SetMessageBoxResponder(ConsoleMessageBoxResponder);
+    if (previous) SetMessageBoxResponder(std::move(previous));
+    if (TheModuleState().started) {
+      ok_ = true;
+      return;
+    }
+    ok_ = VeskModuleStartUp(nullptr) != 0;
+    ownsStartUp_ = ok_;
+  }
+  ~LibraryRun() {
+    if (ownsStartUp_) VeskModuleShutDown();
+  }
+  LibraryRun(const LibraryRun&) = delete;
+  LibraryRun& operator=(const LibraryRun&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+  bool ownsStartUp_ = false;
+};
+
+// A whole-word integer in decimal, or hexadecimal with 0x; negative values allowed.
+std::optional<long long> ParseNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 0);
+  if (errno != 0 || end == nullptr || *end != '\0') return std::nullopt;
+  return value;
+}
+
+std::optional<uint32_t> ParseWord(const std::string& text) {
+  const std::optional<long long> v = ParseNumber(text);
+  if (!v || *v < INT32_MIN || *v > static_cast<long long>(UINT32_MAX)) return std::nullopt;
+  return static_cast<uint32_t>(*v);
+}
+
+std::optional<int32_t> ParseDetail(const std::string& text) {
+  const std::optional<long long> v = ParseNumber(text);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*v);
+}
+
+int DialogCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string templateName;
+  std::string png;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--png") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        err << "vesk-admin: --png needs a file name\n";
+        return kExitUsage;
+      }
+      png = args[++i];
+    } else if (templateName.empty() && !args[i].starts_with("-")) {
+      templateName = args[i];
+    } else {
+      err << "vesk-admin: dialog: unexpected " << args[i] << "\n";
+      return kExitUsage;
+    }
+  }
+  if (templateName.empty() || png.empty()) {
+    err << "vesk-admin: usage: dialog TEMPLATE --png FILE\n";
+    return kExitUsage;
+  }
+  LibraryRun library;
+  if (!library.Ok()) {
+    err << "vesk-admin: the library could not start (resource module not found)\n";
+    return kExitFailed;
+  }
+  // A template is named by its number or its name, as the resource script gives it.
+  const std::optional<long long> number = ParseNumber(templateName);
+  const TResId id = number && *number > 0 && *number < 0x10000 ? TResId(static_cast<int>(*number))
+                                                                : TResId(templateName);
+  TModule* module = VeskResourceModule();
+  if (module->FindDialog(id) == nullptr) {
+    err << "vesk-admin: the resource module has no dialog template " << templateName << "\n";
+    return kExitFailed;
+  }
+  TDialog dialog(nullptr, id, module);
+  if (!dialog.Create()) {
+    err << "vesk-admin: dialog template " << templateName << " could not be made\n";
+    return kExitFailed;
+  }
+  dialog.ShowWindow(SW_SHOW);
+  const bool written = owl::RenderToPng(dialog, png);
+  dialog.Destroy();
+  if (!written) {
+    err << "vesk-admin: could not write " << png << "\n";
+    return kExitFailed;
+  }
+  out << "Dialog " << templateName << " (\"" << module->FindDialog(id)->caption << "\") written to "
+      << png << "\n";
+  return kExitOk;
+}
+
+int ErrorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << "vesk-admin: usage: error WORD [DETAIL...]\n";
+    return kExitUsage;
+  }
+  const std::optional<uint32_t> word = ParseWord(args[0]);
+  if (!word) {
+    err << "vesk-admin: error: " << args[0] << " is not an error word (decimal or 0x...)\n";
+    return kExitUsage;
+  }
+  // The first detail is detail word 1 (for error word 0x150001 the detail record's type);
+  // the second is detail word 2 when it is a number (for type 4 the selection code); all
+  // details after the first, joined, are the detail text.
+  std::optional<int32_t> detail1 = args.size() > 1 ? ParseDetail(args[1]) : std::optional<int32_t>(0);
+  if (!detail1) {
+    err << "vesk-admin: error: " << args[1] << " is not a number\n";
+    return kExitUsage;
+  }
+  const std::optional<int32_t> detail2 = args.size() > 2 ? ParseDetail(args[2]) : std::nullopt;
+  std::string detailText;
+  for (size_t i = 2; i < args.size(); ++i) detailText += (i > 2 ? " " : "") + args[i];
+
+  LibraryRun library;
+  if (!library.Ok()) {
+    err << "vesk-admin: the library could not start (resource module not found)\n";
+    return kExitFailed;
+  }
+  AccessorRef_T accessor = nullptr;
+  if (CvDPCreateAccessor(nullptr, &accessor) != 0 || accessor == nullptr) {
+    err << "vesk-admin: no accessor could be made\n";
+    return kExitFailed;
+  }
+  uint32_t selectionCode = static_cast<uint32_t>(detail2.value_or(0));
+  CvDPErrorDetail record{static_cast<uint32_t>(*detail1), 0, &selectionCode};
+  CvDPErrorDetail* const ownRecord = accessor->detailRecord;
+  accessor->errorWord = *word;
+  accessor->detailWord1 = *detail1;
+  accessor->detailWord2 = detail2.value_or(0);
+  if (accessor->detailText != nullptr) {
+    std::snprintf(accessor->detailText, kCvDPDetailTextSize, "%s", detailText.c_str());
+  }
+  if (*word == 0x150001 && args.size() > 1) accessor->detailRecord = &record;
+
+  char* text = nullptr;
+  CreateErrorStringFromLibError(accessor, &text);
+  accessor->detailRecord = ownRecord;  // the record on this stack never outlives the call
+  CvDPDestroyAccessor(&accessor);
+  if (text == nullptr) {
+    err << "vesk-admin: no error text could be made\n";
+    return kExitFailed;
+  }
+  out << text << "\n";
+  MyFree(text);
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunDialogCommand(const std::vector<std::string>& words, std::ostream& out,
+                                    std::ostream& err) {
+  if (words.empty()) return std::nullopt;
+  const std::vector<std::string> args(words.begin() + 1, words.end());
+  if (words[0] == "dialog") return DialogCommand(args, out, err);
+  if (words[0] == "error") return ErrorCommand(args, out, err);
+  return std::nullopt;
+}
+
+std::vector<std::vector<std::string>> DialogCommandRows() {
+  return {{"dialog TEMPLATE --png FILE", "render a dialog template of the resource module to a PNG"},
+          {"error WORD [DETAIL...]", "print the library's text for an error word and details"}};
+}
+
+}  // namespace vesk::admin
