@@ -176,6 +176,18 @@ void TPropertyDialog::SetupWindow() {
   }
 }
 
+void TPropertyDialog::CleanupWindow() {
+  for (TPropertyPage* page : pages_) {
+    if (page->GetParentO() != this) continue;
+    page->Destroy();
+    page->SetParent(nullptr);
+  }
+  delete tabControl_;
+  tabControl_ = nullptr;
+  current_ = -1;
+  TDialog::CleanupWindow();
+}
+
 bool TPropertyDialog::CanClose() {
   for (int i = 0; i < GetPageCount(); ++i) {
     TPropertyPage* page = GetPage(i);

@@ -95,6 +95,27 @@ TEST_F(TPropertyDialogTest, PagesAreMadeWhenTheirTabIsFirstShown) {
   ui.ExpectAllAnswered();
 }
 
+TEST_F(TPropertyDialogTest, ARunAgainMakesItsPagesAfresh) {
+  owl::UiDriver ui;
+  TPropertyDialog dialog(nullptr, TResId("PROPTEST_DLG"));
+  auto* a = new CountingPage(&dialog, "PROPTEST_PAGE_A");
+  auto* b = new CountingPage(&dialog, "PROPTEST_PAGE_B");
+  dialog.AddPage(a, "First");
+  dialog.AddPage(b, "Second");
+  for (int run = 1; run <= 2; ++run) {
+    ui.OnDialog(TResId("PROPTEST_DLG"), [&](owl::UiDriver& d, TDialog&) {
+      EXPECT_EQ(dialog.GetCurrentPage(), a);
+      EXPECT_FALSE(dialog.IsPageCreated(b)) << "run " << run;
+      EXPECT_EQ(dialog.GetTabControl()->GetTabCount(), 2);
+      ClickTab(d, dialog, 1);
+      d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_FALSE(a->IsWindow());
+    EXPECT_EQ(b->setups, run);
+  }
+}
+
 TEST_F(TPropertyDialogTest, OkAsksMadePagesAndShowsTheOneThatRefuses) {
   owl::UiDriver ui;
   TPropertyDialog dialog(nullptr, TResId("PROPTEST_DLG"));

@@ -56,6 +56,9 @@ class TPropertyDialog : public TDialog {
   void SetupWindow() override;
   // Asks every page made so far, in tab order; the first refusal shows that page.
   bool CanClose() override;
+  // Ends the pages' windows and the strip with the dialog's, so a dialog run again makes
+  // its pages on demand again.
+  void CleanupWindow() override;
 
   void IdTabSelChange();
 
