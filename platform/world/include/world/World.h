@@ -296,6 +296,15 @@ struct Volume {
   std::string directoryName;  // its directory object, e.g. "CN=FS1_SYS.O=Acme"
   std::string folder;         // relative folder under the sandbox root
   std::vector<Trustee> trustees;
+  // Space as the server reports it: sizes in clusters of sectorsPerCluster sectors of
+  // sectorSize bytes; what is free is the free clusters, the clusters that sub-allocation
+  // can give back and the deleted ("limbo") sectors that can be reclaimed.
+  uint32_t sectorSize = 512;
+  uint32_t sectorsPerCluster = 8;
+  uint32_t totalClusters = 0;
+  uint32_t freeClusters = 0;
+  uint32_t subAllocFreeableClusters = 0;
+  uint32_t limboSectors = 0;
 
   bool operator==(const Volume&) const = default;
 };

@@ -292,6 +292,12 @@ struct Schema<Volume> {
     v("directoryName", &Volume::directoryName);
     v("folder", &Volume::folder);
     v("trustees", &Volume::trustees);
+    v("sectorSize", &Volume::sectorSize);
+    v("sectorsPerCluster", &Volume::sectorsPerCluster);
+    v("totalClusters", &Volume::totalClusters);
+    v("freeClusters", &Volume::freeClusters);
+    v("subAllocFreeableClusters", &Volume::subAllocFreeableClusters);
+    v("limboSectors", &Volume::limboSectors);
   }
 };
 
