@@ -1,6 +1,9 @@
 #include "directory/CvDSObjects.h"
 
+#include <atomic>
+
 #include "CallGate.h"
+#include "directory/ConnectionHook.h"
 #include "ContextTable.h"
 #include "ObjectLookup.h"
 #include "Utf.h"
@@ -9,6 +12,8 @@
 using namespace vesk::directory;
 
 namespace {
+
+std::atomic<ConnectionAuthenticatedHook> g_connectionHook{nullptr};
 
 // Objects whose name is one component longer than `parent`'s and ends with it.
 uint32_t CountSubordinates(const vesk::World& world, const vesk::DirectoryObject& parent) {
@@ -102,6 +107,13 @@ int32_t CvDSAuthenticateConn(CvDSContext_T context, uint32_t connectionHandle) {
     return *fault;
   if (!ContextTable::Instance().Find(context)) return kCvDSErrBadContext;
   if (connectionHandle == 0) return kCvDSErrBadConnection;
-  if (vesk::CurrentWorld()->workstation.user.empty()) return kCvDSErrNoUser;
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  if (world->workstation.user.empty()) return kCvDSErrNoUser;
+  if (ConnectionAuthenticatedHook hook = g_connectionHook.load())
+    hook(connectionHandle, world->workstation.user);
   return kCvDSOk;
+}
+
+void vesk::directory::SetConnectionAuthenticatedHook(ConnectionAuthenticatedHook hook) {
+  g_connectionHook.store(hook);
 }
