@@ -1,0 +1,15 @@
+// The service registry family of a broker: references made from the broker's full name.
+#pragma once
+
+#include <cstdint>
+
+#include "printsvc/CvDPTypes.h"
+
+// Makes a reference to the service registry of the broker whose full name is `name->name` (its
+// directory name, typed or typeless, or its service name; case-blind). `name->secondPart`, when
+// given, must be the tree's name. Unknown brokers fail with kCvDPErrNoSuchObject. Out: *out,
+// released with CvDPSrsReleaseRef or CvDPSrsDestroyRef.
+CvDPStatus CvDPSrsCreateRefBasedOnFQN(AccessorRef_T accessor, const CvDPFullName* name,
+                                     CvDPRef_T* out);
+CvDPStatus CvDPSrsReleaseRef(AccessorRef_T accessor, CvDPRef_T* ref);
+CvDPStatus CvDPSrsDestroyRef(AccessorRef_T accessor, CvDPRef_T* ref);

@@ -1,0 +1,24 @@
+// Jobs and documents of the current world as job and document references see them.
+#pragma once
+
+#include <cstdint>
+
+#include "printsvc/CvDPTypes.h"
+#include "world/World.h"
+
+namespace vesk::printsvc {
+
+// The job behind a live job reference (`kind` kCvDPRefJob) or the document behind a live
+// document reference (kCvDPRefDocument) in `world`; null with the failure recorded
+// (kCvDPErrBadReference) and *status set.
+vesk::Job* LiveJob(AccessorRef_T accessor, CvDPRef_T ref, vesk::World& world,
+                   CvDPStatus* status);
+vesk::Document* LiveDocument(AccessorRef_T accessor, CvDPRef_T ref, vesk::World& world,
+                             CvDPStatus* status);
+
+// Reads `map` into a new set of the accessor's session (the attributes `oids` names, all
+// when null). Shared by the job and document reads.
+CvDPStatus ReadMapIntoNewSet(AccessorRef_T accessor, const vesk::AttributeMap& map,
+                             CvDPOSRef_T oids, CvDPASRef_T* out);
+
+}  // namespace vesk::printsvc
