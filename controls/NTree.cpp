@@ -36,6 +36,21 @@ constexpr int32_t kNodeSignature = 25;
 enum Picture { kBoxChecked, kBoxCleared, kBoxGreyed, kLine, kTee, kCorner, kPlus, kMinus };
 constexpr int kFirstPictureId = 500;
 
+// The next node of a pre-order walk: into the children (when `down`), else the next
+// sibling, else the sibling saved when the walk went down. Siblings wait on `pending`
+// instead of a recursion, as trees may be deep.
+NTreeNode* NextInWalk(NTreeNode* n, std::vector<NTreeNode*>& pending, bool down) {
+  if (down && n->firstChild != nullptr) {
+    if (n->nextSibling != nullptr) pending.push_back(n->nextSibling);
+    return n->firstChild;
+  }
+  if (n->nextSibling != nullptr) return n->nextSibling;
+  if (pending.empty()) return nullptr;
+  NTreeNode* next = pending.back();
+  pending.pop_back();
+  return next;
+}
+
 char* CopyText(const char* text) {
   char* copy = static_cast<char*>(HeyMallocChecked(std::strlen(text) + 1));
   if (copy != nullptr) std::memcpy(copy, text, std::strlen(text) + 1);
@@ -308,8 +323,7 @@ void NTree::Cleared_(NTreeNode* n) {
   Invalidate();
 }
 
-// Pre-order over the start node, its following siblings and all their descendants, with a
-// stack of the siblings still to visit instead of recursion (trees may be deep).
+// Pre-order over the start node, its following siblings and all their descendants.
 void NTree::WalkFrom(NTreeNode* start, CheckedState state, bool refresh) {
   std::vector<NTreeNode*> pending;
   for (NTreeNode* n = start; n != nullptr;) {
@@ -326,17 +340,7 @@ void NTree::WalkFrom(NTreeNode* start, CheckedState state, bool refresh) {
     } else {
       Cleared_(n);
     }
-    if (n->firstChild != nullptr) {
-      if (n->nextSibling != nullptr) pending.push_back(n->nextSibling);
-      n = n->firstChild;
-    } else if (n->nextSibling != nullptr) {
-      n = n->nextSibling;
-    } else if (!pending.empty()) {
-      n = pending.back();
-      pending.pop_back();
-    } else {
-      n = nullptr;
-    }
+    n = NextInWalk(n, pending, true);
   }
 }
 
@@ -397,18 +401,7 @@ int NTree::ExpandTreeItem(void* node, int row) {
   std::vector<NTreeNode*> pending;
   for (NTreeNode* n = start; n != nullptr;) {
     if (InsertItem(n, row) >= 0) ++row;
-    const bool down = n->firstChild != nullptr && n->expanded != 0;
-    if (down) {
-      if (n->nextSibling != nullptr) pending.push_back(n->nextSibling);
-      n = n->firstChild;
-    } else if (n->nextSibling != nullptr) {
-      n = n->nextSibling;
-    } else if (!pending.empty()) {
-      n = pending.back();
-      pending.pop_back();
-    } else {
-      n = nullptr;
-    }
+    n = NextInWalk(n, pending, n->expanded != 0);
   }
   return row;
 }
