@@ -36,7 +36,7 @@ std::shared_ptr<TMessageQueue> TMessageQueue::OfWindow(HWND window) {
 bool TMessageQueue::Post(const MSG& msg) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    posted_.push_back(msg);
+    posted_.push_back(Posted{msg, nextSeq_++, std::this_thread::get_id() == owner_});
   }
   wake_.notify_one();
   return true;
@@ -93,7 +93,7 @@ bool TMessageQueue::Peek(MSG& msg, bool remove) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!posted_.empty()) {
-      msg = posted_.front();
+      msg = posted_.front().msg;
       if (remove) posted_.pop_front();
       return true;
     }
@@ -149,14 +149,20 @@ bool TMessageQueue::Dispatch(const MSG& msg) {
 
 int TMessageQueue::PumpWaiting() {
   int n = 0;
-  uint64_t startMs = (WatchClock(), vesk::NowMs());
+  WatchClock();
+  uint64_t startMs = vesk::NowMs();
+  uint64_t limitSeq;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    limitSeq = nextSeq_;
+  }
   for (;;) {
     MSG msg;
     bool got = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!posted_.empty()) {
-        msg = posted_.front();
+      if (!posted_.empty() && (posted_.front().seq < limitSeq || posted_.front().fromOwner)) {
+        msg = posted_.front().msg;
         posted_.pop_front();
         got = true;
       }
@@ -290,5 +296,14 @@ bool TMessageQueue::TakePaint(MSG& msg) {
 }
 
 int PumpWaitingMessages() { return TMessageQueue::Current().PumpWaiting(); }
+
+int RunMessageLoop() {
+  TMessageQueue& q = TMessageQueue::Current();
+  MSG msg;
+  while (q.Wait(msg, -1)) q.Dispatch(msg);
+  int code = q.QuitCode();
+  q.ClearQuit();
+  return code;
+}
 
 }  // namespace owl

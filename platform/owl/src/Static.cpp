@@ -1,6 +1,10 @@
 #include "owl/Static.h"
 
+#include <cstdlib>
+
 #include "ControlPaint.h"
+#include "owl/Icon.h"
+#include "owl/Module.h"
 
 TStatic::TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h,
                  UINT textLimit, TModule* module)
@@ -16,6 +20,59 @@ void TStatic::SetText(const char* text) {
   std::string t = text != nullptr ? text : "";
   if (textLimit_ > 0 && t.size() > textLimit_ - 1) t.resize(textLimit_ - 1);
   SetWindowText(t.c_str());
+}
+
+LRESULT TStatic::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
+  switch (msg) {
+    case STM_SETIMAGE:
+    case STM_SETICON: {
+      bool asIcon = msg == STM_SETICON || p1 != 0;  // IMAGE_BITMAP is 0
+      LRESULT old = asIcon ? reinterpret_cast<LRESULT>(icon_) : reinterpret_cast<LRESULT>(bitmap_);
+      if (asIcon) {
+        icon_ = reinterpret_cast<HICON>(msg == STM_SETICON ? static_cast<LPARAM>(p1) : p2);
+      } else {
+        bitmap_ = reinterpret_cast<HBITMAP>(p2);
+      }
+      Invalidate();
+      return old;
+    }
+    case STM_GETICON:
+      return reinterpret_cast<LRESULT>(icon_);
+    case STM_GETIMAGE:
+      return p1 != 0 ? reinterpret_cast<LRESULT>(icon_) : reinterpret_cast<LRESULT>(bitmap_);
+    case WM_LBUTTONDOWN:
+      if ((Attr.Style & SS_NOTIFY) != 0) NotifyParent(STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if ((Attr.Style & SS_NOTIFY) != 0) NotifyParent(STN_DBLCLK);
+      return 0;
+    default:
+      return TControl::DefWindowProc(msg, p1, p2);
+  }
+}
+
+void TStatic::PaintPicture(TDC& dc, const TRect& r, bool icon) {
+  if (const TIcon* i = TIcon::FromHandle(icon_); icon && i != nullptr) {
+    dc.DrawIcon(r.left, r.top, *i);
+    return;
+  }
+  if (const TBitmap* b = TBitmap::FromHandle(bitmap_); !icon && b != nullptr) {
+    dc.DrawBitmap(r.left, r.top, *b);
+    return;
+  }
+  const TModule* module = GetModule();
+  const std::string& name = GetText();
+  const VeskResPicture* pic = nullptr;
+  if (module != nullptr && !name.empty()) {
+    TResId id = name[0] == '#' ? TResId(std::atoi(name.c_str() + 1)) : TResId(name);
+    pic = icon ? module->FindIcon(id) : module->FindBitmap(id);
+  }
+  if (pic == nullptr) {
+    dc.FrameRect(r, TBrush(TColor::Gray));  // a picture that cannot be found: its place
+    return;
+  }
+  TBitmap b(pic->png, pic->pngSize);
+  dc.DrawBitmap(r.left, r.top, b);
 }
 
 void TStatic::Paint(TDC& dc, bool, TRect&) {
@@ -50,8 +107,7 @@ void TStatic::Paint(TDC& dc, bool, TRect&) {
       return;
     case SS_ICON:
     case SS_BITMAP:
-      // The picture is the resource named by the text; drawn as a marked place holder.
-      dc.FrameRect(r, TBrush(TColor::Gray));
+      PaintPicture(dc, r, type == SS_ICON);
       return;
     case SS_OWNERDRAW:
       owl::detail::SendOwnerDraw(*this, dc, ODT_STATIC, 0, ODA_DRAWENTIRE, 0, r, 0);

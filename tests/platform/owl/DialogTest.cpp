@@ -5,7 +5,16 @@
 
 #include "owl/Button.h"
 #include "owl/CheckBox.h"
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "owl/DC.h"
 #include "owl/Edit.h"
+#include "owl/Module.h"
+#include "owl/Render.h"
+#include "owl/Static.h"
 #include "owl/MessageQueue.h"
 #include "owl/OpenSaveDialog.h"
 #include "owl/WindowApi.h"
@@ -234,6 +243,49 @@ TEST_F(DialogTest, ModelessDialogClosesThroughCanClose) {
   ui().Click(IDOK);
   EXPECT_FALSE(dlg.IsWindow());
   EXPECT_EQ(dlg.result, "x");
+}
+
+TEST_F(DialogTest, TemplatesAndPicturesComeFromTheResourceModule) {
+  // A 4x4 picture as PNG bytes.
+  TRasterDC art(4, 4, TColor::LtGreen);
+  std::string path = (std::filesystem::temp_directory_path() / "vesk-owl-pic.png").string();
+  ASSERT_TRUE(art.SaveAsPng(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+
+  const VeskResControl controls[] = {
+      {-1, "Static", "#5", 4, 4, 8, 8, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0},
+      {IDOK, "Button", "OK", 20, 4, 40, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+  };
+  const VeskResDialog dialogs[] = {
+      {77, nullptr, "From the module", "", "", 0, 0, 10, 10, 80, 30, WS_POPUP | WS_CAPTION, 0, 0, controls, 2},
+  };
+  const VeskResPicture pictures[] = {
+      {5, nullptr, kVeskResBitmap, 4, 4, png.data(), static_cast<uint32_t>(png.size())},
+  };
+  const VeskResourceTable table{kVeskResourceMagic, kVeskResourceVersion, "TEST", nullptr, 0, dialogs, 1,
+                                pictures, 1};
+  TModule module("TEST", &table);
+  ASSERT_TRUE(module.IsLoaded());
+
+  TDialog dlg(nullptr, 77, &module);
+  dlg.Attr.Style |= WS_VISIBLE;
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_EQ(dlg.GetText(), "From the module");
+  auto* ok = dynamic_cast<TButton*>(dlg.ChildWithId(IDOK));
+  ASSERT_NE(ok, nullptr) << "class names match whatever their case";
+  EXPECT_TRUE(ok->IsDefault());
+  ASSERT_NE(dynamic_cast<TStatic*>(dlg.GetChildren().front()), nullptr);
+  TRecordingDC rec;
+  owl::PaintWindowTree(dlg, rec);
+  bool drewPicture = false;
+  for (const TDrawRecord& r : rec.GetRecords()) {
+    if (r.kind == TDrawRecord::Kind::Bitmap && r.pictureWidth == 4 && r.pictureHeight == 4) drewPicture = true;
+  }
+  EXPECT_TRUE(drewPicture) << "the picture static drew resource #5";
+  ui().Click(IDOK);
+  EXPECT_FALSE(dlg.IsWindow());
 }
 
 }  // namespace

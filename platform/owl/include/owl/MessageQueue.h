@@ -13,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "owl/Forward.h"
@@ -55,8 +56,9 @@ class TMessageQueue : public std::enable_shared_from_this<TMessageQueue> {
   // keys first (tab, enter, escape), the rest to the window's dispatch. Returns false when
   // the message was dropped (its window is gone).
   bool Dispatch(const MSG& msg);
-  // Dispatches every message waiting now (also those the dispatching posts). Returns how
-  // many reached a window.
+  // Dispatches every message waiting now and those that the dispatching posts on this
+  // thread; what other threads post meanwhile waits for the next pump, so a busy poster
+  // cannot keep it from returning. Returns how many reached a window.
   int PumpWaiting();
   size_t PendingCount() const;
   bool QuitPosted() const;
@@ -112,9 +114,16 @@ class TMessageQueue : public std::enable_shared_from_this<TMessageQueue> {
   bool WaitForWork(int64_t limitMs);
   void WatchClock();
 
+  struct Posted {
+    MSG msg;
+    uint64_t seq;
+    bool fromOwner;  // posted by the queue's own thread
+  };
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<MSG> posted_;
+  std::deque<Posted> posted_;
+  uint64_t nextSeq_ = 0;
+  std::thread::id owner_ = std::this_thread::get_id();
   bool quit_ = false;
   int quitCode_ = 0;
   std::vector<Timer> timers_;       // owning thread only
@@ -131,5 +140,8 @@ class TMessageQueue : public std::enable_shared_from_this<TMessageQueue> {
 
 // Shorthands on the calling thread's queue.
 int PumpWaitingMessages();
+// A host's main loop: dispatches messages until PostQuitMessage, and returns its exit code
+// (the quit is then cleared, so a later loop runs again).
+int RunMessageLoop();
 
 }  // namespace owl

@@ -20,7 +20,15 @@ class TStatic : public TControl {
   void Clear() { SetText(""); }
   UINT GetTextLimit() const { return textLimit_; }
   void Paint(TDC& dc, bool erase, TRect& rect) override;
+  // STM_SETIMAGE / STM_SETICON keep the picture's handle (not owned); SS_NOTIFY clicks
+  // tell the parent STN_CLICKED.
+  LRESULT DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
 
  protected:
+  // Draws the picture of an SS_ICON or SS_BITMAP static: the one set by message, else the
+  // resource the text names ("#313" or a name) in the window's module.
+  void PaintPicture(TDC& dc, const TRect& r, bool icon);
   UINT textLimit_ = 0;
+  HBITMAP bitmap_ = nullptr;
+  HICON icon_ = nullptr;
 };

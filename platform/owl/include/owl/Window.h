@@ -135,7 +135,8 @@ class TWindow {
   static HWND GetCapture();
 
   // ---- messages ----
-  // Dispatches at once and returns the handler's result; 0 when the window is gone.
+  // Dispatches at once and returns the handler's result; 0 when the window is gone. Call it
+  // on the window's own thread (other threads post).
   LRESULT SendMessage(UINT msg, WPARAM p1 = 0, LPARAM p2 = 0);
   // Queues on the window's thread; false when the window is gone.
   bool PostMessage(UINT msg, WPARAM p1 = 0, LPARAM p2 = 0);
