@@ -1,0 +1,191 @@
+#include "netclient/CvCCFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "CallGate.h"
+#include "ConnectionTable.h"
+#include "VolumePath.h"
+#include "world/WorldRegistry.h"
+
+namespace fs = std::filesystem;
+using namespace vesk::netclient;
+
+namespace {
+
+// Room for "\\SERVER\VOLUME\" or "SERVER\VOLUME:" ahead of a path of kCvCCMaxPathChars.
+constexpr size_t kMaxFullPathChars =
+    kCvCCMaxServerNameChars + kCvCCMaxVolumeNameChars + kCvCCMaxPathChars + 4;
+
+int32_t ReadServerPath(vesk::World& world, const char* serverPath, VolumePlace& place) {
+  if (serverPath == nullptr) return kCvCCErrBadParameter;
+  std::string path;
+  if (!ReadBounded(serverPath, kMaxFullPathChars, path)) return kCvCCErrNameTooLong;
+  return ResolveServerPath(world, path, place);
+}
+
+// Whether anything (a dangling link included) is at `path`.
+bool Occupied(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// The folder that a new entry at `place` goes into must be there; the volume's own
+// folder is made on first use (a fresh sandbox has none).
+int32_t ParentReady(const VolumePlace& place) {
+  std::error_code ec;
+  if (!fs::exists(place.volumeFolder, ec)) {
+    fs::create_directories(place.volumeFolder, ec);
+    if (ec) return kCvCCErrIo;
+  }
+  return fs::is_directory(place.host.parent_path(), ec) ? kCvCCOk : kCvCCErrNoSuchPath;
+}
+
+// The connection behind a trustee call, which must be authenticated (and, to change
+// trustees, licensed), and the place `volumePath` names on its server.
+int32_t TrusteePlace(CvCCConnHandle_T connHandle, const char* volumePath, bool change,
+                     vesk::World& world, VolumePlace& place) {
+  const std::optional<Connection> connection = ConnectionTable::Instance().Find(connHandle);
+  if (!connection) return kCvCCErrBadConnection;
+  if (!connection->authenticated) return kCvCCErrNotAuthenticated;
+  if (change && !connection->licensed) return kCvCCErrNotLicensed;
+  vesk::FileServer* server = world.FindFileServer(connection->server);
+  if (server == nullptr) return kCvCCErrNoSuchServer;
+  std::string path;
+  if (!ReadBounded(volumePath, kMaxFullPathChars, path)) return kCvCCErrNameTooLong;
+  return ResolveVolumePath(*server, path, place);
+}
+
+// A trustee path as the world file may hold it ("\" or "/", leading or trailing ones).
+std::string StoredPath(std::string_view path) {
+  std::string out;
+  for (char c : path) out += c == '\\' ? '/' : c;
+  while (!out.empty() && out.front() == '/') out.erase(out.begin());
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+int32_t CvCreateFolder(const char* serverPath) {
+  if (auto fault = EnterCall("CvCreateFolder", "path=" + ArgText(serverPath))) return *fault;
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  VolumePlace place;
+  if (int32_t status = ReadServerPath(*world, serverPath, place); status != kCvCCOk)
+    return status;
+  if (place.onVolume.empty() || Occupied(place.host)) return kCvCCErrExists;
+  if (int32_t status = ParentReady(place); status != kCvCCOk) return status;
+  std::error_code ec;
+  if (!fs::create_directory(place.host, ec) || ec) return ec ? kCvCCErrIo : kCvCCErrExists;
+  return kCvCCOk;
+}
+
+int32_t CvCreateFile(const char* serverPath, uint32_t disposition) {
+  if (auto fault = EnterCall("CvCreateFile", "path=" + ArgText(serverPath) +
+                                                 " disposition=" + std::to_string(disposition)))
+    return *fault;
+  if (disposition != kCvCCCreateNew && disposition != kCvCCOpenAlways)
+    return kCvCCErrBadParameter;
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  VolumePlace place;
+  if (int32_t status = ReadServerPath(*world, serverPath, place); status != kCvCCOk)
+    return status;
+  std::error_code ec;
+  if (place.onVolume.empty() || fs::is_directory(place.host, ec)) return kCvCCErrExists;
+  if (disposition == kCvCCCreateNew && Occupied(place.host)) return kCvCCErrExists;
+  if (int32_t status = ParentReady(place); status != kCvCCOk) return status;
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC;
+  if (disposition == kCvCCCreateNew) flags |= O_EXCL;
+  const int fd = ::open(place.host.c_str(), flags, 0644);
+  if (fd < 0) return errno == EEXIST ? kCvCCErrExists : kCvCCErrIo;
+  ::close(fd);
+  return kCvCCOk;
+}
+
+int32_t CvGetPathKind(const char* serverPath, uint32_t* kind) {
+  if (auto fault = EnterCall("CvGetPathKind", "path=" + ArgText(serverPath))) return *fault;
+  if (kind == nullptr) return kCvCCErrBadParameter;
+  *kind = kCvCCPathNone;
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  VolumePlace place;
+  if (int32_t status = ReadServerPath(*world, serverPath, place); status != kCvCCOk)
+    return status;
+  std::error_code ec;
+  const fs::file_status status = fs::status(place.host, ec);
+  if (fs::is_directory(status)) {
+    *kind = kCvCCPathFolder;
+  } else if (fs::exists(status)) {
+    *kind = kCvCCPathFile;
+  }
+  return kCvCCOk;
+}
+
+int32_t CvAddTrustee(CvCCConnHandle_T connHandle, const char* volumePath, uint32_t objectID,
+                     uint32_t rightsMask) {
+  if (auto fault = EnterCall("CvAddTrustee",
+                             ArgConn(connHandle, "path=" + ArgText(volumePath) + " id=" +
+                                                     std::to_string(objectID) + " rights=" +
+                                                     std::to_string(rightsMask))))
+    return *fault;
+  if (volumePath == nullptr || (rightsMask & ~kCvCCRightsAll) != 0) return kCvCCErrBadParameter;
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  VolumePlace place;
+  if (int32_t status = TrusteePlace(connHandle, volumePath, true, *world, place);
+      status != kCvCCOk)
+    return status;
+  if (!Occupied(place.host)) return kCvCCErrNoSuchPath;
+  const vesk::DirectoryObject* object =
+      objectID == 0 ? nullptr : world->FindDirectoryObjectById(objectID);
+  if (object == nullptr) return kCvCCErrNoSuchObject;
+
+  std::vector<vesk::Trustee>& trustees = place.volume->trustees;
+  std::vector<vesk::Trustee> previous = trustees;
+  bool replaced = false;
+  for (vesk::Trustee& trustee : trustees) {
+    if (vesk::NamesEqual(StoredPath(trustee.path), place.onVolume) &&
+        vesk::NamesEqual(trustee.trustee, object->name)) {
+      trustee.rights = rightsMask;
+      replaced = true;
+    }
+  }
+  if (!replaced) trustees.push_back(vesk::Trustee{place.onVolume, object->name, rightsMask});
+  try {
+    vesk::SaveCurrentWorld();
+  } catch (const std::exception&) {
+    trustees = std::move(previous);
+    return kCvCCErrNotSaved;
+  }
+  return kCvCCOk;
+}
+
+int32_t CvScanTrustees(CvCCConnHandle_T connHandle, const char* volumePath, uint32_t index,
+                       uint32_t* objectID, uint32_t* rightsMask) {
+  if (auto fault = EnterCall("CvScanTrustees",
+                             ArgConn(connHandle, "path=" + ArgText(volumePath) + " index=" +
+                                                     std::to_string(index))))
+    return *fault;
+  if (volumePath == nullptr || objectID == nullptr || rightsMask == nullptr)
+    return kCvCCErrBadParameter;
+  *objectID = 0;
+  *rightsMask = 0;
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  VolumePlace place;
+  if (int32_t status = TrusteePlace(connHandle, volumePath, false, *world, place);
+      status != kCvCCOk)
+    return status;
+  uint32_t seen = 0;
+  for (const vesk::Trustee& trustee : place.volume->trustees) {
+    if (!vesk::NamesEqual(StoredPath(trustee.path), place.onVolume)) continue;
+    if (seen++ != index) continue;
+    // A trustee whose object has left the directory reads as id 0.
+    if (const vesk::DirectoryObject* object = world->FindDirectoryObject(trustee.trustee))
+      *objectID = object->id;
+    *rightsMask = trustee.rights;
+    return kCvCCOk;
+  }
+  return kCvCCErrNoMoreEntries;
+}
