@@ -81,6 +81,23 @@ TEST_F(DialogBasesTest, HelpFileTypePicksTheFile) {
   }
 }
 
+TEST_F(DialogBasesTest, HelpHandlersSkipAFileStartUpDidNotFind) {
+  TheModuleState().userHelpPath[0] = '\0';
+  EXPECT_FALSE(HeyShowHelpContext(nullptr, kHelpFileUser, 375));
+  HeyQuitHelp(nullptr, kHelpFileUser);
+  EXPECT_TRUE(WinHelpCalls().empty());
+
+  HeyShowHelpContext(nullptr, kHelpFileAdministrator, 415);
+  HeyQuitHelp(nullptr, 7);
+  const auto calls = WinHelpCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].file, "/nls/VESKAW16.HLP>CvC32");
+  EXPECT_EQ(calls[0].command, HELP_CONTEXT);
+  EXPECT_EQ(calls[0].data, 415u);
+  EXPECT_EQ(calls[1].file, "/nls/DPMIGW3x.HLP>CvC32");
+  EXPECT_EQ(calls[1].command, HELP_QUIT);
+}
+
 TEST_F(DialogBasesTest, TabbedDialogTakesTheHostsHookInstance) {
   TheModuleState().hookInstance = reinterpret_cast<HINSTANCE>(uintptr_t{0x4242});
   VeskTPropertyDialog tabbed(nullptr, TResId("BASES_DLG"));
