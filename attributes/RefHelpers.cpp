@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "attributes/HeldHandles.h"
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
 #include "core/ObjectName.h"
@@ -43,48 +44,6 @@ constexpr uint32_t kLineProfileUser = 3166;
 constexpr uint32_t kLineMigrateArgument = 120;
 constexpr uint32_t kLineMigrateSecond = 271;
 
-// What every helper here opens for itself, released on every path.
-struct Opened {
-  AccessorRef_T accessor;
-  CvDPOSRef_T oids = nullptr;
-  CvDPASRef_T set = nullptr;
-  CvDPRef_T nameService = nullptr;
-  char16_t* unicode = nullptr;
-  char* local = nullptr;
-
-  explicit Opened(AccessorRef_T a) : accessor(a) {}
-  ~Opened() {
-    CvDPOSReleaseRef(accessor, &oids);
-    CvDPASReleaseRef(accessor, &set);
-    if (nameService != nullptr) CvDPNSrvReleaseRef(accessor, &nameService);
-    MyFree(unicode);
-    HeySetString(&local, nullptr);
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-
-  // `text` (local) as the Unicode string `unicode`.
-  int32_t ToUnicode(const char* text) {
-    return HeyLocalToUnicode(accessor, &unicode, text, kHeyConvertAsIs);
-  }
-  // The full name of the object behind `ref` as the Unicode string `unicode`.
-  int32_t UnicodeNameOf(CvDPRef_T ref, uint32_t objectType) {
-    if (int32_t status = HeyGetName(accessor, ref, objectType, &local)) return status;
-    return ToUnicode(local);
-  }
-
-  // An OID set of the given identifiers (null entries are skipped).
-  CvDPStatus MakeOidSet(std::span<const CvDPOid* const> wanted) {
-    const auto size = static_cast<int32_t>(wanted.size());
-    if (CvDPStatus status = CvDPOSCreateRef(accessor, size, &oids)) return status;
-    for (const CvDPOid* oid : wanted) {
-      if (oid == nullptr) continue;
-      if (CvDPStatus status = CvDPOSAddOid(accessor, oids, oid)) return status;
-    }
-    return 0;
-  }
-};
-
 CvDPText TextOf(const char16_t* text) {
   size_t n = 0;
   while (text[n] != 0) ++n;
@@ -117,7 +76,7 @@ bool HasValue(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
 
 int32_t HeyCreatePsmRefBasedOnPrtRef(AccessorRef_T accessor, CvDPRef_T printer, CvDPRef_T* out) {
   if (out == nullptr) return HeyRecordError(accessor, kErrArgument, kLinePsmArgument, kModule);
-  Opened opened(accessor);
+  HeldHandles opened(accessor);
   const CvDPOid* managerName = CvDPAttrTableOid(accessor, kCvDPAttrManagerName);
   const CvDPOid* wanted[] = {managerName};
   if (CvDPStatus status = opened.MakeOidSet(wanted)) return status;
@@ -159,7 +118,7 @@ int32_t HeyCreatePsmRefBasedOnPrtRef(AccessorRef_T accessor, CvDPRef_T printer, 
 
 int32_t HeyCreateNSrvRefBasedOnOtherRef(AccessorRef_T accessor, CvDPRef_T ref,
                                         uint32_t objectType, CvDPRef_T* out) {
-  Opened opened(accessor);
+  HeldHandles opened(accessor);
   if (int32_t status = opened.UnicodeNameOf(ref, objectType)) return status;
   CvDPText name = TextOf(opened.unicode);
   return CvDPNSrvCreateRef(accessor, static_cast<CvDPNSrvObjType_T>(objectType), &name, out);
@@ -176,7 +135,7 @@ int32_t HeyCreateOtherRefBasedOnPrtRef(AccessorRef_T accessor, CvDPRef_T printer
                                  : &brokerName;
   uint8_t flags = 0;
   if (CvDPStatus status = CvDPPrtGetRefType(accessor, printer, &flags)) return status;
-  Opened opened(accessor);
+  HeldHandles opened(accessor);
   const CvDPOid* wanted[] = {attribute};
   if (CvDPStatus status = opened.MakeOidSet(wanted)) return status;
   uint32_t noValueLine = kLineOtherNoValue;
@@ -242,7 +201,7 @@ int32_t IsValidACLObject(AccessorRef_T accessor, char** out, const char* name) {
   if (out == nullptr || name == nullptr || name[0] == 0) {
     return HeyRecordError(accessor, kErrArgument, kLineAclArgument, kModule);
   }
-  Opened opened(accessor);
+  HeldHandles opened(accessor);
   if (int32_t status = opened.ToUnicode(name)) return status;
   CvDSContext_T context = kCvDSNoContext;
   if (CvDPStatus status = CvDPNSrvGetNativeLodeContext(accessor, &context)) return status;
@@ -273,7 +232,7 @@ int32_t RemoveUserProfile(AccessorRef_T accessor, CvDPRef_T notification, const 
   if (userName == nullptr || userName[0] == 0) {
     return HeyRecordError(accessor, kErrArgument, kLineProfileUser, kModule);
   }
-  Opened opened(accessor);
+  HeldHandles opened(accessor);
   if (int32_t status = opened.ToUnicode(userName)) return status;
   CvDPProfileSelection selection{};
   selection.select = kCvDPProfileSelectOwner;
@@ -288,7 +247,7 @@ int32_t MigrateMODInfoForNewPO(AccessorRef_T accessor, CvDPRef_T printer,
   if (printer == nullptr || newObject == nullptr) {
     return HeyRecordError(accessor, kErrArgument, kLineMigrateArgument, kPrinterModule);
   }
-  Opened opened(accessor);
+  HeldHandles opened(accessor);
   CvDPText name = TextOf(newObject);
   if (CvDPStatus status = CvDPNSrvCreateRef(accessor, kCvDPNSrvPrinter, &name,
                                             &opened.nameService)) {
@@ -339,7 +298,7 @@ int32_t MigrateMODInfoForNewPO(AccessorRef_T accessor, CvDPRef_T printer, CvDPRe
   if (printer == nullptr || newPrinter == nullptr) {
     return HeyRecordError(accessor, kErrArgument, kLineMigrateSecond, kPrinterModule);
   }
-  Opened opened(accessor);
+  HeldHandles opened(accessor);
   if (int32_t status = opened.UnicodeNameOf(newPrinter, kCvDPNSrvPrinter)) return status;
   return MigrateMODInfoForNewPO(accessor, printer, opened.unicode);
 }
