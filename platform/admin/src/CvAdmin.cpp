@@ -68,9 +68,17 @@ void CopyName(char (&to)[64], const char* from) {
 }  // namespace
 
 int CvACommonStartUp() {
-  AdminState& s = State();
-  std::lock_guard guard(s.lock);
-  ++s.startUps;
+  {
+    AdminState& s = State();
+    std::lock_guard guard(s.lock);
+    ++s.startUps;
+  }
+  // The protocol's messages exist from start-up on, so windows can recognise them.
+  for (const char* name : {kCLBM_FILES_DROPPED, kCLBM_QUERYDRAG, kCLBM_STARTDRAG,
+                           kCLBM_DRAGDROPPED, kMSG_DROPOBJECT, kMSG_QUERYDROP, kMSG_DRAGLOOP,
+                           kMSG_DRAGENTER, kMSG_DRAGLEAVE, kMSG_DRAGMOVE}) {
+    CvARegisterDragDropMessage(name);
+  }
   return 0;
 }
 

@@ -67,8 +67,11 @@ bool TPropertyDialog::IsPageCreated(const TPropertyPage* page) const {
 
 TModule* TPropertyDialog::ModuleForPage(const TPropertyPage& page) const {
   if (page.GetOwnModule()) return page.GetOwnModule();
+  // The hook module may replace some page templates; pages it has none for keep the
+  // dialog's own.
   if (hookInstance_) {
-    if (TModule* hooked = FindModule(hookInstance_)) return hooked;
+    TModule* hooked = FindModule(hookInstance_);
+    if (hooked && hooked->FindDialog(page.GetResId())) return hooked;
   }
   return GetModule();
 }

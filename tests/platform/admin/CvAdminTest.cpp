@@ -124,6 +124,14 @@ TEST_F(CvAdminTest, NlsPathIsBoundedAndRefusesPathsInNames) {
   EXPECT_EQ(CvAGetNLSFilePath("VESKAW16.HLP", path, sizeof path), 3);
 }
 
+TEST_F(CvAdminTest, StartUpRegistersTheProtocolsMessages) {
+  for (const char* name : {kCLBM_FILES_DROPPED, kCLBM_QUERYDRAG, kCLBM_STARTDRAG,
+                           kCLBM_DRAGDROPPED, kMSG_DROPOBJECT, kMSG_QUERYDROP, kMSG_DRAGLOOP,
+                           kMSG_DRAGENTER, kMSG_DRAGLEAVE, kMSG_DRAGMOVE}) {
+    EXPECT_NE(CvAGetDragDropMessage(name), 0u) << name;
+  }
+}
+
 TEST_F(CvAdminTest, DragDropMessagesAreStablePerName) {
   const uint32_t dropped = CvARegisterDragDropMessage(kCLBM_FILES_DROPPED);
   const uint32_t query = CvARegisterDragDropMessage(kCLBM_QUERYDRAG);

@@ -198,10 +198,14 @@ TEST_F(TPropertyDialogTest, PagesFindTheirTemplateThroughTheHookModule) {
   TPropertyDialog dialog(nullptr, TResId("PROPTEST_DLG"));
   dialog.SetHookInstance(hook.GetHandle());
   auto* page = new CountingPage(&dialog, "HOOKPAGE");
+  auto* plainPage = new CountingPage(&dialog, "PROPTEST_PAGE_A");  // not in the hook module
   dialog.AddPage(page, "Hooked");
+  dialog.AddPage(plainPage, "Plain");
   ASSERT_TRUE(dialog.Create());
   EXPECT_TRUE(dialog.IsPageCreated(page));
   EXPECT_NE(page->ChildWithId(303), nullptr);
+  ASSERT_TRUE(dialog.SelectPage(1));
+  EXPECT_NE(plainPage->ChildWithId(301), nullptr);
   dialog.Destroy();
 }
 

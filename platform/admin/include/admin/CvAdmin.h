@@ -7,8 +7,8 @@
 
 #include "win/WinTypes.h"
 
-// Starts the library. Start-ups nest: each call must be matched by one CvACommonShutDown.
-// Returns 0.
+// Starts the library and registers the drag-and-drop messages below. Start-ups nest: each
+// call must be matched by one CvACommonShutDown. Returns 0.
 int CvACommonStartUp();
 
 // Ends one start-up. The last shutdown forgets every registered class (bitmaps stay the

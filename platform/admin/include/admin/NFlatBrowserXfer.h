@@ -13,7 +13,9 @@ enum FB_SEL_TYPE : int32_t {
 };
 
 // Flags of NFlatBrowserXfer::flags.
-inline constexpr uint32_t FB_FLAG_ALLOW_TREES = 0x1;  // the user may type another tree's name
+// Browsing across trees allowed. Kept for the caller: the directory here serves one tree,
+// so the browser shows that tree either way.
+inline constexpr uint32_t FB_FLAG_ALLOW_TREES = 0x1;
 
 // One object the user picked.
 struct NFlatBrowserSelection {

@@ -19,8 +19,8 @@ class TPropertyDialog : public TDialog {
   // Control id of the tab strip.
   static constexpr int kTabControlId = 0x3021;
 
-  // `tabStyle` is kept for the derived dialogs (GetTabStyle); the strip itself draws one
-  // row of tabs whatever its value.
+  // `tabStyle` is kept for the derived dialogs (GetTabStyle); the strip draws one row of
+  // tabs whatever its value.
   TPropertyDialog(TWindow* parent, TResId resId, uint32_t tabStyle = 0, TModule* module = nullptr);
   ~TPropertyDialog() override;
 
@@ -44,8 +44,9 @@ class TPropertyDialog : public TDialog {
   // out of range, the dialog has no window yet or the page's window cannot be made.
   bool SelectPage(int index);
 
-  // The module handle whose resources the pages use when they were given no module.
-  // Null (the default) means the dialog's own module.
+  // The module handle whose page templates the pages use when they were given no module;
+  // a page whose template it lacks uses the dialog's module. Null (the default): the
+  // dialog's module for every page.
   void SetHookInstance(HINSTANCE instance) { hookInstance_ = instance; }
   HINSTANCE GetHookInstance() const { return hookInstance_; }
   uint32_t GetTabStyle() const { return tabStyle_; }

@@ -12,7 +12,8 @@ class TPropertyPage : public TDialog {
  public:
   // `dialog` (not null) keeps the page from now on and deletes it with itself; a page
   // deleted earlier leaves the dialog by itself. `resId` names the page's template in
-  // `module` (null: the dialog's hook module when it has one, else the dialog's module).
+  // `module` (null: the dialog's hook module when that has the template, else the
+  // dialog's module).
   TPropertyPage(TPropertyDialog* dialog, TResId resId, TModule* module = nullptr);
   ~TPropertyPage() override;
 
