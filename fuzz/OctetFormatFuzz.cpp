@@ -91,6 +91,7 @@ void CheckAppend(FuzzWorld& acc, Formatter format, uint32_t argumentLine,
     FUZZ_CHECK(out != nullptr);
     FUZZ_CHECK(acc.accessor()->errorWord == 0);
     const std::string_view whole(out);
+    FUZZ_CHECK(whole.size() < kLongestOwned);
     FUZZ_CHECK(whole.substr(0, prefix.size()) == prefix);
     const std::string_view appended = whole.substr(prefix.size());
     for (const char c : appended) {
