@@ -15,6 +15,7 @@
 #include "printsvc/CvDPOS.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPPrt.h"
+#include "printsvc/CvDPPrtDefaults.h"
 #include "printsvc/CvDPPsm.h"
 #include "printsvc/CvDPRef.h"
 #include "printsvc/CvDPRes.h"
