@@ -24,9 +24,10 @@ class NOwnerDrawList : public TListBox {
   // when there is no resource module or it lacks the picture.
   static std::unique_ptr<TBitmap> LoadPicture(int id);
 
- protected:
   // The row's rectangle in client pixels (the icon view lays rows out in columns).
   virtual TRect RowRect(int index) const { return GetItemRect(index); }
+
+ protected:
   // Whether row rectangle `r` and every later one lie past the painted `area`.
   virtual bool PastArea(const TRect& r, const TRect& area) const { return r.top >= area.bottom; }
   // The row under a client point counted from the top row's rectangle, as the list's
