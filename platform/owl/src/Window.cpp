@@ -109,7 +109,8 @@ TDialog* TWindow::GetDialogAncestor() {
 
 bool TWindow::CreateHandle() {
   if (handle_ != nullptr) return false;
-  if (parent_ != nullptr && parent_->handle_ == nullptr) return false;
+  // A child needs its parent's window; a popup (a dialog) only borrows its owner.
+  if (parent_ != nullptr && parent_->handle_ == nullptr && (Attr.Style & WS_CHILD) != 0) return false;
   // The registry keeps the queue alive for posters on other threads.
   handle_ = WindowRegistry::Instance().Add(this, TMessageQueue::CurrentShared());
   if (SendMessage(WM_CREATE) == -1) {

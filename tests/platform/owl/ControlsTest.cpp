@@ -34,6 +34,17 @@ class TSink : public TWindow {
   }
 };
 
+// Context requests that controls leave alone travel up to their parent.
+class TMenuSink : public TSink {
+ public:
+  std::vector<std::pair<HWND, TPoint>> menus;
+  void EvContextMenu(HWND child, int x, int y) { menus.emplace_back(child, TPoint(x, y)); }
+  DECLARE_RESPONSE_TABLE(TMenuSink);
+};
+DEFINE_RESPONSE_TABLE1(TMenuSink, TSink)
+  EV_WM_CONTEXTMENU,
+END_RESPONSE_TABLE;
+
 class ControlsTest : public vesk::test::UiTest {
  protected:
   TSink sink;
@@ -164,6 +175,19 @@ TEST_F(ControlsTest, ComboBoxChoosesRowsAndNotifies) {
   ASSERT_TRUE(under->Create());
   ui().Click(*under);
   EXPECT_EQ(sink.Count(41, BN_CLICKED), 1);
+}
+
+TEST_F(ControlsTest, RightClickAsksTheParentForAContextMenuAtTheScreenPoint) {
+  TMenuSink menuSink;
+  menuSink.Attr.X = 100;
+  menuSink.Attr.Y = 50;
+  auto* b = new TButton(&menuSink, 11, "Item", 10, 20, 80, 24);
+  ASSERT_TRUE(menuSink.Create());
+  ASSERT_TRUE(ui().RightClick(*b, TPoint(4, 5)));
+  ASSERT_EQ(menuSink.menus.size(), 1u);
+  EXPECT_EQ(menuSink.menus[0].first, b->GetHandle());
+  EXPECT_EQ(menuSink.menus[0].second, TPoint(100 + 10 + 4, 50 + 20 + 5));
+  EXPECT_TRUE(menuSink.notes.empty()) << "a right click is no click";
 }
 
 }  // namespace

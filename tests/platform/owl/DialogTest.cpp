@@ -194,6 +194,11 @@ TEST_F(DialogTest, TemplateGivesControlsTheirPlaceAndAliasesResourceObjects) {
   dlg.Destroy();
   TDialog missing(nullptr, 424242);
   EXPECT_EQ(missing.Execute(), -1);
+  // A dialog only borrows its owner: one whose owner has no window yet still runs.
+  TWindow unopened(nullptr, "not created");
+  TDialog owned(&unopened, kInnerDialog);
+  ui().OnDialog(kInnerDialog, [](owl::UiDriver& d, TDialog&) { d.Click(IDOK); });
+  EXPECT_EQ(owned.Execute(), IDOK);
 }
 
 TEST_F(DialogTest, TabMovesThroughTabStopsAndEnterPressesTheFocusedButton) {
