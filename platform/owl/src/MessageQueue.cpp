@@ -127,7 +127,8 @@ bool TMessageQueue::Wait(MSG& msg, int64_t timeoutMs) {
 
 bool TMessageQueue::WaitForWork(int64_t limitMs) {
   WatchClock();
-  int64_t limit = limitMs;
+  // Waits longer than an hour are taken an hour at a time (the clock's arithmetic has limits).
+  int64_t limit = std::min<int64_t>(limitMs, 3600 * 1000);
   // Timers on the real clock come due by themselves; on a virtual one only when it moves.
   int64_t untilTimer = MsUntilNextTimer();
   bool timerWakes = untilTimer >= 0 && IsWallClockReal();

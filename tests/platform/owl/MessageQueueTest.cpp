@@ -25,10 +25,15 @@ class TCounter : public TWindow {
     return static_cast<LRESULT>(p1 * 2);
   }
   void EvTimer(UINT id) { got.emplace_back(WM_TIMER, id); }
+  LRESULT EvQuit(WPARAM code, LPARAM) {
+    PostQuitMessage(static_cast<int>(code));
+    return 0;
+  }
   DECLARE_RESPONSE_TABLE(TCounter);
 };
 DEFINE_RESPONSE_TABLE1(TCounter, TWindow)
   EV_MESSAGE(kMsg, EvMsg),
+  EV_MESSAGE(kMsg + 1, EvQuit),
   EV_WM_TIMER,
 END_RESPONSE_TABLE;
 
@@ -52,6 +57,17 @@ TEST_F(MessageQueueTest, SendIsImmediatePostWaitsForThePumpInOrder) {
   EXPECT_EQ(w.got.size(), 1u);  // nothing before the pump
   EXPECT_EQ(owl::PumpWaitingMessages(), 2);
   EXPECT_EQ(w.got, (std::vector<std::pair<UINT, WPARAM>>{{kMsg, 21}, {kMsg, 1}, {kMsg, 2}}));
+}
+
+TEST_F(MessageQueueTest, HostLoopRunsUntilQuitAndReturnsItsCode) {
+  TCounter w;
+  ASSERT_TRUE(w.Create());
+  w.PostMessage(kMsg, 1);
+  w.PostMessage(kMsg + 1, 3);
+  w.PostMessage(kMsg, 2);  // posted before the quit is asked for: still delivered
+  EXPECT_EQ(owl::RunMessageLoop(), 3);
+  EXPECT_EQ(w.got, (std::vector<std::pair<UINT, WPARAM>>{{kMsg, 1}, {kMsg, 2}}));
+  EXPECT_FALSE(owl::TMessageQueue::Current().QuitPosted());
 }
 
 TEST_F(MessageQueueTest, MessageToADestroyedWindowIsDropped) {
