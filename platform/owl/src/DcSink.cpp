@@ -48,6 +48,7 @@ const PaintTarget* FindPaintTarget(HWND window) {
 RasterSink::RasterSink(int width, int height, TColor background)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height))),
       cr_(cairo_create(surface_)) {
+  ++LiveCairoObjects();
   SetColor(cr_, background);
   cairo_paint(cr_);
 }
@@ -55,6 +56,7 @@ RasterSink::RasterSink(int width, int height, TColor background)
 RasterSink::~RasterSink() {
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
+  --LiveCairoObjects();
 }
 
 void RasterSink::Draw(const TDrawRecord& r) {

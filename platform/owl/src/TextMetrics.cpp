@@ -1,6 +1,7 @@
 #include "TextMetrics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -9,11 +10,19 @@
 
 namespace owl::detail {
 
+std::atomic<int>& LiveCairoObjects() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
 namespace {
 // cairo and the font configuration below it keep caches for the life of the process; they
 // are handed back at exit so leak checkers see only real leaks. The font library is
 // reached through the symbol cairo already loaded, so nothing new is linked.
+// Only safe once every cairo object is gone; a raster or a thread's scratch context still
+// alive at exit keeps the caches (and the leak report) as they are.
 void ReleaseFontCaches() {
+  if (LiveCairoObjects().load() != 0) return;
   cairo_debug_reset_static_data();
   if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
 }
@@ -25,9 +34,11 @@ cairo_t* Scratch() {
   thread_local struct Holder {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(surface);
+    Holder() { ++LiveCairoObjects(); }
     ~Holder() {
       cairo_destroy(cr);
       cairo_surface_destroy(surface);
+      --LiveCairoObjects();
     }
   } holder;
   return holder.cr;

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,8 @@ struct LineMetrics {
   int maxCharWidth;
 };
 LineMetrics MetricsOf(const FontSpec& spec);
+
+// Cairo contexts and surfaces alive now that the library made (scratch contexts, rasters).
+std::atomic<int>& LiveCairoObjects();
 
 }  // namespace owl::detail

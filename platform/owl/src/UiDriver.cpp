@@ -388,6 +388,15 @@ bool UiDriver::DoubleClickRow(TWindow& list, int index) {
   return DoubleClick(list, lb->GetItemRect(index).Center());
 }
 
+int UiDriver::FindRow(TWindow& list, const std::string& text) const {
+  auto* lb = dynamic_cast<TListBox*>(&list);
+  if (lb == nullptr) return -1;
+  for (int i = 0; i < lb->GetCount(); ++i) {
+    if (lb->GetStringAt(i) == text) return i;
+  }
+  return -1;
+}
+
 // ---- reading ----
 
 std::string UiDriver::Text(int id) const { return Get(id).GetText(); }

@@ -170,6 +170,11 @@ constexpr std::array kOwn = {
     Service(1, 9, 0, u"Loading"),
     Service(1, 9, 1, u"Running"),
     Service(1, 9, 2, u"Shut Down"),
+    // A printer agent's own states, as its manager lists them and its status shows them.
+    Service(1, 9, 4, u"Idle"),
+    Service(1, 9, 5, u"Printing"),
+    Service(1, 9, 6, u"Paused"),
+    Service(1, 9, 7, u"Disabled"),
     // Delivery methods.
     Service(1, 10, 0, u"Pop-up Message"),
     Service(1, 10, 3, u"Log File"),

@@ -117,6 +117,8 @@ TEST_F(ListBoxTest, ProgramChangesDoNotNotifyKeysAndDoubleClicksDo) {
   EXPECT_EQ(owner.selChanges.size(), 1u);
   ui().Type(*lb, "b");
   EXPECT_EQ(lb->GetSelIndex(), 1);
+  EXPECT_EQ(ui().FindRow(*lb, "charlie"), 2);
+  EXPECT_EQ(ui().FindRow(*lb, "Charlie"), -1);  // whole texts, as shown
   ASSERT_TRUE(ui().DoubleClickRow(*lb, 0));
   EXPECT_EQ(owner.dblClicks, std::vector<int>{50});
   EXPECT_EQ(lb->SetSelIndex(-1), LB_ERR);

@@ -108,6 +108,8 @@ class UiDriver {
   bool SelectRow(TWindow& list, int index, UINT modKeys = 0);
   bool SelectRow(int id, int index, UINT modKeys = 0) { return SelectRow(Get(id), index, modKeys); }
   bool DoubleClickRow(TWindow& list, int index);
+  // The row whose text equals `text` (list boxes and combo boxes), or -1.
+  int FindRow(TWindow& list, const std::string& text) const;
   bool DoubleClickRow(int id, int index) { return DoubleClickRow(Get(id), index); }
 
   // ---- reading ----

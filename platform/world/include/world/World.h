@@ -198,6 +198,9 @@ struct Manager {
   std::string state;  // e.g. "running", "loading", "down"
   std::vector<std::string> agents;  // names of the printers it hosts
   AttributeMap attributes;
+  // The manager's own default objects; those it keeps for one agent have the agent's
+  // name as their selector.
+  std::vector<DefaultObject> defaultObjects;
 
   bool operator==(const Manager&) const = default;
 };

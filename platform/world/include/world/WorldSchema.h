@@ -182,6 +182,7 @@ struct Schema<Manager> {
     v("state", &Manager::state);
     v("agents", &Manager::agents);
     v("attributes", &Manager::attributes);
+    v("defaultObjects", &Manager::defaultObjects);
   }
 };
 
