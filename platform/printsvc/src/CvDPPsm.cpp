@@ -278,7 +278,7 @@ CvDPText TextRecord(const std::u16string& text) {
 // The default object `selector` names, among the manager's objects of `objectClass`;
 // null when it has none stored. `agent` gets the hosted agent's name.
 CvDPStatus FindDefaultObject(AccessorRef_T accessor, vesk::World& world, vesk::Manager& manager,
-                             const CvDPOid* objectClass, const CvDPPsmMODSelector* selector,
+                             const CvDPOid* objectClass, const CvDPMODSelector* selector,
                              std::string* className, std::string* agent,
                              vesk::DefaultObject** object) {
   if (objectClass == nullptr || selector == nullptr) {
@@ -287,7 +287,7 @@ CvDPStatus FindDefaultObject(AccessorRef_T accessor, vesk::World& world, vesk::M
   *className = ToDotted(*objectClass);
   if (className->empty()) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   const vesk::Printer* hosted =
-      selector->kind == kCvDPPsmSelectAgent
+      selector->kind == kCvDPMODSelectAgent
           ? HostedAgent(world, manager, Utf8FromText(selector->agent))
           : nullptr;
   if (hosted == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoDefaultObject);
@@ -299,7 +299,7 @@ CvDPStatus FindDefaultObject(AccessorRef_T accessor, vesk::World& world, vesk::M
   return 0;
 }
 
-std::string SelectorArg(const CvDPPsmMODSelector* selector) {
+std::string SelectorArg(const CvDPMODSelector* selector) {
   if (selector == nullptr) return "selector=null";
   return Cat("selector=", Num(selector->kind), " ", TextArg(&selector->agent));
 }
@@ -489,7 +489,7 @@ CvDPStatus CvDPPrtControl(AccessorRef_T accessor, CvDPRef_T ref, const CvDPOid* 
 
 CvDPStatus CvDPPsmGetMODObjectAttrSet(AccessorRef_T accessor, CvDPRef_T ref,
                                       const CvDPOid* objectClass,
-                                      const CvDPPsmMODSelector* selector, CvDPOSRef_T oids,
+                                      const CvDPMODSelector* selector, CvDPOSRef_T oids,
                                       CvDPASRef_T* out) {
   CVDP_ENTER(accessor, "CvDPPsmGetMODObjectAttrSet",
              Cat(RefArg(ref), " class ", OidArg(objectClass), " ", SelectorArg(selector),
@@ -521,7 +521,7 @@ CvDPStatus CvDPPsmGetMODObjectAttrSet(AccessorRef_T accessor, CvDPRef_T ref,
 
 CvDPStatus CvDPPsmModifyMODObjectAttrs(AccessorRef_T accessor, CvDPRef_T ref,
                                        const CvDPOid* objectClass,
-                                       const CvDPPsmMODSelector* selector, CvDPASRef_T set,
+                                       const CvDPMODSelector* selector, CvDPASRef_T set,
                                        uint32_t modifyOperator) {
   CVDP_ENTER(accessor, "CvDPPsmModifyMODObjectAttrs",
              Cat(RefArg(ref), " class ", OidArg(objectClass), " ", SelectorArg(selector),

@@ -254,8 +254,8 @@ TEST_F(PsmTest, PrinterReferencesThroughTheManagerReachOnlyItsAgents) {
 TEST_F(PsmTest, DefaultObjectsExistPerHostedAgentAndAreWrittenBack) {
   const CvDPOid apo = CvDPOwnOid(3, 2, 67);
   Text16 laser(u"Laser"), foreign(u"Other");
-  CvDPPsmMODSelector selector{};
-  selector.kind = kCvDPPsmSelectAgent;
+  CvDPMODSelector selector{};
+  selector.kind = kCvDPMODSelectAgent;
   selector.agent = laser.record;
   CvDPASRef_T set = nullptr;
   // Nothing stored yet: an empty object.
@@ -330,7 +330,9 @@ TEST_F(PsmTest, AChangeTheWorldFileCannotKeepIsTakenBack) {
 
 TEST_F(PsmTest, EveryAgentCallIsLoggedAndCanBeMadeToFail) {
   Text16 laser(u"Laser");
-  CvDPPsmMODSelector selector{kCvDPPsmSelectAgent, 0, laser.record, {}};
+  CvDPMODSelector selector{};
+  selector.kind = kCvDPMODSelectAgent;
+  selector.agent = laser.record;
   CvDPRef_T printer = nullptr;
   CvDPASRef_T set = nullptr;
   struct Call {

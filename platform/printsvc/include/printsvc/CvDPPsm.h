@@ -7,6 +7,7 @@
 
 #include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPOS.h"
+#include "printsvc/CvDPPrtDefaults.h"
 #include "printsvc/CvDPTypes.h"
 
 // Makes a reference to the manager whose full name is `name->name` (its directory name,
@@ -105,15 +106,8 @@ CvDPStatus CvDPPrtControl(AccessorRef_T accessor, CvDPRef_T ref, const CvDPOid* 
 
 // --- The manager's default objects ---
 
-// Selects a default object of the manager. Kind 6 selects the object the manager keeps for
-// one agent, named by `agent`.
-inline constexpr uint32_t kCvDPPsmSelectAgent = 6;
-struct CvDPPsmMODSelector {
-  uint32_t kind;
-  uint32_t reserved1;
-  CvDPText agent;  // kind 6: the agent's name
-  uint32_t reserved[4];
-};
+// Selectors are the printer family's (CvDPPrtDefaults.h); the manager keeps objects for
+// its agents only, chosen with kind kCvDPMODSelectAgent and the agent's name.
 
 // Reads the attributes that `oids` names (all when null) of the manager's default object of
 // class `objectClass` chosen by `selector` into a new set, released with CvDPASReleaseRef.
@@ -121,12 +115,12 @@ struct CvDPPsmMODSelector {
 // an agent it does not host, or another selector kind, fails with kCvDPErrNoDefaultObject.
 CvDPStatus CvDPPsmGetMODObjectAttrSet(AccessorRef_T accessor, CvDPRef_T ref,
                                       const CvDPOid* objectClass,
-                                      const CvDPPsmMODSelector* selector, CvDPOSRef_T oids,
+                                      const CvDPMODSelector* selector, CvDPOSRef_T oids,
                                       CvDPASRef_T* out);
 
 // Writes `set` to that default object with the operators of CvDPPrtModifyAttrs, creating it
 // when the manager has none stored yet. Same selector rules.
 CvDPStatus CvDPPsmModifyMODObjectAttrs(AccessorRef_T accessor, CvDPRef_T ref,
                                        const CvDPOid* objectClass,
-                                       const CvDPPsmMODSelector* selector, CvDPASRef_T set,
+                                       const CvDPMODSelector* selector, CvDPASRef_T set,
                                        uint32_t modifyOperator);
