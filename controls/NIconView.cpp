@@ -57,6 +57,7 @@ const DragMessages& Registered() {
 
 // ---- the outline ----
 
+NDragDropSelection::NDragDropSelection(TWindow& view) : view_(view) {}
 NDragDropSelection::~NDragDropSelection() = default;
 
 void NDragDropSelection::Invert() {

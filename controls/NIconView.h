@@ -43,7 +43,7 @@ inline constexpr int kIconViewDragDistance = 3;
 // drawn in a device context of the view got when first drawn and released with the object.
 class NDragDropSelection {
  public:
-  explicit NDragDropSelection(TWindow& view) : view_(view) {}
+  explicit NDragDropSelection(TWindow& view);
   ~NDragDropSelection();
   NDragDropSelection(const NDragDropSelection&) = delete;
   NDragDropSelection& operator=(const NDragDropSelection&) = delete;

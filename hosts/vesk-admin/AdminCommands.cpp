@@ -6,6 +6,7 @@
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
+#include "ControlsCommand.h"
 #include "DialogCommands.h"
 #include "DirectoryTree.h"
 #include "ServiceObjects.h"
@@ -126,6 +127,7 @@ void Usage(std::ostream& out) {
   std::vector<std::vector<std::string>> rows;
   for (const Command& c : Commands()) rows.push_back({c.name, c.summary});
   for (const std::vector<std::string>& row : DialogCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : ControlsCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -190,6 +192,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // Commands with arguments of their own (DialogCommands.h) come first on the line.
   if (std::optional<int> status = RunDialogCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {
