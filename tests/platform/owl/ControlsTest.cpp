@@ -177,6 +177,20 @@ TEST_F(ControlsTest, ComboBoxChoosesRowsAndNotifies) {
   EXPECT_EQ(sink.Count(41, BN_CLICKED), 1);
 }
 
+TEST_F(ControlsTest, EditableComboBoxTakesTypingWithinItsLimit) {
+  auto* c = new TComboBox(&sink, 42, 10, 10, 150, 120, CBS_DROPDOWN, 5);  // 4 characters
+  ASSERT_TRUE(sink.Create());
+  c->AddString("Tray 1");
+  ui().Type(*c, "Bin 12");
+  EXPECT_EQ(c->GetText(), "Bin ");
+  EXPECT_EQ(sink.Count(42, CBN_EDITCHANGE), 4);
+  ui().PressKey(VK_BACK);
+  EXPECT_EQ(c->GetText(), "Bin");
+  EXPECT_EQ(c->GetSelIndex(), CB_ERR) << "typing chooses no row";
+  ASSERT_TRUE(ui().SelectRow(*c, 0));
+  EXPECT_EQ(c->GetText(), "Tray 1");
+}
+
 TEST_F(ControlsTest, RightClickAsksTheParentForAContextMenuAtTheScreenPoint) {
   TMenuSink menuSink;
   menuSink.Attr.X = 100;
