@@ -375,3 +375,10 @@ int32_t HeyPutAvpValues(AccessorRef_T accessor, CvDPASRef_T set, Property* prope
   property->changed = 1;
   return 0;
 }
+
+bool HeyValueKindOfType(uint32_t type, uint32_t* kind) {
+  TypeRow row{};
+  if (kind == nullptr || !RowOf(type, &row)) return false;
+  *kind = row.kind;
+  return true;
+}

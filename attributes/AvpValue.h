@@ -27,3 +27,7 @@ int32_t HeyGetAvpValue(AccessorRef_T accessor, const CvDPASAVPStruct* cursor, Pr
 // the wrong kind), 0x30A0001 or 0x100003 (a type without a display form), or the client
 // library's status unchanged. On success the property is marked changed.
 int32_t HeyPutAvpValues(AccessorRef_T accessor, CvDPASRef_T set, Property* property);
+
+// The value kind a value of type `type` is held as. False for a type without a display
+// form (*kind is then unchanged).
+bool HeyValueKindOfType(uint32_t type, uint32_t* kind);

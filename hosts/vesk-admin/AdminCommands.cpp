@@ -7,6 +7,7 @@
 #include "AdminText.h"
 #include "AdminWorld.h"
 #include "ControlsCommand.h"
+#include "AttrCommands.h"
 #include "DialogCommands.h"
 #include "DirectoryTree.h"
 #include "ServiceObjects.h"
@@ -128,6 +129,7 @@ void Usage(std::ostream& out) {
   for (const Command& c : Commands()) rows.push_back({c.name, c.summary});
   for (const std::vector<std::string>& row : DialogCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ControlsCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : AttrCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -193,6 +195,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   // Commands with arguments of their own (DialogCommands.h) come first on the line.
   if (std::optional<int> status = RunDialogCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunAttrCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

@@ -1,0 +1,27 @@
+// The administrator host's commands on single attributes and property lists:
+//   attr get [--directory] OBJECT ATTRIBUTE        prints an attribute's values
+//   attr set [--directory] OBJECT ATTRIBUTE VALUE  sets an attribute to one value
+//   props PRINTER [--job ID]                       the property list of a printer or a job
+// OBJECT is a printer (its agent), or with --directory the directory object of a printer,
+// manager or broker. ATTRIBUTE is an entry index of the attribute table ("18"), an own
+// identifier by its last three arcs ("3.2.20"), a dotted identifier, or a display name
+// ("Location"). Changes are saved with the world (--state FILE or the default state copy).
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vesk::admin {
+
+// Runs the command when the first word of `args` that is not an option (or an option's
+// value) is "attr" or "props", honouring --world and --state anywhere on the line, and
+// returns its exit status; nullopt for any other command.
+std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ostream& out,
+                                  std::ostream& err);
+
+// Name and summary of each command above, for the usage text.
+std::vector<std::vector<std::string>> AttrCommandRows();
+
+}  // namespace vesk::admin

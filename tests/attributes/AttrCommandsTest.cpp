@@ -1,0 +1,119 @@
+#include "AttrCommands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "AdminCommands.h"
+#include "support/TestSupport.h"
+#include "support/WorldBuilder.h"
+
+namespace vesk::admin {
+namespace {
+
+struct AdminRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// The shipped world, with changes saved to a state file of the test's own.
+class AttrCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesk-attr-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    state_ = dir_ / "world.json";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // The first run reads the shipped world; later ones the state it saved.
+  AdminRun Admin(std::vector<std::string> words) {
+    std::vector<std::string> args{"--state", state_.string()};
+    if (!std::filesystem::exists(state_)) {
+      args.insert(args.begin(), {"--world", test::ShareDir() + "/world.json"});
+    }
+    args.insert(args.end(), words.begin(), words.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = RunAdmin(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  test::ScopedWorld scoped_;
+  std::filesystem::path dir_;
+  std::filesystem::path state_;
+};
+
+TEST_F(AttrCommandsTest, PropertyTablesOfAPrinterAndAJob) {
+  AdminRun printer = Admin({"props", "SalesLaser"});
+  ASSERT_EQ(printer.status, kExitOk) << printer.err;
+  EXPECT_NE(printer.out.find("NAME                       TYPE  KIND     VALUES"), std::string::npos)
+      << printer.out;
+  EXPECT_NE(printer.out.find("Printer Agent Location     1     text     Building A, 1st floor"),
+            std::string::npos);
+  // Attributes other wrappers own are not listed.
+  EXPECT_EQ(printer.out.find("Spool"), std::string::npos);
+
+  AdminRun job = Admin({"props", "SalesLaser", "--job", "26"});
+  ASSERT_EQ(job.status, kExitOk) << job.err;
+  EXPECT_NE(job.out.find("Job Name         6     text    Quarterly report"), std::string::npos)
+      << job.out;
+  EXPECT_EQ(job.out.find("Job Priority"), std::string::npos);
+
+  EXPECT_EQ(Admin({"props", "SalesLaser", "--job", "999"}).status, kExitUsage);
+  EXPECT_EQ(Admin({"props", "Nowhere"}).status, kExitUsage);
+}
+
+TEST_F(AttrCommandsTest, SetIsSavedAndSeenByTheNextRun) {
+  // The same attribute by display name, entry index and a second spelling.
+  AdminRun set = Admin({"attr", "set", "SalesLaser", "Printer Agent Location", "Building B"});
+  ASSERT_EQ(set.status, kExitOk) << set.err;
+  EXPECT_EQ(set.out, "SalesLaser: Printer Agent Location set to Building B\n");
+  AdminRun get = Admin({"attr", "get", "SalesLaser", "98"});
+  ASSERT_EQ(get.status, kExitOk) << get.err;
+  EXPECT_EQ(get.out, "Printer Agent Location (type 1, text)\n  Building B\n");
+
+  ASSERT_EQ(Admin({"attr", "set", "--directory", ".SalesLaser.Sales.Acme", "Location", "Hall"})
+                .status,
+            kExitOk);
+  AdminRun directory = Admin({"attr", "get", "--directory", "CN=SalesLaser.OU=Sales.O=Acme", "18"});
+  EXPECT_EQ(directory.out, "Location (type 1, text)\n  Hall\n");
+  // An own identifier by its last arcs.
+  AdminRun broker = Admin({"attr", "get", "SalesLaser", "3.2.20"});
+  ASSERT_EQ(broker.status, kExitOk) << broker.err;
+  EXPECT_EQ(broker.out.substr(0, broker.out.find('\n')), "Broker Name (type 96, text)");
+}
+
+TEST_F(AttrCommandsTest, BadInputIsRefusedAndChangesNothing) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"attr", "set", "SalesLaser", "Printer Ready", "yes"}, kExitUsage, "takes integer numbers"},
+      {{"attr", "set", "SalesLaser", "Printer Ready", "99999999999"}, kExitUsage, "not a value"},
+      {{"attr", "set", "SalesLaser", "9.9.9", "1"}, kExitUsage, "the service describes"},
+      {{"attr", "get", "SalesLaser", "no such name"}, kExitUsage, "names no attribute"},
+      {{"attr", "get", "SalesLaser", "7"}, kExitUsage, "no entry 7"},
+      {{"attr", "get", "SalesLaser", "Location"}, kExitFailed, "has no attribute Location"},
+      {{"attr", "get", "SalesLaser"}, kExitUsage, "usage: attr get"},
+      {{"attr", "frob"}, kExitUsage, "usage: attr get|set"},
+      {{"attr", "get", "--job", "1", "SalesLaser", "18"}, kExitUsage, "--job belongs to props"},
+  };
+  for (const Case& c : cases) {
+    AdminRun run = Admin(c.words);
+    EXPECT_EQ(run.status, c.status) << c.words.back();
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  AdminRun ready = Admin({"attr", "get", "SalesLaser", "Printer Ready"});
+  EXPECT_EQ(ready.out, "Printer Ready (type 34, integer)\n  1\n");
+}
+
+}  // namespace
+}  // namespace vesk::admin
