@@ -118,7 +118,7 @@ TEST_F(OidTest, InterpretGivesExactClosestOrNothing) {
   // An own identifier the library does not describe: the attribute arc's text.
   EXPECT_EQ(Interpret(CvDPOwnOid(3, 2, 99), 256, &closest, &s), u"Vesk Attribute");
   EXPECT_EQ(closest, 1u);
-  EXPECT_EQ(Interpret(CvDPServiceOid(1, 9, 7), 256, &closest, &s), u"Vesk State");
+  EXPECT_EQ(Interpret(CvDPServiceOid(1, 9, 99), 256, &closest, &s), u"Vesk State");
   EXPECT_EQ(closest, 1u);
   CvDPOid foreign{};
   const uint32_t arcs[] = {1, 2, 840, 5};
