@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the sanitizer configuration and runs the whole suite.
+# Sets up what is missing, builds the sanitizer configuration and runs the whole suite, then
+# runs the tests that cross threads once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,3 +9,10 @@ cmake --build --preset dev
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset dev
+
+# Posting from other threads, the notification worker and the call log under ThreadSanitizer.
+threaded_targets=(MessageQueueTest NotificationDispatcherTest CallLogTest)
+threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest)\.'
+cmake --preset tsan
+cmake --build --preset tsan --target "${threaded_targets[@]}"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -R "$threaded_tests"
