@@ -16,28 +16,6 @@ namespace {
 
 constexpr uint32_t kSmallestBuffer = 64;
 
-// The shared opening of the calls on a buffer: log, fault, a live context and buffer.
-int32_t Begin(std::string_view call, CvDSContext_T context, CvDSBuf_T buffer,
-              std::optional<Context>& found, std::string more = {}) {
-  if (auto fault = EnterCall(call, ArgContext(context, more))) return *fault;
-  found = ContextTable::Instance().Find(context);
-  if (!found) return kCvDSErrBadContext;
-  if (!BufferTable::Instance().Live(buffer)) return kCvDSErrBadBuffer;
-  return kCvDSOk;
-}
-
-// An attribute name from a caller: 1 to kCvDSMaxAttrNameChars characters.
-int32_t ReadAttributeName(const char16_t* name, std::string& out) {
-  if (name == nullptr) return kCvDSErrBadParameter;
-  size_t length = 0;
-  while (name[length] != 0) {
-    if (++length > kCvDSMaxAttrNameChars) return kCvDSErrNameTooLong;
-  }
-  if (length == 0) return kCvDSErrBadName;
-  out = ToUtf8(std::u16string_view(name, length));
-  return kCvDSOk;
-}
-
 // Names inside values are kept as the canonical typed name of what they name.
 int32_t CanonicalizeValueName(const Context& context, vesk::DirectoryValue& value) {
   if (value.syntax != kCvDSSyntaxDistName && value.syntax != kCvDSSyntaxTypedName)
@@ -91,7 +69,7 @@ int32_t CvDSFreeBuf(CvDSBuf_T buffer) {
 
 int32_t CvDSInitBuf(CvDSContext_T context, uint32_t operation, CvDSBuf_T buffer) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSInitBuf", context, buffer, found,
+  if (int32_t status = EnterBufferCall("CvDSInitBuf", context, buffer, found,
                              "operation=" + std::to_string(operation));
       status != kCvDSOk)
     return status;
@@ -109,7 +87,7 @@ int32_t CvDSInitBuf(CvDSContext_T context, uint32_t operation, CvDSBuf_T buffer)
 
 int32_t CvDSPutAttrName(CvDSContext_T context, CvDSBuf_T buffer, const char16_t* attrName) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSPutAttrName", context, buffer, found, "name=" + ArgName(attrName));
+  if (int32_t status = EnterBufferCall("CvDSPutAttrName", context, buffer, found, "name=" + ArgName(attrName));
       status != kCvDSOk)
     return status;
   if (buffer->kind != CvDSBuffer::Kind::kRead) return kCvDSErrBadBuffer;
@@ -123,7 +101,7 @@ int32_t CvDSPutAttrName(CvDSContext_T context, CvDSBuf_T buffer, const char16_t*
 int32_t CvDSPutChange(CvDSContext_T context, CvDSBuf_T buffer, uint32_t changeType,
                       const char16_t* attrName) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSPutChange", context, buffer, found,
+  if (int32_t status = EnterBufferCall("CvDSPutChange", context, buffer, found,
                              "type=" + std::to_string(changeType) + " name=" + ArgName(attrName));
       status != kCvDSOk)
     return status;
@@ -140,7 +118,7 @@ int32_t CvDSPutChange(CvDSContext_T context, CvDSBuf_T buffer, uint32_t changeTy
 int32_t CvDSPutAttrVal(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxID,
                        const void* attrVal) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSPutAttrVal", context, buffer, found,
+  if (int32_t status = EnterBufferCall("CvDSPutAttrVal", context, buffer, found,
                              "syntax=" + std::to_string(syntaxID));
       status != kCvDSOk)
     return status;
@@ -162,7 +140,7 @@ int32_t CvDSPutAttrVal(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxI
 
 int32_t CvDSGetAttrCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* attrCount) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSGetAttrCount", context, buffer, found); status != kCvDSOk)
+  if (int32_t status = EnterBufferCall("CvDSGetAttrCount", context, buffer, found); status != kCvDSOk)
     return status;
   if (buffer->kind != CvDSBuffer::Kind::kResult) return kCvDSErrBadBuffer;
   if (attrCount == nullptr) return kCvDSErrBadParameter;
@@ -173,7 +151,7 @@ int32_t CvDSGetAttrCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* attr
 int32_t CvDSGetAttrName(CvDSContext_T context, CvDSBuf_T buffer, char16_t* attrName,
                         uint32_t* attrValCount, uint32_t* syntaxID) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSGetAttrName", context, buffer, found); status != kCvDSOk)
+  if (int32_t status = EnterBufferCall("CvDSGetAttrName", context, buffer, found); status != kCvDSOk)
     return status;
   if (buffer->kind != CvDSBuffer::Kind::kResult) return kCvDSErrBadBuffer;
   if (attrName == nullptr) return kCvDSErrBadParameter;
@@ -193,7 +171,7 @@ int32_t CvDSGetAttrName(CvDSContext_T context, CvDSBuf_T buffer, char16_t* attrN
 
 int32_t CvDSGetAttrValCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* attrValCount) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSGetAttrValCount", context, buffer, found); status != kCvDSOk)
+  if (int32_t status = EnterBufferCall("CvDSGetAttrValCount", context, buffer, found); status != kCvDSOk)
     return status;
   if (attrValCount == nullptr) return kCvDSErrBadParameter;
   const CvDSBuffer::ResultAttribute* attribute = Current(*buffer);
@@ -205,7 +183,7 @@ int32_t CvDSGetAttrValCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* a
 int32_t CvDSComputeAttrValSize(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxID,
                                uint32_t* attrValSize) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSComputeAttrValSize", context, buffer, found,
+  if (int32_t status = EnterBufferCall("CvDSComputeAttrValSize", context, buffer, found,
                              "syntax=" + std::to_string(syntaxID));
       status != kCvDSOk)
     return status;
@@ -219,7 +197,7 @@ int32_t CvDSComputeAttrValSize(CvDSContext_T context, CvDSBuf_T buffer, uint32_t
 int32_t CvDSGetAttrVal(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxID,
                        void* attrVal, uint32_t attrValCapacity) {
   std::optional<Context> found;
-  if (int32_t status = Begin("CvDSGetAttrVal", context, buffer, found,
+  if (int32_t status = EnterBufferCall("CvDSGetAttrVal", context, buffer, found,
                              "syntax=" + std::to_string(syntaxID));
       status != kCvDSOk)
     return status;

@@ -105,17 +105,12 @@ int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t inf
         status != kCvDSOk)
       return status;
   } else {
-    state = IterationTable::Instance().Find(*iterationHandle, context);
+    state = IterationTable::Instance().Find(*iterationHandle, context, kCvDSOpRead);
     if (!state) return kCvDSErrBadIteration;
   }
 
   if (!Fill(*state, *objectInfo)) return kCvDSErrInsufficientBuffer;
-  if (state->Done()) {
-    if (!fresh) IterationTable::Instance().Close(*iterationHandle, context);
-    *iterationHandle = kCvDSNoIteration;
-  } else if (fresh) {
-    *iterationHandle = IterationTable::Instance().Open(std::move(state));
-  }
+  IterationTable::Instance().Settle(std::move(state), fresh, iterationHandle);
   return kCvDSOk;
 }
 

@@ -190,6 +190,19 @@ bool NamesMatch(const NameComponents& a, const NameComponents& b) {
   return true;
 }
 
+std::u16string MatchKey(const NameComponent& component) {
+  const std::u16string plain = Unescaped(component.value);
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t length = u_strFoldCase(nullptr, 0, plain.data(), int32_t(plain.size()),
+                                       U_FOLD_CASE_DEFAULT, &error);
+  if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return plain;
+  std::u16string folded(size_t(length), u'\0');
+  error = U_ZERO_ERROR;
+  u_strFoldCase(folded.data(), length, plain.data(), int32_t(plain.size()), U_FOLD_CASE_DEFAULT,
+                &error);
+  return U_SUCCESS(error) ? folded : plain;
+}
+
 int32_t WriteCallerName(std::u16string_view name, char16_t* out) {
   if (out == nullptr) return kCvDSErrBadParameter;
   if (name.size() > kCvDSMaxDNChars) {

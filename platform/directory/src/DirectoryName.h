@@ -70,6 +70,10 @@ std::u16string FormatName(const NameComponents& components, Types types);
 bool ComponentsMatch(const NameComponent& a, const NameComponent& b);
 bool NamesMatch(const NameComponents& a, const NameComponents& b);
 
+// A key that every value ComponentsMatch finds equal shares: the value without escapes,
+// case-folded. Lets a caller sort many components into buckets before comparing.
+std::u16string MatchKey(const NameComponent& component);
+
 // Copies `name` and its terminator into a caller's buffer of kCvDSMaxDNBuffer characters.
 // kCvDSErrNameTooLong (and an empty output) when it does not fit.
 int32_t WriteCallerName(std::u16string_view name, char16_t* out);

@@ -22,11 +22,12 @@ CvDSIteration_T IterationTable::Open(std::shared_ptr<Iteration> iteration) {
   return handle;
 }
 
-std::shared_ptr<Iteration> IterationTable::Find(CvDSIteration_T handle,
-                                                CvDSContext_T context) const {
+std::shared_ptr<Iteration> IterationTable::Find(CvDSIteration_T handle, CvDSContext_T context,
+                                                uint32_t operation) const {
   std::lock_guard lock(mutex_);
   auto it = open_.find(handle);
-  if (it == open_.end() || it->second->context != context) return nullptr;
+  if (it == open_.end() || it->second->context != context || it->second->operation != operation)
+    return nullptr;
   return it->second;
 }
 
@@ -41,6 +42,16 @@ bool IterationTable::Close(CvDSIteration_T handle, CvDSContext_T context) {
 void IterationTable::CloseAll(CvDSContext_T context) {
   std::lock_guard lock(mutex_);
   std::erase_if(open_, [&](const auto& entry) { return entry.second->context == context; });
+}
+
+void IterationTable::Settle(std::shared_ptr<Iteration> state, bool fresh,
+                            CvDSIteration_T* handle) {
+  if (state->Done()) {
+    if (!fresh) Close(*handle, state->context);
+    *handle = kCvDSNoIteration;
+  } else if (fresh) {
+    *handle = Open(std::move(state));
+  }
 }
 
 }  // namespace vesk::directory

@@ -8,11 +8,6 @@
 namespace vesk::directory {
 namespace {
 
-bool InTree(const World& world, const Context& context) {
-  if (context.treeName.empty() || world.tree.empty()) return true;
-  return NamesEqual(ToUtf8(context.treeName), world.tree);
-}
-
 // A value without escapes, lower-cased, when it is plain ASCII; empty otherwise.
 std::string AsciiKey(std::string_view value) {
   std::string key;
@@ -41,6 +36,11 @@ std::string StoredLeafKey(std::string_view name) {
 }
 
 }  // namespace
+
+bool InTree(const World& world, const Context& context) {
+  if (context.treeName.empty() || world.tree.empty()) return true;
+  return NamesEqual(ToUtf8(context.treeName), world.tree);
+}
 
 NameComponents StoredComponents(const DirectoryObject& object) {
   DirectoryName parsed;

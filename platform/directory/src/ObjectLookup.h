@@ -18,6 +18,9 @@ NameComponents StoredComponents(const DirectoryObject& object);
 // several do, the one whose types the positions imply wins. Null when none.
 DirectoryObject* FindObject(World& world, const NameComponents& full);
 
+// Whether the context names the world's tree (or either leaves the tree unnamed).
+bool InTree(const World& world, const Context& context);
+
 // Reads, parses and places a caller's name under the context's rules.
 int32_t PlaceCallerName(const Context& context, const char16_t* name, NameComponents& full);
 

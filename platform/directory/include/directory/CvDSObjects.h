@@ -30,7 +30,33 @@ int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t inf
                  uint32_t allAttrs, CvDSBuf_T attrNames, CvDSIteration_T* iterationHandle,
                  CvDSBuf_T objectInfo);
 
-// Ends an iteration early. kCvDSNoIteration is accepted and does nothing.
+// Lists the objects directly below the container `parentName` ("[Root]" for the top of the
+// tree) into `subordinates`, in the order the directory holds them, optionally only those
+// of class `classFilter` (compared without regard to case; null lists every class). Each
+// is named relative to the container, by its own component only: typed ("CN=P1") when
+// kCvDSFlagCanonicalNames is set, typeless ("P1") otherwise. Iterates as CvDSRead does:
+// start with *iterationHandle = kCvDSNoIteration, pass the handle back while it is not
+// kCvDSNoIteration again; the objects are those of the first call. A listed object takes
+// 8 + 2 x (name characters + 1) + 2 x (class characters + 1) bytes of the buffer.
+// Statuses: kCvDSErrNoSuchEntry no such container; kCvDSErrInsufficientBuffer the next
+// object alone does not fit; kCvDSErrBadIteration a handle not open for a listing on this
+// context; kCvDSErrBadName or kCvDSErrNameTooLong a malformed parent or class name. A
+// container with nothing (of that class) below it gives kCvDSOk and an empty buffer.
+int32_t CvDSList(CvDSContext_T context, const char16_t* parentName, const char16_t* classFilter,
+                 CvDSIteration_T* iterationHandle, CvDSBuf_T subordinates);
+
+// The number of objects a CvDSList placed in `buffer` (kCvDSErrBadBuffer for any other).
+int32_t CvDSGetObjectCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* objectCount);
+
+// The next listed object of `buffer`. Out: its name (kCvDSMaxDNBuffer characters) and, when
+// `info` is not null, its id, class and number of subordinates. kCvDSErrNoMoreItems past the
+// last one. An object whose name or class is too long for the caller's areas gives
+// kCvDSErrNameTooLong with empty outputs and is stepped over, so the rest can be read.
+int32_t CvDSGetObjectName(CvDSContext_T context, CvDSBuf_T buffer, char16_t* objectName,
+                          CvDSObjectInfo_T* info);
+
+// Ends an iteration early (of a read or a listing). kCvDSNoIteration is accepted and does
+// nothing.
 int32_t CvDSCloseIteration(CvDSContext_T context, CvDSIteration_T iterationHandle,
                            uint32_t operation);
 

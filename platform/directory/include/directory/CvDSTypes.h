@@ -69,6 +69,8 @@ inline constexpr uint32_t kCvDSFlagCanonicalNames = 0x2;
 // Buffer operations for CvDSInitBuf.
 inline constexpr uint32_t kCvDSOpRead = 3;    // attribute names for CvDSRead
 inline constexpr uint32_t kCvDSOpModify = 9;  // changes for CvDSModifyObject
+// Iterations of CvDSList, as CvDSCloseIteration names them (no request buffer takes it).
+inline constexpr uint32_t kCvDSOpList = 5;
 
 // Information types for CvDSRead.
 inline constexpr uint32_t kCvDSInfoNames = 0;           // attribute names only
