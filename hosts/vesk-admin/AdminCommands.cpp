@@ -9,6 +9,7 @@
 #include "ControlsCommand.h"
 #include "AttrCommands.h"
 #include "DialogCommands.h"
+#include "PrinterCommands.h"
 #include "DirectoryTree.h"
 #include "ServiceObjects.h"
 #include "directory/CvDSContext.h"
@@ -130,6 +131,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : DialogCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ControlsCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : AttrCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -196,6 +198,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunDialogCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunAttrCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

@@ -1,0 +1,196 @@
+#include "PrinterCommands.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "core/StringValue.h"
+#include "printer/PrinterIdent.h"
+#include "printer/PrinterSupportServices.h"
+#include "printsvc/CvDP.h"
+
+namespace vesk::admin {
+
+namespace {
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+constexpr const char* kUsage = "usage: printer NAME [set FIELD VALUE]";
+
+struct Line {
+  std::string world;
+  std::string state;
+  std::vector<std::string> words;  // "printer" and its arguments
+};
+
+Line ParseLine(const std::vector<std::string>& args) {
+  Line line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    bool taken = false;
+    for (auto [flag, slot] : {std::pair{"--world", &line.world}, {"--state", &line.state}}) {
+      const std::string prefix = std::string(flag) + "=";
+      if (arg == flag && i + 1 < args.size() && !args[i + 1].empty()) {
+        *slot = args[++i];
+      } else if (arg.starts_with(prefix) && arg.size() > prefix.size()) {
+        *slot = arg.substr(prefix.size());
+      } else if (arg == flag || arg == prefix) {
+        throw UsageError(std::string(flag) + " needs a file name");
+      } else {
+        continue;
+      }
+      taken = true;
+    }
+    if (taken) continue;
+    // A value may start with "-" ("set note -"), so only "--" words count as options.
+    if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
+    line.words.push_back(arg);
+  }
+  return line;
+}
+
+std::string CommandWord(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--world" || args[i] == "--state") {
+      ++i;
+    } else if (!args[i].starts_with("-")) {
+      return args[i];
+    }
+  }
+  return {};
+}
+
+// A failed wrapper call, with what the accessor's error record says.
+[[noreturn]] void Fail(AccessorRef_T accessor, const char* what, int32_t status) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s failed with status %d (error word 0x%X, line %u, %s)",
+                what, status, accessor->errorWord, accessor->line,
+                accessor->moduleName != nullptr && accessor->moduleName[0] != '\0'
+                    ? accessor->moduleName
+                    : "no module");
+  throw std::runtime_error(text);
+}
+
+// The printer reference of one run, released when the run ends.
+struct HeldPrinter {
+  AccessorRef_T accessor;
+  CvDPRef_T ref = nullptr;
+  ~HeldPrinter() {
+    if (ref != nullptr) CvDPPrtReleaseRef(accessor, &ref);
+  }
+};
+
+std::string Shown(const char* s) { return s != nullptr ? std::string(s) : "(none)"; }
+
+void Show(const PrinterIdent& ident, const PrinterSupportServices& services,
+          const std::string& name, std::ostream& out) {
+  std::string address = Shown(ident.address);
+  if (ident.addressKind != nullptr) address += std::string(" (") + ident.addressKind + ")";
+  out << "Printer " << name << "\n"
+      << Columns({{"Description", Shown(ident.description)},
+                  {"Location", Shown(ident.location)},
+                  {"Extension module", Shown(ident.extensionModule)},
+                  {"Directory name", Shown(ident.fullName)},
+                  {"Network address", address},
+                  {"Agent version", Shown(ident.agentVersion)},
+                  {"Make and model", Shown(ident.makeModel)},
+                  {"Note", Shown(ident.note)},
+                  {"Manager", Shown(ident.managerName)}},
+                 2)
+      << "Support services\n"
+      << Columns({{"Manager", Shown(services.managerName)},
+                  {"Resource service", Shown(services.resourceServiceName)},
+                  {"Broker", Shown(services.brokerName)},
+                  {"First service", Shown(services.firstServiceName)},
+                  {"Second service", Shown(services.secondServiceName)}},
+                 2);
+}
+
+// The member FIELD names and whether this printer's Set writes it.
+struct Field {
+  char** member;
+  bool writable;
+  const char* why;  // when it is not writable
+};
+
+Field FieldOf(PrinterIdent& ident, PrinterSupportServices& services, const std::string& field) {
+  const bool directory = (ident.refFlags & kCvDPRefTypeDirectory) != 0;
+  const bool agent = (ident.refFlags & kCvDPRefTypeAgentAttrs) != 0;
+  const char* noIdentity = "has no directory object and its agent's attributes are not writable";
+  const char* noDirectory = "has no directory object";
+  if (field == "description") return {&ident.description, directory || agent, noIdentity};
+  if (field == "location") return {&ident.location, directory || agent, noIdentity};
+  if (field == "module") return {&ident.extensionModule, true, nullptr};
+  if (field == "note") return {&ident.note, true, nullptr};
+  if (field == "first-service") return {&services.firstServiceName, directory, noDirectory};
+  if (field == "second-service") return {&services.secondServiceName, directory, noDirectory};
+  throw UsageError(field + " is not a field (description, location, module, note, "
+                           "first-service, second-service)");
+}
+
+int RunPrinter(const Line& line, std::ostream& out) {
+  const std::vector<std::string>& w = line.words;
+  if (w.size() != 2 && !(w.size() == 5 && w[2] == "set")) throw UsageError(kUsage);
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  AccessorRef_T accessor = session.Accessor();
+  HeldPrinter printer{accessor};
+  std::u16string name = ToUtf16(w[1]);
+  CvDPFullName full{0, name.data(), nullptr};
+  if (int32_t status = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &printer.ref)) {
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + w[1]);
+    Fail(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
+  }
+  PrinterIdent ident(accessor, printer.ref);
+  PrinterSupportServices services(accessor, printer.ref);
+  if (int32_t status = ident.Get()) Fail(accessor, "PrinterIdent::Get", status);
+  if (int32_t status = services.Get()) Fail(accessor, "PrinterSupportServices::Get", status);
+  if (w.size() == 2) {
+    Show(ident, services, w[1], out);
+    return kExitOk;
+  }
+
+  Field field = FieldOf(ident, services, w[3]);
+  if (!field.writable) throw UsageError(w[1] + " " + field.why + ": " + w[3] + " cannot be set");
+  if (HeySetString(field.member, w[4].c_str()) != 0) throw std::bad_alloc();
+  const bool ofIdent = field.member != &services.firstServiceName &&
+                       field.member != &services.secondServiceName;
+  if (ofIdent) {
+    if (int32_t status = ident.Set()) Fail(accessor, "PrinterIdent::Set", status);
+  } else if (int32_t status = services.Set()) {
+    Fail(accessor, "PrinterSupportServices::Set", status);
+  }
+  out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::ostream& out,
+                                     std::ostream& err) {
+  if (CommandWord(args) != "printer") return std::nullopt;
+  try {
+    return RunPrinter(ParseLine(args), out);
+  } catch (const UsageError& e) {
+    err << "vesk-admin: printer: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "vesk-admin: printer: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}
+
+std::vector<std::vector<std::string>> PrinterCommandRows() {
+  return {{"printer NAME", "identity and support services of a printer agent"},
+          {"printer NAME set FIELD VALUE",
+           "change description, location, module, note, first-service or second-service; "
+           "saved with the world"}};
+}
+
+}  // namespace vesk::admin

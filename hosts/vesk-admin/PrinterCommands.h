@@ -1,0 +1,25 @@
+// The administrator host's printer command:
+//   printer NAME                   the identity and the support services of a printer agent
+//   printer NAME set FIELD VALUE   changes one of them: description, location, module,
+//                                  note, first-service or second-service
+// Changes go through the printer wrappers and are saved with the world (--state FILE or
+// the default state copy), so the next run sees them.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vesk::admin {
+
+// Runs the command when the first word of `args` that is not an option (or an option's
+// value) is "printer", honouring --world and --state anywhere on the line, and returns its
+// exit status; nullopt for any other command.
+std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::ostream& out,
+                                     std::ostream& err);
+
+// Name and summary of each form above, for the usage text.
+std::vector<std::vector<std::string>> PrinterCommandRows();
+
+}  // namespace vesk::admin

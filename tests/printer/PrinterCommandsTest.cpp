@@ -1,0 +1,106 @@
+#include "PrinterCommands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "AdminCommands.h"
+#include "PrinterFixture.h"
+#include "world/WorldFile.h"
+
+namespace vesk::test {
+namespace {
+
+struct AdminRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// The printer world saved to a file, and a state file beside it that does not exist yet.
+class PrinterCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesk-printer-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SaveWorld(PrinterWorld(), dir_ / "world.json");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the host on the saved world, or with `fromState` on the state copy alone.
+  AdminRun Admin(std::vector<std::string> words, bool fromState = false) {
+    std::vector<std::string> args = {"--state", (dir_ / "state.json").string()};
+    if (!fromState) args.insert(args.end(), {"--world", (dir_ / "world.json").string()});
+    args.insert(args.end(), words.begin(), words.end());
+    std::ostringstream out, err;
+    int status = vesk::admin::RunAdmin(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  ScopedWorld scoped_;  // puts the installed world, state path and faults back
+  std::filesystem::path dir_;
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(PrinterCommandsTest, ShowsIdentityAndSupportServices) {
+  AdminRun run = Admin({"printer", "PD"});
+  ASSERT_EQ(run.status, vesk::admin::kExitOk) << run.err;
+  for (const char* line : {"Printer PD", "Description       Sales laser",
+                           "Network address   10.1.1.100 (IP)", "Extension module  last.pc2",
+                           "Support services", "Manager           .PSM1.Sales.Acme",
+                           "Second service    (none)"}) {
+    EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+  }
+}
+
+TEST_F(PrinterCommandsTest, ASetIsSavedForTheNextRun) {
+  AdminRun set = Admin({"printer", "PD", "set", "location", "Room 9"});
+  ASSERT_EQ(set.status, vesk::admin::kExitOk) << set.err;
+  EXPECT_EQ(set.out, "PD: location set to \"Room 9\"\n");
+  ASSERT_EQ(Admin({"printer", "PD", "set", "second-service", "Svc2"}, /*fromState=*/true).status,
+            vesk::admin::kExitOk);
+  AdminRun again = Admin({"printer", "PD"}, /*fromState=*/true);
+  ASSERT_EQ(again.status, vesk::admin::kExitOk) << again.err;
+  EXPECT_TRUE(Has(again.out, "Location          Room 9")) << again.out;
+  EXPECT_TRUE(Has(again.out, "Second service    Svc2")) << again.out;
+}
+
+TEST_F(PrinterCommandsTest, RefusedLines) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"printer"}, "usage: printer NAME"},
+      {{"printer", "PD", "set", "location"}, "usage: printer NAME"},
+      {{"printer", "Nobody"}, "no printer Nobody"},
+      {{"printer", "PD", "set", "colour", "red"}, "colour is not a field"},
+      {{"printer", "PA", "set", "first-service", "S"}, "PA has no directory object"},
+      {{"printer", "PD", "--verbose"}, "unknown option --verbose"},
+  };
+  for (const Case& c : cases) {
+    AdminRun run = Admin(c.words);
+    EXPECT_EQ(run.status, vesk::admin::kExitUsage) << c.message;
+    EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "state.json"));  // nothing was changed
+}
+
+TEST_F(PrinterCommandsTest, AFailingClientCallIsReported) {
+  TheFaults().FailAlways("CvDPPrtModifyAttrs", 77, 0x30001);
+  AdminRun run = Admin({"printer", "PA", "set", "note", "x"});
+  EXPECT_EQ(run.status, vesk::admin::kExitFailed);
+  EXPECT_TRUE(Has(run.err, "PrinterIdent::Set failed with status 77 (error word 0x30001"))
+      << run.err;
+}
+
+}  // namespace
+}  // namespace vesk::test
