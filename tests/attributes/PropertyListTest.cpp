@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 
 #include "core/ErrorRecord.h"
@@ -40,6 +41,19 @@ vesk::World PrinterWorld() {
   job.documents.back().attributes[EntryId(18)] = {TextValue(1, "tray")};
   return b.Build();
 }
+
+// A multi-valued property of each value kind, built by hand: the three forms of the
+// value operations and their refusals.
+struct Multi {
+  Property property;
+  explicit Multi(uint32_t type, uint32_t kind, uint32_t multi = 1) {
+    const CvDPOid oid = CvDPOwnOid(3, 2, 30);
+    property.SetOid(&oid);
+    property.type = type;
+    property.valueKind = kind;
+    property.multiValued = multi;
+  }
+};
 
 class PropertyListTest : public ::testing::Test {
  protected:
@@ -140,11 +154,32 @@ TEST_F(PropertyListTest, GivenSetIsFilteredInPlaceAndFailuresKeepWhatWasGathered
   vesk::TheFaults().FailLater("CvDPOidGetAttrCharacteristics", 1, 0x30001, 0x30001);
   EXPECT_EQ(list.GetList(set), 0x30001);
   EXPECT_EQ(list.GetPropertyCount(), 1);
-  // The property record itself cannot be allocated.
-  vesk::TheFaults().FailNext("GlobalAlloc", -1, 0);
-  EXPECT_NE(list.GetList(set), 0);
-  EXPECT_EQ(accessor_->errorWord, kErrMemory);
-  EXPECT_EQ(accessor_->line, 420u);
+  // The property record, its identifier's copy and the display-name buffer, in the order
+  // the first attribute allocates them.
+  for (const auto& [skip, line] : {std::pair{0, 420u}, {1, 347u}, {2, 374u}}) {
+    vesk::TheFaults().FailLater("GlobalAlloc", skip, -1, 0);
+    EXPECT_NE(list.GetList(set), 0) << line;
+    EXPECT_EQ(accessor_->errorWord, kErrMemory) << line;
+    EXPECT_EQ(accessor_->line, line);
+    EXPECT_EQ(list.GetPropertyCount(), 0) << line;
+  }
+  vesk::TheFaults().Clear();
+  // A kind the list does not know can neither filter a given set nor be written.
+  PropertyList other(accessor_, printer_, static_cast<HeyRefEnum>(7));
+  EXPECT_EQ(other.GetList(set), -1);
+  EXPECT_EQ(accessor_->line, 284u);
+  Property* property = HeyNewProperty();
+  const CvDPOid oid = CvDPOwnOid(3, 2, 30);
+  property->SetOid(&oid);
+  property->type = 9;
+  property->valueKind = kHeyValueNumber;
+  property->PutFirst(HeyNewNumberValue(kHeyValueNumber, 1, 0));
+  property->changed = 1;
+  other.PutFirst(property);
+  EXPECT_EQ(other.Apply(), -1);
+  EXPECT_EQ(accessor_->errorWord, kErrUnhandledKind);
+  EXPECT_EQ(accessor_->line, 515u);
+  EXPECT_EQ(property->changed, 1u);
   CvDPASReleaseRef(accessor_, &set);
 }
 
@@ -180,19 +215,6 @@ TEST_F(PropertyListTest, ApplyWritesChangedPropertiesAndKeepsThemOnFailure) {
   EXPECT_EQ(WorldPrinter().attributes.at(EntryId(18)).front().text, "Floor 3");
   EXPECT_EQ(WorldPrinter().attributes.at(EntryId(6)).front().number, 0);
 }
-
-// A multi-valued property of each value kind, built by hand: the three forms of the
-// value operations and their refusals.
-struct Multi {
-  Property property;
-  explicit Multi(uint32_t type, uint32_t kind, uint32_t multi = 1) {
-    const CvDPOid oid = CvDPOwnOid(3, 2, 30);
-    property.SetOid(&oid);
-    property.type = type;
-    property.valueKind = kind;
-    property.multiValued = multi;
-  }
-};
 
 TEST_F(PropertyListTest, MultiValuesAreTestedAddedAndRemovedByKind) {
   PropertyList list(accessor_, printer_, kHeyRefPrinter);

@@ -165,6 +165,10 @@ TEST_F(RefHelpersTest, AclMembersAreUsersContainersAndGroupsInTheirNormalForm) {
   ExpectRecord(kErrNotFound, 2984, "heyguts");
   EXPECT_EQ(IsValidACLObject(accessor_, &name, "CN=nobody.O=Acme"), -1);
   ExpectRecord(kErrDirectory, 2992, "heyguts");
+  vesk::TheFaults().FailNext("CvDSCanonicalizeName", kCvDSErrBadName, 0);
+  EXPECT_EQ(IsValidACLObject(accessor_, &name, ".alice.Sales.Acme"), -1);
+  ExpectRecord(kErrDirectory, 2966, "heyguts");
+  EXPECT_EQ(accessor_->detailWord1, kCvDSErrBadName);
   EXPECT_STREQ(name, ".Ops.Acme");  // failures leave the output alone
 
   // The context's flags are put back on every path.
