@@ -7,6 +7,7 @@
 // the rest is the name. As UTF-16, a byte below 0x80 is one character and any other byte
 // starts a 16-bit unit with the byte after it.
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -226,6 +227,33 @@ void CheckNameCalls(const std::u16string& name, bool canonicalFlag) {
   FUZZ_CHECK(back.status == kCvDSOk && back.name == c);
 }
 
+bool Utf16OfUtf8(const char* text, std::u16string& out) {
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t needed = 0;
+  u_strFromUTF8(nullptr, 0, &needed, text, -1, &err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return false;
+  out.assign(static_cast<size_t>(needed) + 1, u'\0');
+  err = U_ZERO_ERROR;
+  u_strFromUTF8(out.data(), needed + 1, nullptr, text, -1, &err);
+  out.resize(static_cast<size_t>(needed));
+  return U_SUCCESS(err);
+}
+
+// Appends the UTF-8 form of `text` to `out`; false for a lone surrogate.
+bool Utf8OfUtf16(const std::u16string& text, std::string& out) {
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t needed = 0;
+  u_strToUTF8(nullptr, 0, &needed, text.data(), static_cast<int32_t>(text.size()), &err);
+  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return false;
+  std::string utf8(static_cast<size_t>(needed) + 1, '\0');
+  err = U_ZERO_ERROR;
+  u_strToUTF8(utf8.data(), needed + 1, nullptr, text.data(), static_cast<int32_t>(text.size()),
+              &err);
+  utf8.resize(static_cast<size_t>(needed));
+  out += utf8;
+  return U_SUCCESS(err);
+}
+
 void CheckSetStringToDN(const char* text) {
   FuzzWorld& w = FuzzWorld::Get();
   uint32_t before = 0;
@@ -239,13 +267,35 @@ void CheckSetStringToDN(const char* text) {
   FUZZ_CHECK(after == before);  // the canonical-name flag is put back
   if (result == 0) {
     FUZZ_CHECK(out[0] == '.');
-    FUZZ_CHECK(HeyFindNextPeriodInDSName(out) == out);
   } else {
     FUZZ_CHECK(result == -1);  // getting and setting the context cannot fail here
     const uint32_t word = w.accessor()->errorWord;
     FUZZ_CHECK(word == kErrDirectory || word == kErrConversion || word == kErrMemory ||
                word == kErrArgument);
     FUZZ_CHECK(std::strcmp(out, "old") == 0);
+  }
+
+  // For valid local (UTF-8) text, the stored name is "." and the typeless form of the
+  // canonical name that a context with the canonical-name flag gives; a name the directory
+  // refuses is reported with its status.
+  std::u16string unicode;
+  if (Utf16OfUtf8(text, unicode)) {
+    const CvDSContext_T context = Contexts().own;
+    SetFlags(context, kCvDSFlagCanonicalNames);
+    NameResult step = Call(CvDSCanonicalizeName, context, unicode);
+    if (step.status == kCvDSOk) {
+      const size_t skip = !step.name.empty() && step.name[0] == u'.' ? 1 : 0;
+      step = Call(CvDSRemoveAllTypes, context, step.name.substr(skip));
+    }
+    if (step.status == kCvDSOk) {
+      FUZZ_CHECK(result == 0);
+      std::string expected = ".";
+      FUZZ_CHECK(Utf8OfUtf16(step.name, expected));
+      FUZZ_CHECK(expected == out);
+    } else {
+      FUZZ_CHECK(result == -1 && w.accessor()->errorWord == kErrDirectory);
+      FUZZ_CHECK(w.accessor()->detailWord1 == step.status && w.accessor()->line == 2902);
+    }
   }
   MyFree(out);
 }
