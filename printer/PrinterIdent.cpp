@@ -90,6 +90,9 @@ int32_t PrinterIdent::GetDirectory() {
 }
 
 int32_t PrinterIdent::Get() {
+  if (accessor == nullptr || printerRef == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
   const bool directory = (refFlags & kCvDPRefTypeDirectory) != 0;
   if (directory) {
     if (int32_t status = GetDirectory()) return status;
@@ -180,6 +183,9 @@ int32_t PrinterIdent::SetDirectory(CvDPASRef_T set) {
 }
 
 int32_t PrinterIdent::Set() {
+  if (accessor == nullptr || printerRef == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
   HeldSet set(accessor);
   if (int32_t status = set.Create(2)) return status;
   if ((refFlags & kCvDPRefTypeDirectory) != 0) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/DirectoryName.h"
+#include "core/ErrorRecord.h"
 #include "core/Memory.h"
 #include "core/StringValue.h"
 #include "printer/PrinterAttrAccess.h"
@@ -55,6 +56,9 @@ int32_t PrinterSupportServices::GetDirectory() {
 }
 
 int32_t PrinterSupportServices::Get() {
+  if (accessor == nullptr || printerRef == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
   if ((refFlags & kCvDPRefTypeDirectory) != 0) {
     if (int32_t status = GetDirectory()) return status;
   }
@@ -85,6 +89,9 @@ int32_t PrinterSupportServices::Get() {
 }
 
 int32_t PrinterSupportServices::Set() {
+  if (accessor == nullptr || printerRef == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
   if ((refFlags & kCvDPRefTypeDirectory) == 0) return 0;
   HeldSet set(accessor);
   if (int32_t status = set.Create(2)) return status;

@@ -10,7 +10,8 @@
 class PrinterSupportServices {
  public:
   // Stores both (the caller keeps them), clears every string and reads the printer's
-  // reference-type flags. Reports nothing: a failed flags read leaves the flags 0.
+  // reference-type flags. Reports nothing: a failed flags read leaves the flags 0, and Get
+  // and Set on a null accessor or reference record 0x1000001 and return -1.
   PrinterSupportServices(AccessorRef_T accessor, CvDPRef_T printerRef);
   // Frees every string member.
   ~PrinterSupportServices();

@@ -204,5 +204,17 @@ TEST_F(PrinterIdentTest, ToleratedFailures) {
   EXPECT_EQ(Str(other.note), "Toner low");
 }
 
+TEST_F(PrinterIdentTest, NullAccessorOrReferenceIsRefused) {
+  PrinterIdent noAccessor(nullptr, Ref("PD"));
+  EXPECT_EQ(noAccessor.refFlags, 0);
+  EXPECT_EQ(noAccessor.Get(), -1);
+  EXPECT_EQ(noAccessor.Set(), -1);
+  PrinterIdent noPrinter(accessor_, nullptr);
+  EXPECT_EQ(noPrinter.Get(), -1);
+  EXPECT_EQ(accessor_->errorWord, 0x1000001u);
+  EXPECT_STREQ(accessor_->moduleName, "prtguts");
+  EXPECT_EQ(noPrinter.Set(), -1);
+}
+
 }  // namespace
 }  // namespace vesk::test

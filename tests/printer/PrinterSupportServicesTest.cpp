@@ -119,5 +119,15 @@ TEST_F(PrinterSupportServicesTest, EveryFailingCallEndsGetOrSet) {
   }
 }
 
+TEST_F(PrinterSupportServicesTest, NullAccessorOrReferenceIsRefused) {
+  PrinterSupportServices noAccessor(nullptr, Ref("PD"));
+  EXPECT_EQ(noAccessor.Get(), -1);
+  EXPECT_EQ(noAccessor.Set(), -1);
+  PrinterSupportServices noPrinter(accessor_, nullptr);
+  EXPECT_EQ(noPrinter.Get(), -1);
+  EXPECT_EQ(accessor_->errorWord, 0x1000001u);
+  EXPECT_EQ(noPrinter.Set(), -1);
+}
+
 }  // namespace
 }  // namespace vesk::test
