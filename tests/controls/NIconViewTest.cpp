@@ -157,9 +157,20 @@ TEST_F(NIconViewTest, SortedViewsOrderByCaptionAndTheOverlayCoversOneRow) {
   EXPECT_EQ(v.SetIconMask(2, &overlay_), 2);
   TRecordingDC dc;
   owl::PaintWindowOnly(v, dc);
-  int icons = 0;
-  for (const TDrawRecord& r : dc.GetRecords()) icons += r.kind == TDrawRecord::Kind::Icon ? 1 : 0;
-  EXPECT_EQ(icons, 5);
+  // Each icon centred in its cell 10 pixels down, the overlay on the same place; the
+  // caption 3 pixels below the icon.
+  std::vector<TRect> icons;
+  for (const TDrawRecord& r : dc.GetRecords()) {
+    if (r.kind == TDrawRecord::Kind::Icon) icons.push_back(r.rect);
+  }
+  ASSERT_EQ(icons.size(), 5u);
+  const TRect cell = v.RowRect(2);
+  EXPECT_EQ(icons[2].TopLeft(), TPoint(cell.left + (cell.Width() - 32) / 2, cell.top + 10));
+  EXPECT_EQ(icons[3], icons[2]);
+  const TDrawRecord* caption = dc.FindText("pear");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->rect.top, cell.top + 10 + 32 + 3);
+  EXPECT_NEAR(caption->rect.left + caption->rect.Width() / 2, cell.left + cell.Width() / 2, 1);
   EXPECT_EQ(v.SetIconMask(-1, &overlay_), -1);
   EXPECT_EQ(v.SetIconMask(1, nullptr), -1);
   EXPECT_EQ(v.SetIconMask(7, &overlay_), -1);

@@ -278,4 +278,20 @@ TEST_F(NumericEntryTest, NoStepsWhileThePointerIsOffTheButton) {
   EXPECT_EQ(Text(e), "998");  // the release over the button is a step too
 }
 
+TEST_F(NumericEntryTest, ASpinButtonGoingAwayWhileHeldLetsGo) {
+  NIncDec& e = Make(kNumericAutoRepeat);
+  NSpinUpDown& up = *dynamic_cast<NSpinUpDown*>(e.GetUpButton());
+  ui().MouseDown(up, TPoint(5, 5));
+  ASSERT_EQ(TWindow::GetCapture(), up.GetHandle());
+  ASSERT_TRUE(up.IsTimerRunning());
+  up.Destroy();
+  EXPECT_EQ(TWindow::GetCapture(), nullptr);
+  EXPECT_FALSE(up.IsTimerRunning());
+  ui().Advance(1000);
+  EXPECT_TRUE(parent_.Of(kMsgIncDecValueChanged).empty());
+  // The entry hands its focus to the edit.
+  e.SetFocus();
+  EXPECT_TRUE(e.GetEdit()->HasFocus());
+}
+
 }  // namespace
