@@ -10,6 +10,7 @@
 #include "AttrCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
+#include "ManagerCommands.h"
 #include "DirectoryTree.h"
 #include "ServiceObjects.h"
 #include "directory/CvDSContext.h"
@@ -132,6 +133,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : ControlsCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : AttrCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -199,6 +201,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunAttrCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

@@ -1,0 +1,247 @@
+#include "ManagerCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "printsvc/CvDP.h"
+#include "services/VesmIdent.h"
+#include "services/VesmVPList.h"
+
+namespace vesk::admin {
+
+namespace {
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+constexpr const char* kUsage =
+    "usage: manager show|agents MANAGER, or manager "
+    "add|delete|start|shutdown|pause|resume|enable|disable MANAGER AGENT";
+
+struct ManagerLine {
+  std::map<std::string, std::string> options;  // "--world" -> FILE, ...
+  std::vector<std::string> words;              // "manager" and its arguments
+};
+
+const char* const kOptions[] = {"--world", "--state", "--message", "--type"};
+
+// Splits the line into options with their values and words. Every option takes a value,
+// given as the next word or after "=".
+ManagerLine SplitLine(const std::vector<std::string>& args) {
+  ManagerLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!arg.starts_with("--")) {
+      line.words.push_back(arg);
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string flag = arg.substr(0, eq);
+    if (std::find(std::begin(kOptions), std::end(kOptions), flag) == std::end(kOptions)) {
+      throw UsageError("unknown option " + arg);
+    }
+    std::string value;
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    }
+    if (value.empty()) throw UsageError(flag + " needs a value");
+    line.options[flag] = value;
+  }
+  return line;
+}
+
+std::string Option(const ManagerLine& line, const char* flag) {
+  auto it = line.options.find(flag);
+  return it == line.options.end() ? std::string() : it->second;
+}
+
+// What the manager's own refusals mean, for the message.
+const char* Reason(uint32_t word) {
+  switch (word) {
+    case kCvDPErrAgentExists: return "a printer agent of that name exists: ";
+    case kCvDPErrNoSuchAgent: return "the manager hosts no such agent: ";
+    case kCvDPErrAgentRunning: return "the agent must be shut down first: ";
+    case kCvDPErrAgentNotRunning: return "the agent is shut down: ";
+    default: return "";
+  }
+}
+
+// A failed wrapper call, with what the accessor's error record says.
+[[noreturn]] void Fail(AccessorRef_T accessor, const std::string& what, int32_t status) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s%s failed with status %d (error word 0x%X, line %u, %s)",
+                Reason(accessor->errorWord), what.c_str(), status, accessor->errorWord,
+                accessor->line,
+                accessor->moduleName != nullptr && accessor->moduleName[0] != '\0'
+                    ? accessor->moduleName
+                    : "no module");
+  throw std::runtime_error(text);
+}
+
+// The manager reference of one run, released when the run ends.
+struct HeldManager {
+  AccessorRef_T accessor;
+  CvDPRef_T ref = nullptr;
+  ~HeldManager() {
+    if (ref != nullptr) CvDPPsmReleaseRef(accessor, &ref);
+  }
+};
+
+std::string Shown(const char* s) { return s != nullptr && s[0] != '\0' ? std::string(s) : "(none)"; }
+
+void ShowManager(const VesmIdent& ident, const std::string& name, std::ostream& out) {
+  std::vector<std::vector<std::string>> rows{{"State", Shown(ident.state)},
+                                             {"Version", Shown(ident.version)},
+                                             {"Description", Shown(ident.description)},
+                                             {"Location", Shown(ident.location)},
+                                             {"Host device", Shown(ident.hostDevice)}};
+  // One row per address; the first carries the label.
+  std::string addresses = Shown(ident.networkAddresses);
+  for (size_t start = 0, n = 0; start <= addresses.size(); ++n) {
+    size_t end = addresses.find('\n', start);
+    if (end == std::string::npos) end = addresses.size();
+    rows.push_back({n == 0 ? "Network address" : "", addresses.substr(start, end - start)});
+    start = end + 1;
+  }
+  out << "Manager " << name << "\n" << Columns(rows, 2);
+}
+
+// The agents in the manager's order (the list keeps the newest first).
+void ShowAgents(VesmVPList& agents, const std::string& name, std::ostream& out) {
+  out << "Printer agents of " << name << " (" << agents.GetVPCount() << ")\n";
+  if (agents.GetVPCount() == 0) return;
+  std::vector<std::vector<std::string>> rows{{"NAME", "STATE", "RUNNING", "COMMENT", "CONTACT"}};
+  for (int32_t i = agents.GetVPCount() - 1; i >= 0; --i) {
+    const VP* vp = agents.GetVP(i);
+    rows.push_back({Shown(vp->name), Shown(vp->status), vp->running ? "yes" : "no",
+                    Shown(vp->comment), Shown(vp->contact)});
+  }
+  out << Columns(rows, 2);
+}
+
+CvDPShutdownType ShutdownTypeOf(const std::string& text) {
+  if (text.empty() || text == "now") return kCvDPShutdownNow;
+  if (text == "current-job") return kCvDPShutdownAfterCurrentJob;
+  if (text == "all-jobs") return kCvDPShutdownAfterAllJobs;
+  throw UsageError("--type is now, current-job or all-jobs, not " + text);
+}
+
+int RunManager(const ManagerLine& line, std::ostream& out) {
+  const std::vector<std::string>& w = line.words;
+  if (w.size() < 3) throw UsageError(kUsage);
+  const std::string& verb = w[1];
+  const bool ofManager = verb == "show" || verb == "agents";
+  if (w.size() != (ofManager ? 3u : 4u)) throw UsageError(kUsage);
+  const std::string message = Option(line, "--message");
+  const bool messageAllowed = verb == "start" || verb == "shutdown";
+  if (!message.empty() && !messageAllowed) throw UsageError("--message goes with start or shutdown");
+  if (!Option(line, "--type").empty() && verb != "shutdown") {
+    throw UsageError("--type goes with shutdown");
+  }
+  const CvDPShutdownType type = ShutdownTypeOf(Option(line, "--type"));
+
+  using Action = std::function<int32_t(VesmVPList&, const char*)>;
+  const char* text = message.empty() ? nullptr : message.c_str();
+  const std::map<std::string, std::pair<Action, const char*>> actions{
+      {"add", {[](VesmVPList& l, const char* a) { return l.Add(a, nullptr); }, "added"}},
+      {"delete", {[](VesmVPList& l, const char* a) { return l.Delete(a); }, "deleted"}},
+      {"start", {[&](VesmVPList& l, const char* a) { return l.StartUp(a, text); }, "started"}},
+      {"shutdown",
+       {[&](VesmVPList& l, const char* a) { return l.Shutdown(type, a, text); }, "shut down"}},
+      {"pause", {[](VesmVPList& l, const char* a) { return l.Pause(a); }, "paused"}},
+      {"resume", {[](VesmVPList& l, const char* a) { return l.Resume(a); }, "resumed"}},
+      {"enable", {[](VesmVPList& l, const char* a) { return l.Enable(a); }, "enabled"}},
+      {"disable", {[](VesmVPList& l, const char* a) { return l.Disable(a); }, "disabled"}},
+  };
+  auto action = actions.find(verb);
+  if (!ofManager && action == actions.end()) throw UsageError(kUsage);
+
+  OpenAdminWorld(Option(line, "--world"), Option(line, "--state"));
+  AdminSession session;
+  AccessorRef_T accessor = session.Accessor();
+  HeldManager manager{accessor};
+  std::u16string name = ToUtf16(w[2]);
+  CvDPFullName full{0, name.data(), nullptr};
+  if (int32_t status = CvDPPsmCreateRefBasedOnFQN(accessor, &full, &manager.ref)) {
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no manager " + w[2]);
+    Fail(accessor, "CvDPPsmCreateRefBasedOnFQN", status);
+  }
+  if (verb == "show") {
+    VesmIdent ident(accessor, manager.ref);
+    if (int32_t status = ident.Get()) Fail(accessor, "VesmIdent::Get", status);
+    ShowManager(ident, w[2], out);
+    return kExitOk;
+  }
+  VesmVPList agents(accessor, manager.ref);
+  if (int32_t status = agents.GetList()) Fail(accessor, "VesmVPList::GetList", status);
+  if (verb == "agents") {
+    ShowAgents(agents, w[2], out);
+    return kExitOk;
+  }
+  const std::string& agent = w[3];
+  if (verb != "add" && agents.Get(agent.c_str(), nullptr) != 0) {
+    throw UsageError(w[2] + " has no printer agent " + agent);
+  }
+  if (int32_t status = action->second.first(agents, agent.c_str())) {
+    Fail(accessor, "manager " + verb + " " + agent, status);
+  }
+  out << agent << ": " << action->second.second;
+  // What the manager reports now, read afresh.
+  VP* now = nullptr;
+  if (verb != "delete" && agents.GetList() == 0 && agents.Get(agent.c_str(), &now) == 0) {
+    out << " (state " << Shown(now->status) << ")";
+  }
+  out << "\n";
+  return kExitOk;
+}
+
+std::string CommandWord(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (std::find(std::begin(kOptions), std::end(kOptions), arg) != std::end(kOptions)) {
+      ++i;  // its value
+    } else if (!arg.starts_with("-")) {
+      return arg;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<int> RunManagerCommand(const std::vector<std::string>& args, std::ostream& out,
+                                     std::ostream& err) {
+  if (CommandWord(args) != "manager") return std::nullopt;
+  try {
+    return RunManager(SplitLine(args), out);
+  } catch (const UsageError& e) {
+    err << "vesk-admin: manager: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "vesk-admin: manager: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}
+
+std::vector<std::vector<std::string>> ManagerCommandRows() {
+  return {{"manager show MANAGER", "identity and state of a print service manager"},
+          {"manager agents MANAGER", "its printer agents: state, running, comment, contact"},
+          {"manager add|delete MANAGER AGENT", "create or remove an agent (shut it down first)"},
+          {"manager start|shutdown MANAGER AGENT",
+           "start or shut down an agent [--message TEXT] [--type now|current-job|all-jobs]"},
+          {"manager pause|resume|enable|disable MANAGER AGENT",
+           "control a running agent; saved with the world"}};
+}
+
+}  // namespace vesk::admin
