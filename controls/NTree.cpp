@@ -190,8 +190,14 @@ void* NTree::AddItem(void* parent, const char* text, TBitmap* bitmap, CheckedSta
     n->parent = p;
     ++p->childCount;
     LinkChild(p, n);
-    if (p->expanded != 0 && FindTreeNodePosition(p) >= 0) {
-      InsertItem(n, n->nextSibling != nullptr ? FindTreeNodePosition(n->nextSibling) : RowAfterSubtree(p));
+    const int parentRow = p->expanded != 0 ? FindTreeNodePosition(p) : -1;
+    if (parentRow >= 0) {
+      // Unsorted, the node heads the chain: its row goes directly below the parent's.
+      int row = parentRow + 1;
+      if (n->prevSibling != nullptr) {
+        row = n->nextSibling != nullptr ? FindTreeNodePosition(n->nextSibling) : RowAfterSubtree(p);
+      }
+      InsertItem(n, row);
     }
   }
   if (refresh != 0) Refresh();
