@@ -29,31 +29,45 @@ class ScopedContext {
   int32_t status_;
 };
 
+// A result buffer for one listing, freed on every path.
+class ListingBuffer {
+ public:
+  ListingBuffer() { status_ = CvDSAllocBuf(kSize, &buffer_); }
+  ~ListingBuffer() {
+    if (buffer_ != nullptr) CvDSFreeBuf(buffer_);
+  }
+  ListingBuffer(const ListingBuffer&) = delete;
+  ListingBuffer& operator=(const ListingBuffer&) = delete;
+  int32_t Status() const { return status_; }
+  CvDSBuf_T Get() const { return buffer_; }
+
+ private:
+  static constexpr uint32_t kSize = 4096;
+  CvDSBuf_T buffer_ = nullptr;
+  int32_t status_;
+};
+
+// A listing's iteration, closed when a failure ends it early.
+class ListingIteration {
+ public:
+  explicit ListingIteration(CvDSContext_T context) : context_(context) {}
+  ~ListingIteration() {
+    if (handle_ != kCvDSNoIteration) CvDSCloseIteration(context_, handle_, kCvDSOpList);
+  }
+  ListingIteration(const ListingIteration&) = delete;
+  ListingIteration& operator=(const ListingIteration&) = delete;
+  CvDSIteration_T* Handle() { return &handle_; }
+  bool Finished() const { return handle_ == kCvDSNoIteration; }
+
+ private:
+  CvDSContext_T context_;
+  CvDSIteration_T handle_ = kCvDSNoIteration;
+};
+
 using NameBuffer = std::array<char16_t, kCvDSMaxDNBuffer>;
 
 bool IsRootName(const std::string& name) {
   return name.empty() || name == "." || name == "[Root]" || name == ".[Root]";
-}
-
-// Index of the first period that is not escaped by a backslash, or npos.
-size_t FirstUnescapedPeriod(const std::string& name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '\\') {
-      ++i;
-    } else if (name[i] == '.') {
-      return i;
-    }
-  }
-  return std::string::npos;
-}
-
-// "CN=P1" gives "P1"; a component without a type stays as it is.
-std::string WithoutType(const std::string& component) {
-  const size_t eq = component.find('=');
-  const size_t esc = component.find('\\');
-  return eq != std::string::npos && (esc == std::string::npos || eq < esc)
-             ? component.substr(eq + 1)
-             : component;
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
@@ -157,21 +171,30 @@ int32_t ListContainer(const std::string& container, std::vector<DirectoryEntry>&
   if (int32_t rc = TypedContainer(context.Get(), container, typed)) return rc;
   const bool root = typed == "[Root]";
 
-  // FIXME: list through the directory client once it offers a listing of an object's
-  // subordinates; until then the names come from the world's directory, read only.
-  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
-  for (const vesk::DirectoryObject& object : world->directory) {
-    const size_t period = FirstUnescapedPeriod(object.name);
-    const bool below = root ? period == std::string::npos
-                            : period != std::string::npos &&
-                                  vesk::NamesEqual(object.name.substr(period + 1), typed);
-    if (!below) continue;
-    DirectoryEntry entry;
-    entry.name = WithoutType(object.name.substr(0, period));
-    entry.className = object.className;
-    entry.isContainer = IsContainerClass(object.className);
-    out.push_back(std::move(entry));
-  }
+  ListingBuffer buffer;
+  if (buffer.Status() != kCvDSOk) return buffer.Status();
+  // Typeless names come back while the context's canonical-name flag is clear; the leading
+  // period places the typed parent from the root whatever the name context is.
+  const std::u16string parent = ToUtf16(root ? typed : "." + typed);
+  ListingIteration iteration(context.Get());
+  do {
+    if (int32_t rc = CvDSList(context.Get(), parent.c_str(), nullptr, iteration.Handle(),
+                              buffer.Get()))
+      return rc;
+    uint32_t count = 0;
+    if (int32_t rc = CvDSGetObjectCount(context.Get(), buffer.Get(), &count)) return rc;
+    for (uint32_t i = 0; i < count; ++i) {
+      NameBuffer name{};
+      CvDSObjectInfo_T info{};
+      if (int32_t rc = CvDSGetObjectName(context.Get(), buffer.Get(), name.data(), &info))
+        return rc;
+      DirectoryEntry entry;
+      entry.name = ToUtf8(name.data());
+      entry.className = ToUtf8(info.baseClass);
+      entry.isContainer = IsContainerClass(entry.className);
+      out.push_back(std::move(entry));
+    }
+  } while (!iteration.Finished());
   std::sort(out.begin(), out.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
     if (a.isContainer != b.isContainer) return a.isContainer;
     return LessNoCase(a.name, b.name);
