@@ -146,6 +146,8 @@ int NIconView::SortedIndex(const char* caption) const {
 }
 
 int NIconView::AddItem(const char* caption, TIcon* icon, uint32_t handle, int index) {
+  // Rows live in the window: without one the record would have nowhere to go.
+  if (!IsWindow()) return kIconViewBadRow;
   auto* item = static_cast<Item*>(HeyMallocChecked(sizeof(Item)));
   if (item == nullptr) return kIconViewNoMemory;
   item->caption = CopyCaption(caption != nullptr ? caption : "");
@@ -175,10 +177,10 @@ int NIconView::AddItem(const char* caption, TIcon* icon, uint32_t handle, int in
 
   if (index < 0 && IsSorted()) index = SortedIndex(item->caption);
   const int row = InsertString(reinterpret_cast<const char*>(item), index);
-  if (row < 0) {
+  if (row < 0) {  // an index past the end
     MyFree(item->caption);
     MyFree(item);
-    return kIconViewNoMemory;
+    return kIconViewBadRow;
   }
   const int height = kIconHeight + (corners[1].y - corners[0].y) + 13;
   if (height > rowHeight_) {

@@ -73,8 +73,9 @@ class NIconView : public NOwnerDrawList {
   const char* GetClassName() const override { return "NIconView"; }
 
   // Adds an item with a copy of `caption`, the icon (borrowed) and the caller's handle at
-  // `index` (below 0: appended, or in caption order when sorted). Returns the row, or
-  // kIconViewNoMemory (nothing kept).
+  // `index` (below 0: appended, or in caption order when sorted). Returns the row,
+  // kIconViewNoMemory (nothing kept) or kIconViewBadRow before the window exists or for an
+  // index past the end.
   int AddItem(const char* caption, TIcon* icon, uint32_t handle, int index);
   // kIconViewBothNull, kIconViewBadRow, kIconViewNoMemory (the old caption stays),
   // kIconViewNoRecord, else 0.

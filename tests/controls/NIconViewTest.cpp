@@ -127,6 +127,9 @@ TEST_F(NIconViewTest, ItemOperationsReportTheirStatus) {
   vesk::TheFaults().FailLater("GlobalAlloc", 1, 0, 0);
   EXPECT_EQ(v.AddItem("x", &icon_, 1, -1), kIconViewNoMemory);
   EXPECT_EQ(v.GetCount(), 3);
+  EXPECT_EQ(v.AddItem("x", &icon_, 1, 9), kIconViewBadRow);
+  NIconView windowless(&owner_, 61, 0, 0, 10, 10, 0, nullptr);
+  EXPECT_EQ(windowless.AddItem("x", &icon_, 1, -1), kIconViewBadRow);
   vesk::TheFaults().FailNext("GlobalAlloc", 0, 0);
   EXPECT_EQ(v.SetItemInfo(0, "new", nullptr), kIconViewNoMemory);
   EXPECT_EQ(Caption(0), "item0");
