@@ -239,5 +239,37 @@ TEST_F(VesmVPListTest, ShutdownAndStartUpSendTheMessageOnlyWhenGiven) {
   EXPECT_EQ(Agent("Laser")->state, "idle");
 }
 
+TEST_F(VesmVPListTest, EveryStateChangeThatFailsLeavesTheAgentAsItWas) {
+  VesmVPList agents(accessor_, manager_);
+  ASSERT_EQ(agents.GetList(), 0);
+  struct Case {
+    const char* failing;
+    std::function<int32_t()> call;
+    const char* agent;
+  } cases[] = {
+      {"CvDPPrtCreateRefBasedOnPSM", [&] { return agents.Disable("Laser"); }, "Laser"},
+      {"CvDPPrtControl", [&] { return agents.Enable("Laser"); }, "Laser"},
+      {"CvDPPrtControl", [&] { return agents.Resume("Laser"); }, "Laser"},
+      {"CvDPPsmShutdownPA", [&] { return agents.Shutdown(kCvDPShutdownNow, "Laser", nullptr); },
+       "Laser"},
+      {"CvDPPsmStartupPA", [&] { return agents.StartUp("Old", "Hello"); }, "Old"},
+      {"CvDPOidCreateRefBasedOnString", [&] { return agents.StartUp("Old", "Hello"); }, "Old"},
+  };
+  for (const Case& c : cases) {
+    const vesk::Printer before = *Agent(c.agent);
+    TheFaults().FailNext(c.failing, 2, 0x30001);
+    const int32_t rc = c.call();
+    TheFaults().Clear();
+    // A message that is no identifier is sent as text: that lookup failing is no failure.
+    if (std::string(c.failing) == "CvDPOidCreateRefBasedOnString") {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(Agent(c.agent)->state, "idle");
+      continue;
+    }
+    EXPECT_EQ(rc, 2) << c.failing;
+    EXPECT_TRUE(*Agent(c.agent) == before) << c.failing;
+  }
+}
+
 }  // namespace
 }  // namespace vesk::test
