@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "AdminSession.h"
 #include "AdminText.h"
-#include "WorldFallback.h"
+#include "directory/CvDSBuffers.h"
 #include "directory/CvDSNames.h"
 #include "directory/CvDSObjects.h"
 
 namespace vesk::admin {
 
 namespace {
+constexpr uint32_t kListingBufferSize = 4096;
+
 // Orders names from the root down: "Acme" < "Eng.Acme" < "carol.Eng.Acme" < "Sales.Acme".
 bool TreeOrder(const TreeEntry& a, const TreeEntry& b) {
   std::vector<std::string> pa = NameParts(a.typelessName);
@@ -27,25 +30,64 @@ bool TreeOrder(const TreeEntry& a, const TreeEntry& b) {
                                             });
       });
 }
+
+// The typed full names of the objects directly below `parent` ("" for the root), read
+// through the directory's listing; the iteration and buffer are let go on every path.
+std::vector<std::string> Subordinates(CvDSContext_T context, const std::string& parent) {
+  CvDSBuf_T raw = nullptr;
+  Check(CvDSAllocBuf(kListingBufferSize, &raw), "CvDSAllocBuf");
+  const std::unique_ptr<CvDSBuffer, int32_t (*)(CvDSBuf_T)> buffer(raw, CvDSFreeBuf);
+  CvDSIteration_T iteration = kCvDSNoIteration;
+  // A failed call leaves the listing unfinished: end it so the context holds nothing.
+  struct IterationCloser {
+    CvDSContext_T context;
+    CvDSIteration_T& handle;
+    ~IterationCloser() {
+      if (handle != kCvDSNoIteration) CvDSCloseIteration(context, handle, kCvDSOpList);
+    }
+  } closer{context, iteration};
+
+  const std::u16string parent16 = ToUtf16(parent.empty() ? "[Root]" : parent);
+  std::vector<std::string> names;
+  do {
+    Check(CvDSList(context, parent16.c_str(), nullptr, &iteration, buffer.get()), "CvDSList");
+    uint32_t count = 0;
+    Check(CvDSGetObjectCount(context, buffer.get(), &count), "CvDSGetObjectCount");
+    for (uint32_t i = 0; i < count; ++i) {
+      char16_t relative[kCvDSMaxDNBuffer] = {};
+      Check(CvDSGetObjectName(context, buffer.get(), relative, nullptr), "CvDSGetObjectName");
+      std::string name = ToUtf8(relative, kCvDSMaxDNBuffer);
+      names.push_back(parent.empty() ? name : name + "." + parent);
+    }
+  } while (iteration != kCvDSNoIteration);
+  return names;
+}
 }  // namespace
 
 std::vector<TreeEntry> ReadDirectoryTree(CvDSContext_T context) {
   std::vector<TreeEntry> entries;
-  for (const std::string& name : DirectoryObjectNames()) {
-    std::u16string name16 = ToUtf16(name);
-    char16_t full[kCvDSMaxDNBuffer] = {};
-    CvDSObjectInfo_T info{};
-    Check(CvDSReadObjectInfo(context, name16.c_str(), full, &info), "CvDSReadObjectInfo");
-    char16_t typeless[kCvDSMaxDNBuffer] = {};
-    Check(CvDSRemoveAllTypes(context, full, typeless), "CvDSRemoveAllTypes");
+  // Containers still to be listed, from the root down.
+  std::vector<std::string> pending{""};
+  while (!pending.empty()) {
+    const std::string parent = std::move(pending.back());
+    pending.pop_back();
+    for (const std::string& name : Subordinates(context, parent)) {
+      std::u16string name16 = ToUtf16(name);
+      char16_t full[kCvDSMaxDNBuffer] = {};
+      CvDSObjectInfo_T info{};
+      Check(CvDSReadObjectInfo(context, name16.c_str(), full, &info), "CvDSReadObjectInfo");
+      char16_t typeless[kCvDSMaxDNBuffer] = {};
+      Check(CvDSRemoveAllTypes(context, full, typeless), "CvDSRemoveAllTypes");
 
-    TreeEntry entry;
-    entry.typedName = ToUtf8(full, kCvDSMaxDNBuffer);
-    entry.typelessName = ToUtf8(typeless, kCvDSMaxDNBuffer);
-    entry.className = ToUtf8(info.baseClass, kCvDSMaxAttrNameChars + 1);
-    size_t parts = NameParts(entry.typelessName).size();
-    entry.depth = parts == 0 ? 0 : parts - 1;
-    entries.push_back(std::move(entry));
+      TreeEntry entry;
+      entry.typedName = ToUtf8(full, kCvDSMaxDNBuffer);
+      entry.typelessName = ToUtf8(typeless, kCvDSMaxDNBuffer);
+      entry.className = ToUtf8(info.baseClass, kCvDSMaxAttrNameChars + 1);
+      size_t parts = NameParts(entry.typelessName).size();
+      entry.depth = parts == 0 ? 0 : parts - 1;
+      if (info.subordinateCount > 0) pending.push_back(entry.typedName);
+      entries.push_back(std::move(entry));
+    }
   }
   std::sort(entries.begin(), entries.end(), TreeOrder);
   return entries;

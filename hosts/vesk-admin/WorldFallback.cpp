@@ -18,13 +18,6 @@ const T* FindByFullName(const std::vector<T>& items, std::string_view fullName) 
 }
 }  // namespace
 
-std::vector<std::string> DirectoryObjectNames() {
-  std::shared_ptr<const World> world = CurrentWorld();
-  std::vector<std::string> names;
-  for (const DirectoryObject& object : world->directory) names.push_back(object.name);
-  return names;
-}
-
 AgentFacts PrinterAgentFacts(std::string_view fullName) {
   std::shared_ptr<const World> world = CurrentWorld();
   const Printer* printer = FindByFullName(world->printers, fullName);

@@ -9,10 +9,6 @@
 
 namespace vesk::admin {
 
-// FIXME: read through the client interface once the directory client lists an object's
-// subordinates. The typed full names of every directory object.
-std::vector<std::string> DirectoryObjectNames();
-
 struct AgentFacts {
   bool found = false;
   std::string agent;    // the agent's service name
