@@ -29,13 +29,14 @@ struct CvDPText {
 // an owned record). Kind 2: `name`. Any other kind is invalid.
 inline constexpr uint32_t kCvDPNameOrOidOid = 1;
 inline constexpr uint32_t kCvDPNameOrOidName = 2;
+struct CvDPOidRecordRef {
+  uint32_t length;
+  CvDPOid* oid;
+};
 struct CvDPNameOrOid {
   uint32_t kind;
   union {
-    struct {
-      uint32_t length;
-      CvDPOid* oid;
-    } oid;
+    CvDPOidRecordRef oid;
     CvDPText name;
   };
 };

@@ -107,7 +107,7 @@ constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF)
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
 // A resource named by number travels as a pointer whose value is below 0x10000.
-constexpr bool IS_INTRESOURCE(const void* p) {
+inline bool IS_INTRESOURCE(const void* p) {
   return (reinterpret_cast<uintptr_t>(p) >> 16) == 0;
 }
 inline const char* MAKEINTRESOURCE(int id) {
