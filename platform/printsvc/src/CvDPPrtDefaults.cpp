@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorldValues.h"
+#include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPRef.h"
@@ -60,6 +61,15 @@ std::optional<std::string> SelectorKey(const CvDPMODSelector* s) {
   }
   if (key.empty()) return std::nullopt;
   return key;
+}
+
+// The world's record of a name-or-OID value (type 38) of `kind` whose key is `key`.
+vesk::Value NameOrOidValue(uint32_t kind, const std::string& key) {
+  vesk::Value value;
+  value.type = kCvDPTypeNameOrOid;
+  value.form = kind;
+  (kind == kCvDPNameOrOidOid ? value.oid : value.text) = key;
+  return value;
 }
 
 std::string SelectorArg(const CvDPMODSelector* s) {
@@ -185,11 +195,7 @@ CvDPStatus CvDPPrtCreateMODObject(AccessorRef_T accessor, CvDPRef_T ref,
   if (selector->kind == kCvDPMODSelectNamed) {
     const std::string nameKey = ToDotted(CvDPOwnOid(4, 0, 0));
     if (object.attributes.count(nameKey) == 0) {
-      vesk::Value name;
-      name.type = kCvDPTypeNameOrOid;
-      name.form = selector->named.kind;
-      (name.form == kCvDPNameOrOidOid ? name.oid : name.text) = t.selector;
-      object.attributes[nameKey] = {name};
+      object.attributes[nameKey] = {NameOrOidValue(selector->named.kind, t.selector)};
     }
   }
   std::vector<vesk::DefaultObject> before = t.printer->defaultObjects;
@@ -251,4 +257,43 @@ CvDPStatus CvDPPrtListMODObjects(AccessorRef_T accessor, CvDPRef_T ref,
   session->Sets().Take(current);
   if (result == 0 && readWord != 0) return CVDP_FAIL(accessor, readWord);
   return result;
+}
+
+CvDPStatus CvDPPrtChangeMedia(AccessorRef_T accessor, CvDPRef_T ref, uint32_t input,
+                              const CvDPNameOrOid* medium) {
+  CVDP_ENTER(accessor, "CvDPPrtChangeMedia",
+             Cat(RefArg(ref), " input=", Num(input), " medium=",
+                 medium ? NameOrOidKey(*medium) : std::string("none")));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, &status);
+  if (live == nullptr) return status;
+  vesk::Printer* printer = vesk::CurrentWorld()->FindPrinter(live->name);
+  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  bool reported = false;
+  auto inputs = printer->attributes.find(ToDotted(CvDPOwnOid(3, 2, 64)));
+  if (inputs != printer->attributes.end()) {
+    for (const vesk::Value& v : inputs->second) {
+      if (v.type == 88 && v.words.size() > 2 && v.words[2] == input) reported = true;
+    }
+  }
+  const std::string key = medium ? NameOrOidKey(*medium) : std::string();
+  if (!reported || (medium != nullptr && key.empty())) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  const std::string className = ToDotted(*CvDPAttrTableOid(accessor, kCvDPAttrInputDefaults));
+  const std::string selector = Cat("input:", Num(input));
+  const std::string mediumKey = ToDotted(*CvDPAttrTableOid(accessor, kCvDPAttrMediumName));
+  std::vector<vesk::DefaultObject> before = printer->defaultObjects;
+  vesk::DefaultObject* object = printer->FindDefaultObject(className, selector);
+  if (object == nullptr) {
+    printer->defaultObjects.push_back({className, selector, {}});
+    object = &printer->defaultObjects.back();
+  }
+  if (medium == nullptr) {
+    object->attributes.erase(mediumKey);
+  } else {
+    object->attributes[mediumKey] = {NameOrOidValue(medium->kind, key)};
+  }
+  if (uint32_t word = Keep(*printer, std::move(before))) return CVDP_FAIL(accessor, word);
+  return 0;
 }

@@ -32,6 +32,10 @@ vesk::World OnePrinter() {
   b.DefaultObject(Key(kJobDefaults), "CN=P1.O=Acme", {{Key(kPriority), {NumberValue(57, 70)}}});
   b.DefaultObject(Key(kMediumClass), "Letter", {{Key(kNote), {TextValue(1, "letter")}}});
   b.DefaultObject(Key(kMediumClass), "A4", {{Key(kNote), {TextValue(1, "a4")}}});
+  vesk::Value input;  // the printer's one media input, number 3
+  input.type = 88;
+  input.words = {1, 0, 3, 0, 0, 0, 0, 0};
+  b.Attribute(Key(CvDPOwnOid(3, 2, 64)), input);
   return b.Build();
 }
 
@@ -262,6 +266,48 @@ TEST_F(PrtDefaultsTest, ListingGivesEachObjectOfTheClassAsASet) {
   EXPECT_EQ(none.closing, 1u);
 }
 
+TEST_F(PrtDefaultsTest, MountedMediumIsKeptPerInput) {
+  // What is mounted on input 3, read as a mounted-media reader does: the input's default
+  // object of entry 68, restricted to entry 111.
+  auto mounted = [&]() -> std::string {
+    CvDPMODSelector s{};
+    s.kind = kCvDPMODSelectInput;
+    s.input.words[2] = 3;
+    CvDPOSRef_T oids = nullptr;
+    CvDPOSCreateRef(accessor_, 1, &oids);
+    CvDPOSAddOid(accessor_, oids, Entry(111));
+    CvDPASRef_T set = nullptr;
+    std::string name = "(no object)";
+    if (CvDPPrtGetMODObjectAttrSet(accessor_, p1_, Entry(68), &s, oids, &set) == 0) {
+      CvDPASAVPStruct avp{};
+      name = "(none)";
+      if (CvDPASSetAVPByAttributeId(accessor_, set, Entry(111), &avp) == 0) {
+        std::u16string t(avp.value->nameOrOid.name.text);
+        name.assign(t.begin(), t.end());
+      }
+    }
+    CvDPASReleaseRef(accessor_, &set);
+    CvDPOSReleaseRef(accessor_, &oids);
+    return name;
+  };
+  EXPECT_EQ(mounted(), "(no object)");
+  Text16 a4(u"A4");
+  CvDPNameOrOid medium{};
+  medium.kind = kCvDPNameOrOidName;
+  medium.name = a4.record;
+  ASSERT_EQ(CvDPPrtChangeMedia(accessor_, p1_, 3, &medium), 0);
+  EXPECT_EQ(mounted(), "A4");
+  ASSERT_EQ(CvDPPrtChangeMedia(accessor_, p1_, 3, nullptr), 0);
+  EXPECT_EQ(mounted(), "(none)");
+  // An input the printer does not report, and a medium of no valid kind.
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtChangeMedia(accessor_, p1_, 4, &medium)),
+            kCvDPErrBadArgument);
+  medium.kind = 7;
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtChangeMedia(accessor_, p1_, 3, &medium)),
+            kCvDPErrBadArgument);
+  EXPECT_EQ(mounted(), "(none)");
+}
+
 TEST_F(PrtDefaultsTest, EveryCallIsLoggedAndCanBeMadeToFail) {
   CvDPMODSelector plain = Plain();
   CvDPASRef_T set = PrioritySet(kCvDPASOpSetValues, 1);
@@ -284,6 +330,7 @@ TEST_F(PrtDefaultsTest, EveryCallIsLoggedAndCanBeMadeToFail) {
        [&] { return CvDPPrtDeleteMODObject(accessor_, p1_, &kJobDefaults, &plain); }},
       {"CvDPPrtListMODObjects",
        [&] { return CvDPPrtListMODObjects(accessor_, p1_, &kMediumClass, CollectNotes, &listed); }},
+      {"CvDPPrtChangeMedia", [&] { return CvDPPrtChangeMedia(accessor_, p1_, 3, nullptr); }},
   };
   const vesk::Printer before = P1();
   for (const Case& c : cases) {

@@ -83,3 +83,11 @@ CvDPStatus CvDPPrtDeleteMODObject(AccessorRef_T accessor, CvDPRef_T ref,
 CvDPStatus CvDPPrtListMODObjects(AccessorRef_T accessor, CvDPRef_T ref,
                                  const CvDPOid* objectClass, CvDPListCallback_T callback,
                                  void* context);
+
+// Mounts `medium` (null: none) on the printer's input `input`, the number (words[2]) of a
+// value of own 3.2.64 that the printer reports. The medium is kept as entry 111 (a type-38
+// value) of the default object of class entry 68 with that input's selector, which is
+// created when the input has none yet; null removes entry 111. An input the printer does
+// not report, or a medium of another kind than 1 or 2: kCvDPErrBadArgument.
+CvDPStatus CvDPPrtChangeMedia(AccessorRef_T accessor, CvDPRef_T ref, uint32_t input,
+                              const CvDPNameOrOid* medium);
