@@ -8,6 +8,7 @@
 #include "WorldFallback.h"
 #include "directory/CvDSNames.h"
 #include "printsvc/CvDPBrk.h"
+#include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPNSrv.h"
 #include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPPsm.h"
@@ -26,6 +27,26 @@ int32_t CollectName(AccessorRef_T, void* context, uint32_t, uint32_t, void* item
   while (length < characters && text->text[length] != u'\0') ++length;
   names->emplace_back(text->text == nullptr ? u"" : std::u16string(text->text, length));
   return 0;
+}
+
+int32_t CountItem(AccessorRef_T, void* context, uint32_t, uint32_t, void* item) {
+  if (item != nullptr) ++*static_cast<size_t*>(context);
+  return 0;
+}
+
+// The number of printer agents the manager hosts, as it lists them.
+size_t AgentCount(AccessorRef_T accessor, CvDPRef_T manager) {
+  size_t count = 0;
+  Check(CvDPPsmListPAs(accessor, manager, CountItem, &count), "CvDPPsmListPAs");
+  return count;
+}
+
+// Whether the broker answers; a broker that does not is shown stopped, not as a failure.
+bool BrokerAnswers(AccessorRef_T accessor, CvDPRef_T broker) {
+  const CvDPStatus status = CvDPBrkGetConnectionStatus(accessor, broker);
+  if (status == static_cast<CvDPStatus>(kCvDPErrNoConnection)) return false;
+  Check(status, "CvDPBrkGetConnectionStatus");
+  return true;
 }
 
 std::vector<std::u16string> ListNames(AccessorRef_T accessor, CvDPNSrvObjType_T type) {
@@ -151,10 +172,10 @@ std::vector<PrinterRow> ReadPrinters(AccessorRef_T accessor, CvDSContext_T conte
 std::vector<ManagerRow> ReadManagers(AccessorRef_T accessor, CvDSContext_T context) {
   std::vector<ManagerRow> rows;
   ForEachObject(accessor, context, kCvDPNSrvManager, kManagers,
-                [&](const Ref&, const Listed& listed) {
+                [&](const Ref& ref, const Listed& listed) {
                   ManagerFacts facts = ManagerFactsOf(listed.fullName);
-                  rows.push_back(
-                      {listed.name, listed.directoryName, facts.state, facts.agentCount});
+                  rows.push_back({listed.name, listed.directoryName, facts.state,
+                                  AgentCount(accessor, ref.Get())});
                 });
   return rows;
 }
@@ -162,9 +183,10 @@ std::vector<ManagerRow> ReadManagers(AccessorRef_T accessor, CvDSContext_T conte
 std::vector<BrokerRow> ReadBrokers(AccessorRef_T accessor, CvDSContext_T context) {
   std::vector<BrokerRow> rows;
   ForEachObject(accessor, context, kCvDPNSrvBroker, kBrokers,
-                [&](const Ref&, const Listed& listed) {
+                [&](const Ref& ref, const Listed& listed) {
                   BrokerFacts f = BrokerFactsOf(listed.fullName);
-                  rows.push_back({listed.name, listed.directoryName, f.running, f.registry,
+                  rows.push_back({listed.name, listed.directoryName,
+                                  BrokerAnswers(accessor, ref.Get()), f.registry,
                                   f.notification, f.resource});
                 });
   return rows;

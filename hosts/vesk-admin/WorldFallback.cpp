@@ -29,14 +29,14 @@ ManagerFacts ManagerFactsOf(std::string_view fullName) {
   std::shared_ptr<const World> world = CurrentWorld();
   const Manager* manager = FindByFullName(world->managers, fullName);
   if (manager == nullptr) return {};
-  return {true, manager->state, manager->agents.size()};
+  return {true, manager->state};
 }
 
 BrokerFacts BrokerFactsOf(std::string_view fullName) {
   std::shared_ptr<const World> world = CurrentWorld();
   const Broker* broker = FindByFullName(world->brokers, fullName);
   if (broker == nullptr) return {};
-  return {true, broker->running, broker->registry.enabled, broker->notification.enabled,
+  return {true, broker->registry.enabled, broker->notification.enabled,
           broker->resource.enabled};
 }
 

@@ -23,21 +23,19 @@ AgentFacts PrinterAgentFacts(std::string_view fullName);
 struct ManagerFacts {
   bool found = false;
   std::string state;
-  size_t agentCount = 0;
 };
 // FIXME: read through the client interface once the manager family reads its state
-// (entry 27) and lists its printer agents.
+// (entry 27); its connection status tells only whether it runs, not "loading" or "down".
 ManagerFacts ManagerFactsOf(std::string_view fullName);
 
 struct BrokerFacts {
   bool found = false;
-  bool running = false;
   bool registry = false;
   bool notification = false;
   bool resource = false;
 };
-// FIXME: read through the client interface once the broker family gives its connection
-// status and the status of each of its three services.
+// FIXME: read through the client interface once the broker family gives the status of
+// each of its three services.
 BrokerFacts BrokerFactsOf(std::string_view fullName);
 
 }  // namespace vesk::admin
