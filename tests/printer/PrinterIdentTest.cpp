@@ -93,6 +93,16 @@ TEST_F(PrinterIdentTest, ARereadClearsWhatIsGoneAndAnAbsentModuleIsNoError) {
   EXPECT_EQ(Str(ident.description), "Sales laser");
 }
 
+TEST_F(PrinterIdentTest, AManagerNameOfAnotherKindLeavesTheMemberAsItWas) {
+  PrinterIdent ident(accessor_, Ref("PD"));
+  ASSERT_EQ(ident.Get(), 0);
+  vesk::Value odd = QualifiedNameValue("CN=Other.O=Acme");
+  odd.form = 3;
+  Agent("PD").attributes[EntryId(4)] = {odd};
+  ASSERT_EQ(ident.Get(), 0);
+  EXPECT_EQ(Str(ident.managerName), "CN=PSM1.OU=Sales.O=Acme");
+}
+
 TEST_F(PrinterIdentTest, SetWritesTheDirectoryAndTheAgent) {
   PrinterIdent ident(accessor_, Ref("PD"));
   ASSERT_EQ(ident.Get(), 0);

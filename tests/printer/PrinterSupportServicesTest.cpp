@@ -43,6 +43,19 @@ TEST_F(PrinterSupportServicesTest, AWritableAgentGivesItsManagerAsItStands) {
   EXPECT_EQ(both.managerName, nullptr);
 }
 
+TEST_F(PrinterSupportServicesTest, AQualifiedNameOfAnotherKindFailsTheRead) {
+  vesk::Value odd = QualifiedNameValue("BRK9");
+  odd.form = 3;
+  Agent("PD").attributes[OwnId(3, 2, 20)] = {odd};
+  PrinterSupportServices services(accessor_, Ref("PD"));
+  EXPECT_EQ(services.Get(), -1);
+  EXPECT_EQ(accessor_->errorWord, kErrArgument);
+  // What was read before the failing attribute keeps its new value.
+  EXPECT_EQ(Str(services.managerName), ".PSM1.Sales.Acme");
+  EXPECT_EQ(Str(services.resourceServiceName), "CN=BRK1.OU=Sales.O=Acme");
+  EXPECT_EQ(services.brokerName, nullptr);
+}
+
 TEST_F(PrinterSupportServicesTest, SetWithoutADirectoryObjectDoesNothing) {
   PrinterSupportServices services(accessor_, Ref("PA"));
   ASSERT_EQ(services.Get(), 0);
