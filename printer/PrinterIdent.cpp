@@ -117,10 +117,13 @@ int32_t PrinterIdent::Get() {
   }
 
   HeySetString(&extensionModule, nullptr);
+  const uint32_t wordBefore = accessor->errorWord;
   status = CvDPASListAttrValues(accessor, set.get(), &kExtensionModule, TakeModuleName,
                                 &extensionModule);
   if (status != 0) {
     if (accessor->errorWord != kCvDPErrAttributeAbsent) return status;
+    // A printer without an extension module: no failure, and no error word left behind.
+    accessor->errorWord = wordBefore;
     HeySetString(&extensionModule, nullptr);
   }
   if (int32_t rc = CopyString(accessor, &extensionModuleRead, extensionModule, __LINE__)) {

@@ -173,25 +173,32 @@ TEST_F(PrinterIdentTest, EveryFailingCallEndsGetOrSet) {
     EXPECT_EQ(accessor_->errorWord, 0x30001u);
     TheFaults().Clear();
   }
-  const std::vector<const char*> setCalls = {
-      "CvDPASCreateRef", "CvDPNSrvCreateRef", "CvDPASAddAttribute", "CvDPASAddAttrValue",
-      "CvDPNSrvModifyAttrs", "CvDPPrtModifyAttrs"};
-  for (const char* call : setCalls) {
-    SCOPED_TRACE(call);
+  // The call and how many calls of that name succeed first.
+  const std::vector<std::pair<const char*, int>> setCalls = {
+      {"CvDPASCreateRef", 0},    {"CvDPPrtGetFQN", 0},      {"CvDPNSrvCreateRef", 0},
+      {"CvDPASAddAttribute", 0}, {"CvDPASAddAttrValue", 0}, {"CvDPNSrvModifyAttrs", 0},
+      {"CvDPASCreateRef", 1},    {"CvDPASAddAttribute", 2}, {"CvDPASAddAttrValue", 2},
+      {"CvDPPrtModifyAttrs", 0}};
+  for (auto [call, skip] : setCalls) {
+    // PB's directory write adds two attributes (description and location) with a value each.
+    const bool agentPhase = skip >= (std::string(call) == "CvDPASCreateRef" ? 1 : 2) ||
+                            std::string(call) == "CvDPPrtModifyAttrs";
+    SCOPED_TRACE(std::string(call) + " after " + std::to_string(skip));
     PrinterIdent ident(accessor_, Ref("PB"));
     ASSERT_EQ(ident.Get(), 0);
     HeySetString(&ident.location, "Changed");
     HeySetString(&ident.note, "Changed");
     const vesk::World before = scoped_.World();
-    TheFaults().FailNext(call, 77, 0x30001);
+    TheFaults().FailLater(call, skip, 77, 0x30001);
     EXPECT_EQ(ident.Set(), 77);
-    if (std::string(call) != "CvDPPrtModifyAttrs") {
-      EXPECT_EQ(scoped_.World(), before);
-    } else {
-      // The directory was written before the agent's write failed.
+    // A failure before the directory's write leaves everything; one after it leaves the
+    // directory changed and the agent as it was.
+    if (agentPhase) {
       EXPECT_EQ(Dir("CN=PB.O=Acme").attributes.at("Location")[0].text, "Changed");
-      EXPECT_EQ(Agent("PB").attributes, before.FindPrinter("PB")->attributes);
+    } else {
+      EXPECT_EQ(scoped_.World(), before);
     }
+    EXPECT_EQ(Agent("PB").attributes, before.FindPrinter("PB")->attributes);
     TheFaults().Clear();
     scoped_.World() = before;
   }
