@@ -24,14 +24,15 @@ inline constexpr uint32_t kCvDPMODSettingsNamed = 2;
 // A default-object selector: eight 32-bit words on the wire, zeroed and then filled by
 // kind. The union keeps each kind's payload in its own field, since pointers take 8 bytes.
 // The texts and the OID belong to the caller; the library only reads them.
+struct CvDPMODSettingsSelector {
+  uint32_t reserved[2];
+  uint32_t form;
+  CvDPText name;  // the printer's full directory name, for the named form
+};
 struct CvDPMODSelector {
   uint32_t kind;
   union {
-    struct {
-      uint32_t reserved[2];
-      uint32_t form;
-      CvDPText name;  // the printer's full directory name, for the named form
-    } settings;
+    CvDPMODSettingsSelector settings;
     CvDPNameOrOid named;
     CvDPText agent;
     CvDPWords88 input;  // a copy of the input value (type 88); its number is words[2]
