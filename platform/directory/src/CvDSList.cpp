@@ -38,18 +38,25 @@ bool Below(const NameComponents& name, const NameComponents& parent) {
   return true;
 }
 
-// The objects directly below `parent` (empty for the root), in the world's order, each with
-// the count of objects directly below it. One pass over the tree: an object one level
-// deeper than the listed ones is counted for the listed object it lies under.
-void Collect(const vesk::World& world, const NameComponents& parent, const std::string* classFilter,
-             Types types, std::vector<CvDSBuffer::ListedObject>& out) {
+// The objects directly below `parent` (stored as `parentName`; both empty for the root), in
+// the world's order, each with the count of objects directly below it. One pass over the
+// tree: an object one level deeper than the listed ones counts for the one it lies under.
+void Collect(const vesk::World& world, const NameComponents& parent, std::string_view parentName,
+             const std::string* classFilter, Types types,
+             std::vector<CvDSBuffer::ListedObject>& out) {
   const size_t depth = parent.size() + 1;
+  const std::string parentKey = parent.empty() ? std::string() : StoredValuesKey(parentName, 0);
   std::vector<NameComponent> leaves;  // of out, by index
-  std::unordered_multimap<std::u16string, size_t> byKey;
   std::vector<NameComponent> grandchildParents;
   for (const vesk::DirectoryObject& object : world.directory) {
     const size_t count = ComponentCount(object.name);
     if (count != depth && count != depth + 1) continue;
+    if (!parentKey.empty()) {
+      // Most objects of a large tree lie under other containers: a look at their values
+      // spares parsing them.
+      const std::string key = StoredValuesKey(object.name, count - parent.size());
+      if (!key.empty() && key != parentKey) continue;
+    }
     NameComponents components = StoredComponents(object);
     if (components.size() != count || !Below(components, parent)) continue;
     if (count == depth + 1) {
@@ -58,11 +65,13 @@ void Collect(const vesk::World& world, const NameComponents& parent, const std::
     }
     if (classFilter != nullptr && !vesk::NamesEqual(object.className, *classFilter)) continue;
     InferTypes(components);
-    byKey.emplace(MatchKey(components.front()), out.size());
     leaves.push_back(components.front());
     out.push_back(
         {FormatName({components.front()}, types), FromUtf8(object.className), object.id, 0});
   }
+  if (grandchildParents.empty()) return;
+  std::unordered_multimap<std::u16string, size_t> byKey;
+  for (size_t i = 0; i < leaves.size(); ++i) byKey.emplace(MatchKey(leaves[i]), i);
   for (const NameComponent& component : grandchildParents) {
     auto [first, last] = byKey.equal_range(MatchKey(component));
     for (auto it = first; it != last; ++it) {
@@ -100,16 +109,18 @@ int32_t Start(CvDSContext_T handle, const Context& context, const char16_t* pare
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   if (!InTree(*world, context)) return kCvDSErrNoSuchEntry;
   // The root is no stored object; every other container must be one.
+  std::string_view storedParent;
   if (!parent.empty()) {
     const vesk::DirectoryObject* object = FindObject(*world, parent);
     if (object == nullptr) return kCvDSErrNoSuchEntry;
     parent = StoredComponents(*object);
+    storedParent = object->name;
   }
   state = std::make_shared<Iteration>();
   state->context = handle;
   state->operation = kCvDSOpList;
-  Collect(*world, parent, classFilter != nullptr ? &filter : nullptr, context.ReturnedTypes(),
-          state->objects);
+  Collect(*world, parent, storedParent, classFilter != nullptr ? &filter : nullptr,
+          context.ReturnedTypes(), state->objects);
   return kCvDSOk;
 }
 

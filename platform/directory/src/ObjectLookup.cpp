@@ -20,19 +20,27 @@ std::string AsciiKey(std::string_view value) {
   return key;
 }
 
+// The component of a stored name that begins at `start`: its value as AsciiKey gives it,
+// and in *end where the component ends (its closing period or the name's end).
+std::string ComponentKey(std::string_view name, size_t start, size_t* end) {
+  size_t at = start;
+  size_t equals = std::string_view::npos;
+  for (; at < name.size() && name[at] != '.'; ++at) {
+    if (name[at] == '\\') {
+      ++at;
+    } else if (name[at] == '=' && equals == std::string_view::npos) {
+      equals = at;
+    }
+  }
+  *end = std::min(at, name.size());
+  const size_t value = equals == std::string_view::npos ? start : equals + 1;
+  return AsciiKey(name.substr(value, *end - value));
+}
+
 // The stored name's most specific value, as AsciiKey gives it.
 std::string StoredLeafKey(std::string_view name) {
   size_t end = 0;
-  size_t equals = std::string_view::npos;
-  for (; end < name.size() && name[end] != '.'; ++end) {
-    if (name[end] == '\\') {
-      ++end;
-    } else if (name[end] == '=' && equals == std::string_view::npos) {
-      equals = end;
-    }
-  }
-  const size_t start = equals == std::string_view::npos ? 0 : equals + 1;
-  return AsciiKey(name.substr(start, std::min(end, name.size()) - start));
+  return ComponentKey(name, 0, &end);
 }
 
 }  // namespace
@@ -40,6 +48,27 @@ std::string StoredLeafKey(std::string_view name) {
 bool InTree(const World& world, const Context& context) {
   if (context.treeName.empty() || world.tree.empty()) return true;
   return NamesEqual(ToUtf8(context.treeName), world.tree);
+}
+
+std::string StoredValuesKey(std::string_view name, size_t skip) {
+  size_t start = 0;
+  for (; skip > 0 && start < name.size(); ++start) {
+    if (name[start] == '\\') {
+      ++start;
+    } else if (name[start] == '.') {
+      --skip;
+    }
+  }
+  std::string key;
+  for (;;) {
+    size_t end = 0;
+    const std::string component = ComponentKey(name, start, &end);
+    if (component.empty()) return {};
+    key += component;
+    if (end >= name.size()) return key;
+    key.push_back('.');
+    start = end + 1;
+  }
 }
 
 NameComponents StoredComponents(const DirectoryObject& object) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ContextTable.h"
 #include "DirectoryName.h"
@@ -13,6 +14,12 @@ namespace vesk::directory {
 // The components of an object's stored name ("CN=Printer1.OU=Sales.O=Acme"); empty
 // when the stored name is malformed.
 NameComponents StoredComponents(const DirectoryObject& object);
+
+// A quick key of a stored name's components after the first `skip`: their values without
+// escapes, ASCII letters lower-cased, types left out (an untyped component matches any
+// type), joined by periods. Names that match have equal keys; empty when a value is not
+// plain ASCII, for such names must be compared in full.
+std::string StoredValuesKey(std::string_view name, size_t skip);
 
 // The object whose name matches `full`; an untyped component matches any type. When
 // several do, the one whose types the positions imply wins. Null when none.

@@ -109,6 +109,22 @@ TEST_F(CvDSListTest, LargerThanOneBufferArrivesOverSeveralRounds) {
   }
 }
 
+TEST_F(CvDSListTest, StoredNamesMatchWithoutRegardToTypesCaseOrEscapes) {
+  auto add = [&](std::string name) {
+    world_.World().directory.push_back({std::move(name), "User", world_.World().AllocateId(), {}});
+  };
+  add("CN=m1.sales.ACME");
+  add("CN=m2.OU=S\\ales.O=Acme");
+  add("CN=m3.OU=Sales.O=Acme.O=Other");  // deeper, elsewhere
+  add("CN=m4.OU=Sale.O=Acme");
+  add("CN=m5.OU=Sales\\.x.O=Acme");
+  std::vector<Listed> listed;
+  ASSERT_EQ(ListAll(u".Sales.Acme", nullptr, 4096, listed), kCvDSOk);
+  std::vector<std::u16string> names;
+  for (const Listed& l : listed) names.push_back(l.name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"alice", u"P1", u"m1", u"m2"}));
+}
+
 TEST_F(CvDSListTest, ClassFilter) {
   const std::u16string tooLong(kCvDSMaxAttrNameChars + 1, u'c');
   const struct {
