@@ -15,9 +15,10 @@ struct AgentFacts {
   std::string manager;  // the manager that hosts it
   std::string state;
 };
-// FIXME: read through the client interface once the printer family reads an agent's
-// attributes (manager name, entry 4; printer state, entry 109). `fullName` is what
-// CvDPPrtGetFQN gives: the directory name, or the service name without one.
+// FIXME: read through CvDPPrtGetAttributeSet once an agent's attribute set carries its
+// manager's name (entry 4) and its state (entry 109) for every agent; today the set holds
+// only the attributes stored with it, and the world keeps manager and state beside them.
+// `fullName` is what CvDPPrtGetFQN gives: the directory name, or the service name without one.
 AgentFacts PrinterAgentFacts(std::string_view fullName);
 
 struct ManagerFacts {
