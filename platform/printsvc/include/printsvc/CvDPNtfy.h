@@ -60,3 +60,48 @@ CvDPStatus CvDPNtfyGetProfileId(AccessorRef_T accessor, CvDPRef_T profile, uint3
 // Removes the profile behind `profile` from its printer; the reference stays the caller's.
 // A profile already gone: kCvDPErrNoSuchObject. The change is saved with the world.
 CvDPStatus CvDPNtfyRemoveProfile(AccessorRef_T accessor, CvDPRef_T profile);
+
+// A delivery method as the notification service describes it: its identifier (a
+// name-or-OID: kind 1 an OID, kind 2 a name), its name and the second text the service
+// keeps with it (empty when none).
+struct CvDPNtfyMethodInfo {
+  CvDPNameOrOid method;
+  CvDPText name;
+  CvDPText secondText;
+};
+
+// Every language selector these calls take; the service keeps its texts in one language.
+inline constexpr int32_t kCvDPNtfyAnyLanguage = -1;
+
+// Lists the delivery methods the service behind `ref` offers, in its order, with (index,
+// count, CvDPNtfyMethodInfo*) items; see CvDPLib.h. A service that does not answer
+// (broker not running, service disabled): kCvDPErrNoConnection.
+CvDPStatus CvDPNtfyListMethods(AccessorRef_T accessor, CvDPRef_T ref, int32_t language,
+                               CvDPListCallback_T callback, void* context);
+
+// Makes the service offer the delivery method named `name` (case-blind): a method it knows
+// but does not offer is offered again with its identifier and texts; an unknown name
+// becomes a new method identified by that name. A method already offered:
+// kCvDPErrMethodOffered. Out: *method, the method's identifier (a type-38 payload freed with
+// CvDPAUtilFreeDataType). Saved with the world; undone when it cannot be saved.
+inline constexpr uint32_t kCvDPErrMethodOffered = 0xE0101;
+CvDPStatus CvDPNtfyAddMethod(AccessorRef_T accessor, CvDPRef_T ref, const CvDPText* name,
+                             CvDPNameOrOid** method);
+
+// Stops offering the method identified by `method`. A method not offered:
+// kCvDPErrNoSuchObject. Saved with the world; undone when it cannot be saved.
+CvDPStatus CvDPNtfyRemoveMethod(AccessorRef_T accessor, CvDPRef_T ref,
+                                const CvDPNameOrOid* method);
+
+// Makes a reference to the offered method identified by `method` of the service behind
+// `ref`. A method not offered: kCvDPErrNoSuchObject. Out: *out, released with
+// CvDPNtfyReleaseMethodInfoRef.
+CvDPStatus CvDPNtfyCreateMethodInfoRef(AccessorRef_T accessor, CvDPRef_T ref,
+                                       const CvDPNameOrOid* method, int32_t language,
+                                       CvDPRef_T* out);
+CvDPStatus CvDPNtfyReleaseMethodInfoRef(AccessorRef_T accessor, CvDPRef_T* info);
+
+// The delivery information of the method behind `info`. Out: *out, one block freed with
+// CvDPLibFree. A method no longer offered: kCvDPErrNoSuchObject.
+CvDPStatus CvDPNtfyGetDeliveryMethodInfo(AccessorRef_T accessor, CvDPRef_T info,
+                                         CvDPNtfyMethodInfo** out);

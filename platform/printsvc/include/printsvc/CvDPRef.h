@@ -19,6 +19,7 @@ enum CvDPRefKind : uint32_t {
   kCvDPRefJob = 8,           // a job of a printer (CvDPJob...)
   kCvDPRefDocument = 9,      // a document of a job (CvDPDoc...)
   kCvDPRefProfile = 10,      // a notification profile
+  kCvDPRefMethodInfo = 11,   // a delivery method of a notification service
 };
 
 // 0 when `ref` is a live reference of `kind` (kind 0 accepts any kind) whose object still
