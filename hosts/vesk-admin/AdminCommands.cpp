@@ -10,6 +10,7 @@
 #include "AttrCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
+#include "BrokerCommands.h"
 #include "ManagerCommands.h"
 #include "DirectoryTree.h"
 #include "ServiceObjects.h"
@@ -134,6 +135,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : AttrCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : BrokerCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -202,6 +204,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunAttrCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunBrokerCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

@@ -1,0 +1,247 @@
+#include "BrokerCommands.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "printsvc/CvDP.h"
+#include "printsvc/CvDPBrk.h"
+#include "services/BrokerIdent.h"
+#include "services/BrokerNOTI.h"
+#include "services/BrokerSRS.h"
+#include "services/ResStatus.h"
+
+namespace vesk::admin {
+
+namespace {
+
+struct Usage : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+constexpr const char* kUsage =
+    "usage: broker show|servers|methods|enable|disable BROKER [SERVICE]";
+
+struct BrokerLine {
+  std::string world;
+  std::string state;
+  std::vector<std::string> words;  // "broker" and its arguments
+};
+
+// --world and --state take a value, as the next word or after "="; other words are kept.
+BrokerLine ParseLine(const std::vector<std::string>& args) {
+  BrokerLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string* slot = arg.starts_with("--world") ? &line.world
+                        : arg.starts_with("--state") ? &line.state
+                                                     : nullptr;
+    if (slot == nullptr) {
+      if (arg.starts_with("--")) throw Usage("unknown option " + arg);
+      line.words.push_back(std::move(arg));
+      continue;
+    }
+    size_t eq = arg.find('=');
+    if (eq == std::string::npos && arg.size() != 7) throw Usage("unknown option " + arg);
+    *slot = eq != std::string::npos ? arg.substr(eq + 1) : i + 1 < args.size() ? args[++i] : "";
+    if (slot->empty()) throw Usage(arg.substr(0, 7) + " needs a value");
+  }
+  return line;
+}
+
+// A failed call, with what the accessor's error record says.
+[[noreturn]] void Refused(AccessorRef_T accessor, const std::string& what, int32_t status) {
+  char text[256];
+  const char* module = accessor->moduleName != nullptr && accessor->moduleName[0] != '\0'
+                           ? accessor->moduleName
+                           : "no module";
+  std::snprintf(text, sizeof text, "%s failed with status %d (error word 0x%X, line %u, %s)",
+                what.c_str(), status, accessor->errorWord, accessor->line, module);
+  throw std::runtime_error(text);
+}
+
+std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none)"; }
+
+const char* StatusText(int32_t rc, uint32_t status) {
+  if (rc != 0) return "not answering";
+  if (status == kCvDPBrkServiceEnabled) return "enabled";
+  if (status == kCvDPBrkServiceDisabled) return "disabled";
+  return "unknown";
+}
+
+uint32_t ServiceOf(const std::string& word) {
+  if (word == "registry") return kCvDPBrkServiceRegistry;
+  if (word == "notification") return kCvDPBrkServiceNotification;
+  if (word == "resource") return kCvDPBrkServiceResource;
+  throw Usage("SERVICE is registry, notification or resource, not " + word);
+}
+
+uint32_t ServerTypeOf(const std::string& word) {
+  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) {
+    throw Usage("TYPE is a number, not " + word);
+  }
+  return static_cast<uint32_t>(std::stoul(word));
+}
+
+void Show(AccessorRef_T accessor, CvDPRef_T broker, const std::string& name, std::ostream& out) {
+  BrokerIdent ident(accessor, broker);
+  if (int32_t rc = ident.Get()) Refused(accessor, "BrokerIdent::Get", rc);
+  uint32_t registry = ~0u, notification = ~0u, resource = ~0u;
+  int32_t registryRc = BrokerSRS(accessor, broker, 0).GetStatus(&registry);
+  int32_t notificationRc = HeyGetBrokerServiceStatus(accessor, broker, kCvDPBrkServiceNotification,
+                                                     &notification);
+  int32_t resourceRc = HeyGetResStatus(accessor, broker, &resource);
+  out << "Broker " << name << "\n"
+      << Columns({{"Server name", Text(ident.serverName)},
+                  {"Description", Text(ident.description)},
+                  {"Location", Text(ident.location)},
+                  {"Running", ident.running ? "yes" : "no"},
+                  {"Service registry", StatusText(registryRc, registry)},
+                  {"Notification", StatusText(notificationRc, notification)},
+                  {"Resources", StatusText(resourceRc, resource)}},
+                 2);
+}
+
+void Servers(AccessorRef_T accessor, CvDPRef_T broker, uint32_t type, std::ostream& out) {
+  BrokerSRS srs(accessor, broker, type);
+  if (int32_t rc = srs.GetList()) Refused(accessor, "BrokerSRS::GetList", rc);
+  out << "Servers of type " << type << " (" << srs.GetServiceCount() << ")\n";
+  if (srs.GetServiceCount() == 0) return;
+  std::vector<std::vector<std::string>> rows{{"NAME", "NUMBER", "ADDRESS"}};
+  // The list keeps the newest first: print in the registry's order.
+  for (int32_t i = srs.GetServiceCount() - 1; i >= 0; --i) {
+    const BrokerServer* s = srs.GetService(i);
+    rows.push_back({Text(s->name), std::to_string(s->number), Text(s->address)});
+  }
+  out << Columns(rows, 2);
+}
+
+void Methods(AccessorRef_T accessor, CvDPRef_T broker, const std::vector<std::string>& w,
+             std::ostream& out) {
+  BrokerNOTI noti(accessor, broker);
+  if (!noti.valid) Refused(accessor, "BrokerNOTI", -1);
+  if (int32_t rc = noti.GetList()) Refused(accessor, "BrokerNOTI::GetList", rc);
+  if (w.size() == 5) {
+    const std::string& method = w[4];
+    if (w[3] == "add") {
+      if (noti.Add(method.c_str()) == nullptr) Refused(accessor, "broker methods add " + method, -1);
+      out << method << ": added\n";
+    } else if (w[3] == "delete") {
+      if (int32_t rc = noti.Delete(method.c_str())) {
+        Refused(accessor, "broker methods delete " + method, rc);
+      }
+      out << method << ": deleted\n";
+    } else {
+      throw Usage(kUsage);
+    }
+    return;
+  }
+  out << "Delivery methods (" << noti.GetMethodCount() << ")\n";
+  if (noti.GetMethodCount() == 0) return;
+  std::vector<std::vector<std::string>> rows{{"NAME", "DETAIL"}};
+  for (int32_t i = noti.GetMethodCount() - 1; i >= 0; --i) {
+    const BrokerMethod* m = noti.GetMethod(i);
+    rows.push_back({Text(m->name), Text(m->secondText)});
+  }
+  out << Columns(rows, 2);
+}
+
+void Switch(AccessorRef_T accessor, CvDPRef_T broker, bool enable, uint32_t service,
+            const std::string& word, std::ostream& out) {
+  int32_t rc = 0;
+  if (service == kCvDPBrkServiceRegistry) {
+    BrokerSRS srs(accessor, broker, 0);
+    rc = enable ? srs.Enable() : srs.Disable();
+  } else if (service == kCvDPBrkServiceNotification) {
+    BrokerNOTI noti(accessor, broker);
+    rc = enable ? noti.Enable() : noti.Disable();
+  } else {
+    rc = enable ? CvDPBrkEnableService(accessor, broker, service)
+                : CvDPBrkDisableService(accessor, broker, service);
+  }
+  const std::string verb = enable ? "enable" : "disable";
+  if (rc != 0) Refused(accessor, "broker " + verb + " " + word, rc);
+  out << word << ": " << verb << "d\n";
+}
+
+int RunBroker(const BrokerLine& line, std::ostream& out) {
+  const std::vector<std::string>& w = line.words;
+  if (w.size() < 3) throw Usage(kUsage);
+  const std::string& verb = w[1];
+  const bool switches = verb == "enable" || verb == "disable";
+  const size_t most = verb == "methods" ? 5 : verb == "servers" || switches ? 4 : 3;
+  const size_t least = switches ? 4 : 3;
+  if ((verb != "show" && verb != "servers" && verb != "methods" && !switches) ||
+      w.size() < least || w.size() > most || (verb == "methods" && w.size() == 4)) {
+    throw Usage(kUsage);
+  }
+  // Check the words before touching the world.
+  const uint32_t service = switches ? ServiceOf(w[3]) : 0;
+  const uint32_t type = verb == "servers" && w.size() == 4 ? ServerTypeOf(w[3]) : 0;
+
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  AccessorRef_T accessor = session.Accessor();
+  std::u16string name = ToUtf16(w[2]);
+  CvDPFullName full{0, name.data(), nullptr};
+  CvDPRef_T ref = nullptr;
+  if (int32_t rc = CvDPBrkCreateRefBasedOnFQN(accessor, &full, &ref)) {
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw Usage("no broker " + w[2]);
+    Refused(accessor, "CvDPBrkCreateRefBasedOnFQN", rc);
+  }
+  struct Release {
+    AccessorRef_T accessor;
+    CvDPRef_T ref;
+    ~Release() { CvDPBrkReleaseRef(accessor, &ref); }
+  } release{accessor, ref};
+  if (verb == "show") {
+    Show(accessor, ref, w[2], out);
+  } else if (verb == "servers") {
+    Servers(accessor, ref, type, out);
+  } else if (verb == "methods") {
+    Methods(accessor, ref, w, out);
+  } else {
+    Switch(accessor, ref, verb == "enable", service, w[3], out);
+  }
+  return kExitOk;
+}
+
+std::string CommandWord(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--world" || args[i] == "--state") {
+      ++i;
+    } else if (!args[i].starts_with("-")) {
+      return args[i];
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<int> RunBrokerCommand(const std::vector<std::string>& args, std::ostream& out,
+                                    std::ostream& err) {
+  if (CommandWord(args) != "broker") return std::nullopt;
+  try {
+    return RunBroker(ParseLine(args), out);
+  } catch (const Usage& e) {
+    err << "vesk-admin: broker: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "vesk-admin: broker: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}
+
+std::vector<std::vector<std::string>> BrokerCommandRows() {
+  return {{"broker show BROKER", "identity of a broker, whether it runs, its services' status"},
+          {"broker servers BROKER [TYPE]", "the registry's servers of TYPE (default 0)"},
+          {"broker methods BROKER [add|delete METHOD]", "the notification delivery methods"},
+          {"broker enable|disable BROKER SERVICE",
+           "registry, notification or resource; saved with the world"}};
+}
+
+}  // namespace vesk::admin
