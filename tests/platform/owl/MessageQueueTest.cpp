@@ -120,8 +120,10 @@ TEST(PostFromThreadTest, PostToAWindowDestroyedMeanwhileIsDroppedWithoutHarm) {
   ASSERT_TRUE(w->Create());
   HWND h = w->GetHandle();
   std::atomic<bool> stop{false};
+  // Bounded: a poster that outruns the pumps would make each pump's batch larger than the
+  // last, and a loaded machine would never get through fifty of them.
   std::thread poster([&] {
-    while (!stop) PostMessage(h, kMsg, 1, 0);
+    for (int posted = 0; !stop && posted < 100000; ++posted) PostMessage(h, kMsg, 1, 0);
   });
   for (int i = 0; i < 50; ++i) owl::PumpWaitingMessages();
   delete w;
