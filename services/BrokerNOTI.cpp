@@ -192,7 +192,7 @@ int32_t BrokerNOTI::Delete(const char* name) {
   HeyListItem* item = nullptr;
   if (int32_t rc = list.Find(name, &item, HeyItemBrokerMethod)) return rc;
   auto* record = static_cast<BrokerMethod*>(item->payload);
-  if (record == nullptr || record->method == nullptr) {
+  if (record == nullptr || record->name == nullptr || record->method == nullptr) {
     return HeyRecordError(accessor, kErrUnhandledKind, __LINE__, kBrokModule);
   }
   if (CvDPNtfyRemoveMethod(accessor, notiRef, record->method) != 0) {

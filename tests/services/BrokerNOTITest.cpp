@@ -1,6 +1,7 @@
 #include "services/BrokerNOTI.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,19 @@ TEST_F(BrokerNOTITest, AFailedCallIsRetriedOnceThroughARenewedReference) {
   // A second failure is the caller's.
   TheFaults().FailNext("CvDPNtfyListMethods", 0x30001, 0x30001, 2);
   EXPECT_EQ(noti.GetList(), 0x30001);
+}
+
+TEST_F(BrokerNOTITest, AServiceRestartedSinceTheReferenceWasMadeIsReachedAgain) {
+  BrokerNOTI noti(accessor_, broker_);
+  ASSERT_EQ(noti.GetList(), 0);
+  // A new world generation: every reference made before it is stale.
+  InstallWorld(std::make_shared<vesk::World>(scoped_.World()));
+  ASSERT_EQ(noti.GetList(), 0) << std::hex << accessor_->errorWord;
+  EXPECT_EQ(noti.GetMethodCount(), 2);
+  ASSERT_NE(noti.Add("Mail"), nullptr) << std::hex << accessor_->errorWord;
+  InstallWorld(std::make_shared<vesk::World>(*CurrentWorld()));
+  EXPECT_EQ(noti.Delete("Mail"), 0) << std::hex << accessor_->errorWord;
+  EXPECT_EQ(noti.GetMethodCount(), 2);
 }
 
 TEST_F(BrokerNOTITest, AddAsksTheServiceOnlyForMethodsNotListed) {
