@@ -64,8 +64,9 @@ void Collect(const vesk::World& world, const NameComponents& parent, std::string
       continue;
     }
     if (classFilter != nullptr && !vesk::NamesEqual(object.className, *classFilter)) continue;
-    InferTypes(components);
+    // Kept as stored: deeper names compare with the stored form, whose types may be absent.
     leaves.push_back(components.front());
+    InferTypes(components);
     out.push_back(
         {FormatName({components.front()}, types), FromUtf8(object.className), object.id, 0});
   }

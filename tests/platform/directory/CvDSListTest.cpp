@@ -118,11 +118,14 @@ TEST_F(CvDSListTest, StoredNamesMatchWithoutRegardToTypesCaseOrEscapes) {
   add("CN=m3.OU=Sales.O=Acme.O=Other");  // deeper, elsewhere
   add("CN=m4.OU=Sale.O=Acme");
   add("CN=m5.OU=Sales\\.x.O=Acme");
+  add("m6.Sales.Acme");
+  add("CN=sub.OU=m6.OU=Sales.O=Acme");  // counts for m6, stored without the implied CN=
   std::vector<Listed> listed;
   ASSERT_EQ(ListAll(u".Sales.Acme", nullptr, 4096, listed), kCvDSOk);
-  std::vector<std::u16string> names;
-  for (const Listed& l : listed) names.push_back(l.name);
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"alice", u"P1", u"m1", u"m2"}));
+  std::vector<std::pair<std::u16string, uint32_t>> names;
+  for (const Listed& l : listed) names.emplace_back(l.name, l.subordinates);
+  EXPECT_EQ(names, (std::vector<std::pair<std::u16string, uint32_t>>{
+                       {u"alice", 0}, {u"P1", 0}, {u"m1", 0}, {u"m2", 0}, {u"m6", 1}}));
 }
 
 TEST_F(CvDSListTest, ClassFilter) {
