@@ -49,6 +49,37 @@ bool BrokerAnswers(AccessorRef_T accessor, CvDPRef_T broker) {
   return true;
 }
 
+struct ServiceStates {
+  bool registry = false;
+  bool notification = false;
+  bool resource = false;
+};
+
+int32_t CollectService(AccessorRef_T, void* context, uint32_t, uint32_t, void* item) {
+  if (item == nullptr) return 0;  // the closing call
+  const auto* info = static_cast<const CvDPBrkServiceInfo*>(item);
+  auto* states = static_cast<ServiceStates*>(context);
+  const bool enabled = info->status == kCvDPBrkServiceEnabled;
+  if (info->serviceType == kCvDPBrkServiceRegistry) states->registry = enabled;
+  if (info->serviceType == kCvDPBrkServiceNotification) states->notification = enabled;
+  if (info->serviceType == kCvDPBrkServiceResource) states->resource = enabled;
+  return 0;
+}
+
+// The states of a broker's three services: listed by the broker while it runs; a stopped
+// one answers nothing, so its states come from the world.
+ServiceStates BrokerServices(AccessorRef_T accessor, CvDPRef_T broker, bool running,
+                             const std::string& fullName) {
+  ServiceStates states;
+  if (running) {
+    Check(CvDPBrkListServices(accessor, broker, 0, CollectService, &states),
+          "CvDPBrkListServices");
+    return states;
+  }
+  const BrokerFacts facts = BrokerFactsOf(fullName);
+  return {facts.registry, facts.notification, facts.resource};
+}
+
 std::vector<std::u16string> ListNames(AccessorRef_T accessor, CvDPNSrvObjType_T type) {
   std::vector<std::u16string> names;
   Check(CvDPNSrvListObjects(accessor, type, CollectName, &names), "CvDPNSrvListObjects");
@@ -184,10 +215,11 @@ std::vector<BrokerRow> ReadBrokers(AccessorRef_T accessor, CvDSContext_T context
   std::vector<BrokerRow> rows;
   ForEachObject(accessor, context, kCvDPNSrvBroker, kBrokers,
                 [&](const Ref& ref, const Listed& listed) {
-                  BrokerFacts f = BrokerFactsOf(listed.fullName);
-                  rows.push_back({listed.name, listed.directoryName,
-                                  BrokerAnswers(accessor, ref.Get()), f.registry,
-                                  f.notification, f.resource});
+                  const bool running = BrokerAnswers(accessor, ref.Get());
+                  const ServiceStates services =
+                      BrokerServices(accessor, ref.Get(), running, listed.fullName);
+                  rows.push_back({listed.name, listed.directoryName, running, services.registry,
+                                  services.notification, services.resource});
                 });
   return rows;
 }

@@ -35,8 +35,8 @@ struct BrokerFacts {
   bool notification = false;
   bool resource = false;
 };
-// FIXME: read through the client interface once the broker family gives the status of
-// each of its three services.
+// FIXME: read through the client interface once the broker family tells the states of a
+// stopped broker's three services; CvDPBrkListServices answers only while it runs.
 BrokerFacts BrokerFactsOf(std::string_view fullName);
 
 }  // namespace vesk::admin
