@@ -9,6 +9,7 @@
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
+#include "CommandLine.h"
 #include "attributes/AttrAccess.h"
 #include "attributes/AvpValue.h"
 #include "attributes/PropertyList.h"
@@ -20,10 +21,6 @@ namespace vesk::admin {
 namespace {
 
 // A usage or input problem: reported with exit status kExitUsage, nothing written.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Line {
   std::string world;
@@ -69,17 +66,6 @@ Line ParseLine(const std::vector<std::string>& args) {
 }
 
 // The first word that is not an option or an option's value.
-std::string CommandWord(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--world" || a == "--state" || a == "--job") {
-      ++i;
-    } else if (!a.starts_with("-")) {
-      return a;
-    }
-  }
-  return {};
-}
 
 std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t limit) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -370,9 +356,9 @@ int Props(const AdminSession& session, const Line& line, std::ostream& out) {
 
 std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ostream& out,
                                   std::ostream& err) {
-  const std::string command = CommandWord(args);
+  const std::string command = CommandWord(args, {"--job"});
   if (command != "attr" && command != "props") return std::nullopt;
-  try {
+  return RunReportingErrors(command, err, [&]() -> int {
     Line line = ParseLine(args);
     if (command == "attr" &&
         (line.words.size() < 2 || (line.words[1] != "get" && line.words[1] != "set"))) {
@@ -387,13 +373,7 @@ std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ost
     Line sub = line;
     sub.words.erase(sub.words.begin());
     return sub.words[0] == "get" ? AttrGet(session, sub, out, err) : AttrSet(session, sub, out);
-  } catch (const UsageError& e) {
-    err << "vesk-admin: " << command << ": " << e.what() << "\n";
-    return kExitUsage;
-  } catch (const std::exception& e) {
-    err << "vesk-admin: " << command << ": " << e.what() << "\n";
-    return kExitFailed;
-  }
+  });
 }
 
 std::vector<std::vector<std::string>> AttrCommandRows() {

@@ -1,12 +1,11 @@
 #include "BrokerCommands.h"
 
-#include <cstdio>
-#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
+#include "CommandLine.h"
 #include "printsvc/CvDP.h"
 #include "printsvc/CvDPBrk.h"
 #include "services/BrokerIdent.h"
@@ -17,10 +16,6 @@
 namespace vesk::admin {
 
 namespace {
-
-struct Usage : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 constexpr const char* kUsage =
     "usage: broker show|servers|methods|enable|disable BROKER [SERVICE]";
@@ -40,27 +35,16 @@ BrokerLine ParseLine(const std::vector<std::string>& args) {
                         : arg.starts_with("--state") ? &line.state
                                                      : nullptr;
     if (slot == nullptr) {
-      if (arg.starts_with("--")) throw Usage("unknown option " + arg);
+      if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
       line.words.push_back(std::move(arg));
       continue;
     }
     size_t eq = arg.find('=');
-    if (eq == std::string::npos && arg.size() != 7) throw Usage("unknown option " + arg);
+    if (eq == std::string::npos && arg.size() != 7) throw UsageError("unknown option " + arg);
     *slot = eq != std::string::npos ? arg.substr(eq + 1) : i + 1 < args.size() ? args[++i] : "";
-    if (slot->empty()) throw Usage(arg.substr(0, 7) + " needs a value");
+    if (slot->empty()) throw UsageError(arg.substr(0, 7) + " needs a value");
   }
   return line;
-}
-
-// A failed call, with what the accessor's error record says.
-[[noreturn]] void Refused(AccessorRef_T accessor, const std::string& what, int32_t status) {
-  char text[256];
-  const char* module = accessor->moduleName != nullptr && accessor->moduleName[0] != '\0'
-                           ? accessor->moduleName
-                           : "no module";
-  std::snprintf(text, sizeof text, "%s failed with status %d (error word 0x%X, line %u, %s)",
-                what.c_str(), status, accessor->errorWord, accessor->line, module);
-  throw std::runtime_error(text);
 }
 
 std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none)"; }
@@ -76,19 +60,19 @@ uint32_t ServiceOf(const std::string& word) {
   if (word == "registry") return kCvDPBrkServiceRegistry;
   if (word == "notification") return kCvDPBrkServiceNotification;
   if (word == "resource") return kCvDPBrkServiceResource;
-  throw Usage("SERVICE is registry, notification or resource, not " + word);
+  throw UsageError("SERVICE is registry, notification or resource, not " + word);
 }
 
 uint32_t ServerTypeOf(const std::string& word) {
   if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) {
-    throw Usage("TYPE is a number, not " + word);
+    throw UsageError("TYPE is a number, not " + word);
   }
   return static_cast<uint32_t>(std::stoul(word));
 }
 
 void Show(AccessorRef_T accessor, CvDPRef_T broker, const std::string& name, std::ostream& out) {
   BrokerIdent ident(accessor, broker);
-  if (int32_t rc = ident.Get()) Refused(accessor, "BrokerIdent::Get", rc);
+  if (int32_t rc = ident.Get()) ThrowCallFailure(accessor, "BrokerIdent::Get", rc);
   uint32_t registry = ~0u, notification = ~0u, resource = ~0u;
   int32_t registryRc = BrokerSRS(accessor, broker, 0).GetStatus(&registry);
   int32_t notificationRc = HeyGetBrokerServiceStatus(accessor, broker, kCvDPBrkServiceNotification,
@@ -107,7 +91,7 @@ void Show(AccessorRef_T accessor, CvDPRef_T broker, const std::string& name, std
 
 void Servers(AccessorRef_T accessor, CvDPRef_T broker, uint32_t type, std::ostream& out) {
   BrokerSRS srs(accessor, broker, type);
-  if (int32_t rc = srs.GetList()) Refused(accessor, "BrokerSRS::GetList", rc);
+  if (int32_t rc = srs.GetList()) ThrowCallFailure(accessor, "BrokerSRS::GetList", rc);
   out << "Servers of type " << type << " (" << srs.GetServiceCount() << ")\n";
   if (srs.GetServiceCount() == 0) return;
   std::vector<std::vector<std::string>> rows{{"NAME", "NUMBER", "ADDRESS"}};
@@ -122,20 +106,22 @@ void Servers(AccessorRef_T accessor, CvDPRef_T broker, uint32_t type, std::ostre
 void Methods(AccessorRef_T accessor, CvDPRef_T broker, const std::vector<std::string>& w,
              std::ostream& out) {
   BrokerNOTI noti(accessor, broker);
-  if (!noti.valid) Refused(accessor, "BrokerNOTI", -1);
-  if (int32_t rc = noti.GetList()) Refused(accessor, "BrokerNOTI::GetList", rc);
+  if (!noti.valid) ThrowCallFailure(accessor, "BrokerNOTI", -1);
+  if (int32_t rc = noti.GetList()) ThrowCallFailure(accessor, "BrokerNOTI::GetList", rc);
   if (w.size() == 5) {
     const std::string& method = w[4];
     if (w[3] == "add") {
-      if (noti.Add(method.c_str()) == nullptr) Refused(accessor, "broker methods add " + method, -1);
+      if (noti.Add(method.c_str()) == nullptr) {
+        ThrowCallFailure(accessor, "broker methods add " + method, -1);
+      }
       out << method << ": added\n";
     } else if (w[3] == "delete") {
       if (int32_t rc = noti.Delete(method.c_str())) {
-        Refused(accessor, "broker methods delete " + method, rc);
+        ThrowCallFailure(accessor, "broker methods delete " + method, rc);
       }
       out << method << ": deleted\n";
     } else {
-      throw Usage(kUsage);
+      throw UsageError(kUsage);
     }
     return;
   }
@@ -163,20 +149,20 @@ void Switch(AccessorRef_T accessor, CvDPRef_T broker, bool enable, uint32_t serv
                 : CvDPBrkDisableService(accessor, broker, service);
   }
   const std::string verb = enable ? "enable" : "disable";
-  if (rc != 0) Refused(accessor, "broker " + verb + " " + word, rc);
+  if (rc != 0) ThrowCallFailure(accessor, "broker " + verb + " " + word, rc);
   out << word << ": " << verb << "d\n";
 }
 
 int RunBroker(const BrokerLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  if (w.size() < 3) throw Usage(kUsage);
+  if (w.size() < 3) throw UsageError(kUsage);
   const std::string& verb = w[1];
   const bool switches = verb == "enable" || verb == "disable";
   const size_t most = verb == "methods" ? 5 : verb == "servers" || switches ? 4 : 3;
   const size_t least = switches ? 4 : 3;
   if ((verb != "show" && verb != "servers" && verb != "methods" && !switches) ||
       w.size() < least || w.size() > most || (verb == "methods" && w.size() == 4)) {
-    throw Usage(kUsage);
+    throw UsageError(kUsage);
   }
   // Check the words before touching the world.
   const uint32_t service = switches ? ServiceOf(w[3]) : 0;
@@ -189,8 +175,8 @@ int RunBroker(const BrokerLine& line, std::ostream& out) {
   CvDPFullName full{0, name.data(), nullptr};
   CvDPRef_T ref = nullptr;
   if (int32_t rc = CvDPBrkCreateRefBasedOnFQN(accessor, &full, &ref)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw Usage("no broker " + w[2]);
-    Refused(accessor, "CvDPBrkCreateRefBasedOnFQN", rc);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no broker " + w[2]);
+    ThrowCallFailure(accessor, "CvDPBrkCreateRefBasedOnFQN", rc);
   }
   struct Release {
     AccessorRef_T accessor;
@@ -209,31 +195,14 @@ int RunBroker(const BrokerLine& line, std::ostream& out) {
   return kExitOk;
 }
 
-std::string CommandWord(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--world" || args[i] == "--state") {
-      ++i;
-    } else if (!args[i].starts_with("-")) {
-      return args[i];
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 std::optional<int> RunBrokerCommand(const std::vector<std::string>& args, std::ostream& out,
                                     std::ostream& err) {
   if (CommandWord(args) != "broker") return std::nullopt;
-  try {
+  return RunReportingErrors("broker", err, [&]() -> int {
     return RunBroker(ParseLine(args), out);
-  } catch (const Usage& e) {
-    err << "vesk-admin: broker: " << e.what() << "\n";
-    return kExitUsage;
-  } catch (const std::exception& e) {
-    err << "vesk-admin: broker: " << e.what() << "\n";
-    return kExitFailed;
-  }
+  });
 }
 
 std::vector<std::vector<std::string>> BrokerCommandRows() {

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
+#include "CommandLine.h"
 #include "printsvc/CvDP.h"
 #include "services/VesmIdent.h"
 #include "services/VesmVPList.h"
@@ -17,11 +17,6 @@
 namespace vesk::admin {
 
 namespace {
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 constexpr const char* kUsage =
     "usage: manager show|agents MANAGER, or manager "
@@ -79,14 +74,7 @@ const char* Reason(uint32_t word) {
 
 // A failed wrapper call, with what the accessor's error record says.
 [[noreturn]] void Fail(AccessorRef_T accessor, const std::string& what, int32_t status) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%s%s failed with status %d (error word 0x%X, line %u, %s)",
-                Reason(accessor->errorWord), what.c_str(), status, accessor->errorWord,
-                accessor->line,
-                accessor->moduleName != nullptr && accessor->moduleName[0] != '\0'
-                    ? accessor->moduleName
-                    : "no module");
-  throw std::runtime_error(text);
+  ThrowCallFailure(accessor, Reason(accessor->errorWord) + what, status);
 }
 
 // The manager reference of one run, released when the run ends.
@@ -206,32 +194,14 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
   return kExitOk;
 }
 
-std::string CommandWord(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (std::find(std::begin(kOptions), std::end(kOptions), arg) != std::end(kOptions)) {
-      ++i;  // its value
-    } else if (!arg.starts_with("-")) {
-      return arg;
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 std::optional<int> RunManagerCommand(const std::vector<std::string>& args, std::ostream& out,
                                      std::ostream& err) {
-  if (CommandWord(args) != "manager") return std::nullopt;
-  try {
+  if (CommandWord(args, {"--message", "--type"}) != "manager") return std::nullopt;
+  return RunReportingErrors("manager", err, [&]() -> int {
     return RunManager(SplitLine(args), out);
-  } catch (const UsageError& e) {
-    err << "vesk-admin: manager: " << e.what() << "\n";
-    return kExitUsage;
-  } catch (const std::exception& e) {
-    err << "vesk-admin: manager: " << e.what() << "\n";
-    return kExitFailed;
-  }
+  });
 }
 
 std::vector<std::vector<std::string>> ManagerCommandRows() {

@@ -1,12 +1,11 @@
 #include "PrinterCommands.h"
 
-#include <cstdio>
-#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
+#include "CommandLine.h"
 #include "core/StringValue.h"
 #include "printer/PrinterIdent.h"
 #include "printer/PrinterSupportServices.h"
@@ -15,11 +14,6 @@
 namespace vesk::admin {
 
 namespace {
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 constexpr const char* kUsage = "usage: printer NAME [set FIELD VALUE]";
 
@@ -53,28 +47,6 @@ Line ParseLine(const std::vector<std::string>& args) {
     line.words.push_back(arg);
   }
   return line;
-}
-
-std::string CommandWord(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--world" || args[i] == "--state") {
-      ++i;
-    } else if (!args[i].starts_with("-")) {
-      return args[i];
-    }
-  }
-  return {};
-}
-
-// A failed wrapper call, with what the accessor's error record says.
-[[noreturn]] void Fail(AccessorRef_T accessor, const char* what, int32_t status) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s failed with status %d (error word 0x%X, line %u, %s)",
-                what, status, accessor->errorWord, accessor->line,
-                accessor->moduleName != nullptr && accessor->moduleName[0] != '\0'
-                    ? accessor->moduleName
-                    : "no module");
-  throw std::runtime_error(text);
 }
 
 // The printer reference of one run, released when the run ends.
@@ -145,12 +117,14 @@ int RunPrinter(const Line& line, std::ostream& out) {
   CvDPFullName full{0, name.data(), nullptr};
   if (int32_t status = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &printer.ref)) {
     if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + w[1]);
-    Fail(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
+    ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
   }
   PrinterIdent ident(accessor, printer.ref);
   PrinterSupportServices services(accessor, printer.ref);
-  if (int32_t status = ident.Get()) Fail(accessor, "PrinterIdent::Get", status);
-  if (int32_t status = services.Get()) Fail(accessor, "PrinterSupportServices::Get", status);
+  if (int32_t status = ident.Get()) ThrowCallFailure(accessor, "PrinterIdent::Get", status);
+  if (int32_t status = services.Get()) {
+    ThrowCallFailure(accessor, "PrinterSupportServices::Get", status);
+  }
   if (w.size() == 2) {
     Show(ident, services, w[1], out);
     return kExitOk;
@@ -162,9 +136,9 @@ int RunPrinter(const Line& line, std::ostream& out) {
   const bool ofIdent = field.member != &services.firstServiceName &&
                        field.member != &services.secondServiceName;
   if (ofIdent) {
-    if (int32_t status = ident.Set()) Fail(accessor, "PrinterIdent::Set", status);
+    if (int32_t status = ident.Set()) ThrowCallFailure(accessor, "PrinterIdent::Set", status);
   } else if (int32_t status = services.Set()) {
-    Fail(accessor, "PrinterSupportServices::Set", status);
+    ThrowCallFailure(accessor, "PrinterSupportServices::Set", status);
   }
   out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
   return kExitOk;
@@ -175,15 +149,9 @@ int RunPrinter(const Line& line, std::ostream& out) {
 std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::ostream& out,
                                      std::ostream& err) {
   if (CommandWord(args) != "printer") return std::nullopt;
-  try {
+  return RunReportingErrors("printer", err, [&]() -> int {
     return RunPrinter(ParseLine(args), out);
-  } catch (const UsageError& e) {
-    err << "vesk-admin: printer: " << e.what() << "\n";
-    return kExitUsage;
-  } catch (const std::exception& e) {
-    err << "vesk-admin: printer: " << e.what() << "\n";
-    return kExitFailed;
-  }
+  });
 }
 
 std::vector<std::vector<std::string>> PrinterCommandRows() {

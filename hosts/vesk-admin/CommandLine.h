@@ -1,0 +1,38 @@
+// What every command of the administrator host shares: its usage errors, finding the
+// command word among the options, reporting a refused call and turning what a command
+// throws into its exit status.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printsvc/CvDPTypes.h"
+
+namespace vesk::admin {
+
+// A wrong command line; reported with exit status kExitUsage.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The first word of `args` that is neither an option nor an option's value. "--world" and
+// "--state" always take a value; `valueOptions` names the command's own such options.
+std::string CommandWord(const std::vector<std::string>& args,
+                        std::initializer_list<std::string_view> valueOptions = {});
+
+// Throws std::runtime_error saying that `what` failed with `status`, with the accessor's
+// error word, line and module.
+[[noreturn]] void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status);
+
+// Runs a command and reports what it throws as "vesk-admin: COMMAND: what": a UsageError
+// gives kExitUsage, any other exception kExitFailed. Otherwise the command's own status.
+int RunReportingErrors(std::string_view command, std::ostream& err,
+                       const std::function<int()>& body);
+
+}  // namespace vesk::admin
