@@ -137,7 +137,10 @@ int ErrorCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     err << "vesk-admin: error: " << args[1] << " is not a number\n";
     return kExitUsage;
   }
-  const std::optional<int32_t> detail2 = args.size() > 2 ? ParseDetail(args[2]) : std::nullopt;
+  // A plain number rather than an optional: GCC 12 at -O3 takes the optional's value for
+  // possibly unset after the calls below.
+  int32_t detail2 = 0;
+  if (args.size() > 2) detail2 = ParseDetail(args[2]).value_or(0);
   std::string detailText;
   for (size_t i = 2; i < args.size(); ++i) detailText += (i > 2 ? " " : "") + args[i];
 
@@ -151,12 +154,12 @@ int ErrorCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     err << "vesk-admin: no accessor could be made\n";
     return kExitFailed;
   }
-  uint32_t selectionCode = static_cast<uint32_t>(detail2.value_or(0));
+  uint32_t selectionCode = static_cast<uint32_t>(detail2);
   CvDPErrorDetail record{static_cast<uint32_t>(*detail1), 0, &selectionCode};
   CvDPErrorDetail* const ownRecord = accessor->detailRecord;
   accessor->errorWord = *word;
   accessor->detailWord1 = *detail1;
-  accessor->detailWord2 = detail2.value_or(0);
+  accessor->detailWord2 = detail2;
   if (accessor->detailText != nullptr) {
     std::snprintf(accessor->detailText, kCvDPDetailTextSize, "%s", detailText.c_str());
   }
