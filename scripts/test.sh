@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the sanitizer configuration and runs the whole suite, then
-# runs the tests that cross threads once more under ThreadSanitizer.
+# runs the tests that cross threads once more under ThreadSanitizer, and checks that the
+# optimised host the README starts builds and shows the default world.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,3 +17,8 @@ threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest)\.'
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_targets[@]}"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -R "$threaded_tests"
+
+# The optimised build warns about things the debug build does not see.
+cmake --preset release
+cmake --build --preset release --target vesk-admin
+build/release/hosts/vesk-admin/vesk-admin > /dev/null
