@@ -7,17 +7,14 @@
 #include <sstream>
 
 #include "AdminCommands.h"
+#include "support/AdminRun.h"
 #include "support/TestSupport.h"
 #include "support/WorldBuilder.h"
 
 namespace vesk::admin {
 namespace {
 
-struct AdminRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::AdminRun;
 
 // The shipped world, with changes saved to a state file of the test's own.
 class AttrCommandsTest : public ::testing::Test {
@@ -38,10 +35,7 @@ class AttrCommandsTest : public ::testing::Test {
       args.insert(args.begin(), {"--world", test::ShareDir() + "/world.json"});
     }
     args.insert(args.end(), words.begin(), words.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = RunAdmin(args, out, err);
-    return {status, out.str(), err.str()};
+    return test::RunAdminLine(args);
   }
 
   test::ScopedWorld scoped_;

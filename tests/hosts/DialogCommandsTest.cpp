@@ -7,20 +7,14 @@
 
 #include "AdminCommands.h"
 #include "owl/Bitmap.h"
+#include "support/AdminRun.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = vesk::test::AdminRun;
 
 Outcome Admin(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = vesk::admin::RunAdmin(args, out, err);
-  return {status, out.str(), err.str()};
+  return vesk::test::RunAdminLine(args);
 }
 
 TEST(DialogCommandsTest, DialogRendersATemplateToAPicture) {

@@ -6,6 +6,7 @@
 
 #include "AdminCommands.h"
 #include "runtime/CallLog.h"
+#include "support/AdminRun.h"
 #include "support/TestSupport.h"
 #include "support/WorldBuilder.h"
 #include "world/WorldFile.h"
@@ -17,11 +18,7 @@ namespace {
 using test::ScopedWorld;
 using test::WorldBuilder;
 
-struct AdminRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::AdminRun;
 
 // A small world saved to a file, and a state file beside it that does not exist yet. The
 // host installs worlds itself; ScopedWorld puts the test's surroundings back afterwards.
@@ -61,10 +58,7 @@ class VeskAdminTest : public ::testing::Test {
   }
 
   AdminRun Admin(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = RunAdmin(args, out, err);
-    return {status, out.str(), err.str()};
+    return test::RunAdminLine(args);
   }
 
   ScopedWorld scoped_;

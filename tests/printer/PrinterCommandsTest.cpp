@@ -8,16 +8,13 @@
 
 #include "AdminCommands.h"
 #include "PrinterFixture.h"
+#include "support/AdminRun.h"
 #include "world/WorldFile.h"
 
 namespace vesk::test {
 namespace {
 
-struct AdminRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::AdminRun;
 
 // The printer world saved to a file, and a state file beside it that does not exist yet.
 class PrinterCommandsTest : public ::testing::Test {
@@ -37,9 +34,7 @@ class PrinterCommandsTest : public ::testing::Test {
     std::vector<std::string> args = {"--state", (dir_ / "state.json").string()};
     if (!fromState) args.insert(args.end(), {"--world", (dir_ / "world.json").string()});
     args.insert(args.end(), words.begin(), words.end());
-    std::ostringstream out, err;
-    int status = vesk::admin::RunAdmin(args, out, err);
-    return {status, out.str(), err.str()};
+    return test::RunAdminLine(args);
   }
 
   ScopedWorld scoped_;  // puts the installed world, state path and faults back

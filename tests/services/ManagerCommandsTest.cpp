@@ -9,6 +9,7 @@
 #include "AdminCommands.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "support/AdminRun.h"
 #include "support/WorldBuilder.h"
 #include "world/WorldFile.h"
 
@@ -18,11 +19,7 @@ namespace {
 using test::ScopedWorld;
 using test::WorldBuilder;
 
-struct AdminRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::AdminRun;
 
 // A small world in a file, and a state file beside it that the runs share.
 class ManagerCommandsTest : public ::testing::Test {
@@ -51,9 +48,7 @@ class ManagerCommandsTest : public ::testing::Test {
     const std::filesystem::path state = dir_ / "state.json";
     if (!std::filesystem::exists(state)) args.push_back("--world=" + (dir_ / "world.json").string());
     args.push_back("--state=" + state.string());
-    std::ostringstream out, err;
-    int status = RunAdmin(args, out, err);
-    return {status, out.str(), err.str()};
+    return test::RunAdminLine(args);
   }
 
   ScopedWorld scoped_;
