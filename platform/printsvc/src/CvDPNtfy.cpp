@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AttributeSet.h"
 #include "BrokerServiceRef.h"
 #include "CallGate.h"
 #include "Listing.h"
 #include "ObjectRef.h"
 #include "OidCodec.h"
+#include "OidSet.h"
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
 #include "ValueOps.h"
+#include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPRef.h"
 #include "world/WorldRegistry.h"
@@ -461,4 +465,397 @@ CvDPStatus CvDPNtfyGetDeliveryMethodInfo(AccessorRef_T accessor, CvDPRef_T info,
   record->secondText = place(texts.second);
   *out = record;
   return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Events, prompts and building profiles.
+
+namespace {
+
+// What a reference made by CvDPNtfyCreateProfileRef holds until the profile is added: the
+// profile as it will be stored (id 0) and the record's first word. Shared by duplicates
+// (values of type 55), so a set's copy reads what the maker built.
+struct ProfileDraft {
+  vesk::NotificationProfile profile;
+  uint32_t first = 0;
+};
+
+ProfileDraft* DraftOf(const CvDPRef& ref) {
+  return ref.kind == kCvDPRefProfile ? static_cast<ProfileDraft*>(ref.data.get()) : nullptr;
+}
+
+// The contents of a live profile reference: its draft, or the stored profile it names.
+const vesk::NotificationProfile* ContentsOf(const CvDPRef& ref, vesk::World& world) {
+  if (ProfileDraft* draft = DraftOf(ref)) return &draft->profile;
+  return ProfileOf(ref, world);
+}
+
+// A draft behind `ref`, or null with the failure recorded (a stored profile cannot be
+// built on).
+ProfileDraft* LiveDraft(AccessorRef_T accessor, CvDPRef_T ref, CvDPStatus* status) {
+  CvDPRef* live = LiveProfileRef(accessor, ref, status);
+  if (live == nullptr) return nullptr;
+  ProfileDraft* draft = DraftOf(*live);
+  if (draft == nullptr) *status = CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  return draft;
+}
+
+std::string MethodKey(const CvDPNameOrOid& method) {
+  if (method.kind == kCvDPNameOrOidOid) return ToDotted(*method.oid.oid);
+  return Utf8FromText(method.name);
+}
+
+bool ValidOidArg(const CvDPOid* oid) {
+  return oid != nullptr && oid->length > 0 && oid->length <= sizeof oid->arcs;
+}
+
+// A parameter in the world's form; false for a kind above 17 or missing data.
+bool StoreParameter(const CvDPNtfyParameter& in, vesk::DeliveryParameter* out) {
+  out->kind = in.kind;
+  auto bytes = [](const uint8_t* p, uint32_t n, std::vector<uint8_t>* to) {
+    if (n != 0 && p == nullptr) return false;
+    to->assign(p, p + n);
+    return true;
+  };
+  switch (in.kind) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+      if (in.text.count != 0 && in.text.chars == nullptr) return false;
+      out->word = in.text.word;
+      out->text = Utf8FromUtf16(std::u16string_view(in.text.chars, in.text.count));
+      return true;
+    case 13: case 14: {
+      const auto* p = reinterpret_cast<const uint8_t*>(in.numbers);
+      out->bytes.assign(p, p + sizeof in.numbers);
+      return true;
+    }
+    case 15:
+      out->word = in.wordOctets.word;
+      return bytes(in.wordOctets.bytes, in.wordOctets.count, &out->bytes);
+    default:
+      if (in.kind > kCvDPNtfyMaxParameterKind) return false;
+      return bytes(in.octets.bytes, in.octets.count, &out->bytes);
+  }
+}
+
+// A stored parameter handed out for one callback; the buffers live as long as it.
+struct ListedParameter {
+  std::u16string chars;
+  std::vector<uint8_t> bytes;
+  CvDPNtfyParameter parameter{};
+
+  explicit ListedParameter(const vesk::DeliveryParameter& p) : bytes(p.bytes) {
+    parameter.kind = p.kind;
+    if (p.kind <= 7) {
+      chars = Utf16FromUtf8(p.text);
+      parameter.text = {p.word, static_cast<uint32_t>(chars.size()), chars.data()};
+    } else if (p.kind == 13 || p.kind == 14) {
+      std::memcpy(parameter.numbers, bytes.data(),
+                  std::min(bytes.size(), sizeof parameter.numbers));
+    } else if (p.kind == 15) {
+      parameter.wordOctets = {p.word, static_cast<uint32_t>(bytes.size()), bytes.data()};
+    } else {
+      parameter.octets = {static_cast<uint32_t>(bytes.size()), bytes.data()};
+    }
+  }
+};
+
+// Runs `change` on the printer of a draft, saves the world, and undoes the change when it
+// cannot be saved.
+template <class Change>
+CvDPStatus ChangeDraftPrinter(AccessorRef_T accessor, const CvDPRef& live, Change change) {
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  vesk::Printer* printer = world->FindPrinter(live.name);
+  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  if (!printer->notificationAvailable) return CVDP_FAIL(accessor, kCvDPErrNoConnection);
+  std::vector<vesk::NotificationProfile> before = printer->profiles;
+  uint32_t nextIdBefore = world->nextId;
+  uint32_t word = change(*world, *printer);
+  if (word == 0) word = SaveWorldChanges();
+  if (word != 0) {
+    printer->profiles = std::move(before);
+    world->nextId = nextIdBefore;
+    return CVDP_FAIL(accessor, word);
+  }
+  return 0;
+}
+
+}  // namespace
+
+CvDPStatus CvDPNtfyGetSupportedEvents(AccessorRef_T accessor, CvDPRef_T printer,
+                                      CvDPListCallback_T callback, void* context) {
+  CVDP_ENTER(accessor, "CvDPNtfyGetSupportedEvents", RefArg(printer));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, printer, &status);
+  if (live == nullptr) return status;
+  if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  const vesk::Printer* p = world->FindPrinter(live->name);
+  if (p == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  if (!p->notificationAvailable) return CVDP_FAIL(accessor, kCvDPErrNoConnection);
+  Session& session = *SessionOf(accessor);
+  struct Group {
+    CvDPOid classOid{};
+    std::unique_ptr<CvDPAttrSet> set;
+    CvDPNtfySupportedEvents item{};
+  };
+  std::vector<Group> groups;
+  for (const vesk::EventObject& object : p->events) {
+    std::optional<CvDPOid> classOid = ParseDotted(object.classOid);
+    if (!classOid) continue;
+    const std::vector<vesk::Event>* classes[3] = {&object.class1, &object.class2, &object.class3};
+    for (uint32_t c = 0; c < 3; ++c) {
+      if (classes[c]->empty()) continue;
+      Group g;
+      g.classOid = *classOid;
+      g.set = std::make_unique<CvDPAttrSet>(&session);
+      for (const vesk::Event& e : *classes[c]) {
+        if (std::optional<CvDPOid> oid = ParseDotted(e.oid)) g.set->Add(*oid, kCvDPASOpDefault);
+      }
+      g.item.eventClass = c + 1;
+      groups.push_back(std::move(g));
+    }
+  }
+  // The sets are the session's while the listing runs, so the callback may walk them.
+  for (Group& g : groups) {
+    g.item.eventObject = &g.classOid;
+    g.item.events = session.Sets().Add(std::move(g.set));
+  }
+  CvDPStatus result = RunListing(
+      accessor, static_cast<uint32_t>(groups.size()),
+      [&](uint32_t i) -> void* { return &groups[i].item; }, callback, context);
+  for (Group& g : groups) session.Sets().Take(g.item.events);
+  return result;
+}
+
+CvDPStatus CvDPNtfyListPrompts(AccessorRef_T accessor, CvDPRef_T info,
+                               CvDPListCallback_T callback, void* context) {
+  CVDP_ENTER(accessor, "CvDPNtfyListPrompts", RefArg(info));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefMethodInfo, info, &status);
+  if (live == nullptr) return status;
+  if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  vesk::Broker* broker = world->FindBroker(live->name);
+  if (broker == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  const std::string& key = *static_cast<const std::string*>(live->data.get());
+  const vesk::DeliveryMethod* m = nullptr;
+  for (const vesk::DeliveryMethod& candidate : broker->notification.methods) {
+    if (candidate.listed && candidate.key == key) m = &candidate;
+  }
+  if (m == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  struct Listed {
+    std::u16string text;
+    CvDPNtfyPrompt prompt{};
+  };
+  std::vector<Listed> listed(m->prompts.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const vesk::Prompt& p = m->prompts[i];
+    listed[i].text = Utf16FromUtf8(p.text);
+    for (size_t w = 0; w < 4 && w < p.words.size(); ++w) listed[i].prompt.words[w] = p.words[w];
+    listed[i].prompt.parameterKind = p.kind;
+  }
+  return RunListing(
+      accessor, static_cast<uint32_t>(listed.size()),
+      [&](uint32_t i) -> void* {
+        listed[i].prompt.text = TextOf(listed[i].text);
+        return &listed[i].prompt;
+      },
+      callback, context);
+}
+
+CvDPStatus CvDPNtfyCreateProfileRef(AccessorRef_T accessor, CvDPRef_T printer,
+                                    const CvDPNtfyProfileRecord* record, CvDPRef_T* out) {
+  CVDP_ENTER(accessor, "CvDPNtfyCreateProfileRef",
+             Cat(RefArg(printer), record ? Cat(" first=", Num(record->first), " ",
+                                               MethodArg(&record->method))
+                                         : std::string(" null")));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, printer, &status);
+  if (live == nullptr) return status;
+  if (record == nullptr || out == nullptr || !ValidMethodArg(&record->method)) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  auto draft = std::make_shared<ProfileDraft>();
+  draft->first = record->first;
+  draft->profile.method = MethodKey(record->method);
+  if (record->ownerForm == kCvDPProfileOwnerName) {
+    std::string owner = Utf8FromText(record->owner);
+    if (owner.starts_with('.')) owner.erase(0, 1);
+    draft->profile.owner = std::move(owner);
+  }
+  CvDPRef proto;
+  proto.kind = kCvDPRefProfile;
+  proto.name = live->name;
+  proto.generation = vesk::WorldGeneration();
+  proto.data = std::move(draft);
+  *out = NewRef(*SessionOf(accessor), std::move(proto));
+  return 0;
+}
+
+CvDPStatus CvDPNtfyAddDetailEventObject(AccessorRef_T accessor, CvDPRef_T profile,
+                                        uint32_t eventClass, const CvDPOid* eventObject,
+                                        CvDPOidSet* events,
+                                        const CvDPNtfyObjectSelection* selection) {
+  CVDP_ENTER(accessor, "CvDPNtfyAddDetailEventObject",
+             Cat(RefArg(profile), " class=", Num(eventClass), " ", OidArg(eventObject),
+                 selection ? Cat(" selection=", Num(selection->words[0])) : std::string()));
+  CvDPStatus status = 0;
+  ProfileDraft* draft = LiveDraft(accessor, profile, &status);
+  if (draft == nullptr) return status;
+  CvDPOidSet* set = SessionOf(accessor)->OidSets().Find(events);
+  if (eventClass < 1 || eventClass > 3 || !ValidOidArg(eventObject) || set == nullptr ||
+      set->oids.empty()) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  vesk::EventSelection added;
+  added.classOid = ToDotted(*eventObject);
+  added.form = 2;
+  added.eventClass = eventClass;
+  for (const CvDPOid& oid : set->oids) added.events.push_back(ToDotted(oid));
+  draft->profile.selections.push_back(std::move(added));
+  return 0;
+}
+
+CvDPStatus CvDPNtfySetDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile,
+                                      const CvDPNtfyParameter* parameters, uint32_t count) {
+  CVDP_ENTER(accessor, "CvDPNtfySetDeliveryAddress",
+             Cat(RefArg(profile), " count=", Num(count)));
+  CvDPStatus status = 0;
+  ProfileDraft* draft = LiveDraft(accessor, profile, &status);
+  if (draft == nullptr) return status;
+  if (count != 0 && parameters == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::vector<vesk::DeliveryParameter> address(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!StoreParameter(parameters[i], &address[i])) {
+      return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+    }
+  }
+  draft->profile.address = std::move(address);
+  return 0;
+}
+
+CvDPStatus CvDPNtfyAddProfile(AccessorRef_T accessor, CvDPRef_T profile, uint32_t* profileId) {
+  CVDP_ENTER(accessor, "CvDPNtfyAddProfile", RefArg(profile));
+  CvDPStatus status = 0;
+  ProfileDraft* draft = LiveDraft(accessor, profile, &status);
+  if (draft == nullptr) return status;
+  if (profileId == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  uint32_t id = 0;
+  status = ChangeDraftPrinter(accessor, *SessionOf(accessor)->Refs().Find(profile),
+                              [&](vesk::World& world, vesk::Printer& printer) -> uint32_t {
+                                vesk::NotificationProfile stored = draft->profile;
+                                id = stored.id = world.AllocateId();
+                                printer.profiles.push_back(std::move(stored));
+                                return 0;
+                              });
+  if (status == 0) *profileId = id;
+  return status;
+}
+
+CvDPStatus CvDPNtfyModifyProfile(AccessorRef_T accessor, CvDPRef_T profile) {
+  CVDP_ENTER(accessor, "CvDPNtfyModifyProfile", RefArg(profile));
+  CvDPStatus status = 0;
+  ProfileDraft* draft = LiveDraft(accessor, profile, &status);
+  if (draft == nullptr) return status;
+  return ChangeDraftPrinter(accessor, *SessionOf(accessor)->Refs().Find(profile),
+                            [&](vesk::World&, vesk::Printer& printer) -> uint32_t {
+                              for (vesk::NotificationProfile& p : printer.profiles) {
+                                if (p.id != draft->first) continue;
+                                p.selections = draft->profile.selections;
+                                p.address = draft->profile.address;
+                                return 0;
+                              }
+                              return kCvDPErrNoSuchObject;
+                            });
+}
+
+CvDPStatus CvDPNtfyGetProfileMethod(AccessorRef_T accessor, CvDPRef_T profile,
+                                    CvDPNameOrOid** method) {
+  CVDP_ENTER(accessor, "CvDPNtfyGetProfileMethod", RefArg(profile));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveProfileRef(accessor, profile, &status);
+  if (live == nullptr) return status;
+  if (method == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  const vesk::NotificationProfile* p = ContentsOf(*live, *world);
+  if (p == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  // One block: the record, then the OID record or the name's characters.
+  std::optional<CvDPOid> oid = ParseDotted(p->method);
+  std::u16string name = Utf16FromUtf8(p->method);
+  size_t tail = oid ? sizeof(CvDPOid) : (name.size() + 1) * sizeof(char16_t);
+  auto* block = static_cast<uint8_t*>(std::calloc(1, sizeof(CvDPNameOrOid) + tail));
+  if (block == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoMemory);
+  auto* record = reinterpret_cast<CvDPNameOrOid*>(block);
+  if (oid) {
+    auto* copy = reinterpret_cast<CvDPOid*>(block + sizeof(CvDPNameOrOid));
+    *copy = *oid;
+    record->kind = kCvDPNameOrOidOid;
+    record->oid = {copy->length + 2u, copy};
+  } else {
+    auto* chars = reinterpret_cast<char16_t*>(block + sizeof(CvDPNameOrOid));
+    std::copy(name.begin(), name.end(), chars);
+    record->kind = kCvDPNameOrOidName;
+    record->name = {static_cast<uint32_t>((name.size() + 1) * 2), chars};
+  }
+  *method = record;
+  return 0;
+}
+
+CvDPStatus CvDPNtfyListEventSelections(AccessorRef_T accessor, CvDPRef_T profile,
+                                       CvDPListCallback_T callback, void* context) {
+  CVDP_ENTER(accessor, "CvDPNtfyListEventSelections", RefArg(profile));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveProfileRef(accessor, profile, &status);
+  if (live == nullptr) return status;
+  if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  const vesk::NotificationProfile* p = ContentsOf(*live, *world);
+  if (p == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  struct Listed {
+    CvDPOid object{};
+    std::vector<CvDPOid> events;
+    CvDPNtfyEventSelection item{};
+  };
+  std::vector<Listed> listed;
+  for (const vesk::EventSelection& s : p->selections) {
+    std::optional<CvDPOid> object = ParseDotted(s.classOid);
+    if (!object) continue;
+    Listed l;
+    l.object = *object;
+    for (const std::string& e : s.events) {
+      if (std::optional<CvDPOid> oid = ParseDotted(e)) l.events.push_back(*oid);
+    }
+    l.item.form = s.form;
+    l.item.eventClass = s.eventClass;
+    listed.push_back(std::move(l));
+  }
+  return RunListing(
+      accessor, static_cast<uint32_t>(listed.size()),
+      [&](uint32_t i) -> void* {
+        Listed& l = listed[i];
+        l.item.eventObject = &l.object;
+        l.item.eventCount = static_cast<uint32_t>(l.events.size());
+        l.item.events = l.events.empty() ? nullptr : l.events.data();
+        return &l.item;
+      },
+      callback, context);
+}
+
+CvDPStatus CvDPNtfyListDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile,
+                                       CvDPListCallback_T callback, void* context) {
+  CVDP_ENTER(accessor, "CvDPNtfyListDeliveryAddress", RefArg(profile));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveProfileRef(accessor, profile, &status);
+  if (live == nullptr) return status;
+  if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  const vesk::NotificationProfile* p = ContentsOf(*live, *world);
+  if (p == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  std::vector<std::unique_ptr<ListedParameter>> listed;
+  for (const vesk::DeliveryParameter& d : p->address) {
+    listed.push_back(std::make_unique<ListedParameter>(d));
+  }
+  return RunListing(
+      accessor, static_cast<uint32_t>(listed.size()),
+      [&](uint32_t i) -> void* { return &listed[i]->parameter; }, callback, context);
 }

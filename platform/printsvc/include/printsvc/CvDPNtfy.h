@@ -105,3 +105,142 @@ CvDPStatus CvDPNtfyReleaseMethodInfoRef(AccessorRef_T accessor, CvDPRef_T* info)
 // CvDPLibFree. A method no longer offered: kCvDPErrNoSuchObject.
 CvDPStatus CvDPNtfyGetDeliveryMethodInfo(AccessorRef_T accessor, CvDPRef_T info,
                                          CvDPNtfyMethodInfo** out);
+
+// ---------------------------------------------------------------------------------------
+// Events, prompts and building profiles.
+
+struct CvDPOidSet;
+struct CvDPAttrSet;
+
+// One group of events a printer can report: the event object's class identifier, the
+// event class (1, 2 or 3) and an attribute set whose attributes are the events' identifiers
+// (without values). The set and the identifier are the library's, live only for the
+// callback.
+struct CvDPNtfySupportedEvents {
+  CvDPOid* eventObject;
+  uint32_t eventClass;
+  CvDPAttrSet* events;
+};
+
+// Lists what the printer behind `printer` can report, one item per event object and class
+// that has events, with (index, count, CvDPNtfySupportedEvents*) items. A printer whose
+// notification service cannot be reached: kCvDPErrNoConnection.
+CvDPStatus CvDPNtfyGetSupportedEvents(AccessorRef_T accessor, CvDPRef_T printer,
+                                      CvDPListCallback_T callback, void* context);
+
+// A prompt of a delivery method: the text shown to the user, four prompt words and the kind
+// of the parameter the user's entry makes.
+struct CvDPNtfyPrompt {
+  CvDPText text;
+  uint32_t words[4];
+  uint32_t parameterKind;
+};
+
+// Lists the prompts of the method behind a method-information reference, in order, with
+// (index, count, CvDPNtfyPrompt*) items. A method no longer offered: kCvDPErrNoSuchObject.
+CvDPStatus CvDPNtfyListPrompts(AccessorRef_T accessor, CvDPRef_T info,
+                               CvDPListCallback_T callback, void* context);
+
+// One parameter of a delivery address (24 bytes). `kind` says which member holds the entry:
+// 0 to 7 `text` (a further word, a count of 16-bit characters and the characters), 8 to 12,
+// 16 and 17 `octets` (a byte count and the bytes), 13 and 14 `numbers`, 15 `wordOctets`
+// (a word, a byte count and the bytes). Kinds above 17 are refused.
+inline constexpr uint32_t kCvDPNtfyMaxParameterKind = 17;
+struct CvDPNtfyParameter {
+  uint32_t kind;
+  union {
+    struct {
+      uint32_t word;
+      uint32_t count;
+      char16_t* chars;
+    } text;
+    struct {
+      uint32_t count;
+      uint8_t* bytes;
+    } octets;
+    uint32_t numbers[4];
+    struct {
+      uint32_t word;
+      uint32_t count;
+      uint8_t* bytes;
+    } wordOctets;
+  };
+};
+static_assert(sizeof(CvDPNtfyParameter) == 24);
+
+// What a new profile is made from. `first` is the profile's id when it is stored already
+// (CvDPNtfyModifyProfile writes that profile), otherwise any value; `ownerForm` 2 with
+// `owner` a directory name gives the profile that owner, any other form none. `language`
+// is the method-information selector; `method` the delivery method.
+struct CvDPNtfyProfileRecord {
+  uint32_t first;
+  uint32_t ownerForm;
+  CvDPText owner;
+  uint32_t reserved1[2];
+  int32_t language;
+  CvDPNameOrOid method;
+  uint32_t reserved2[5];
+};
+
+// Makes a new profile of the printer behind `printer` from `record`, without events or
+// address, held only by the reference until it is added. Out: *out, released with
+// CvDPNtfyReleaseProfileRef.
+CvDPStatus CvDPNtfyCreateProfileRef(AccessorRef_T accessor, CvDPRef_T printer,
+                                    const CvDPNtfyProfileRecord* record, CvDPRef_T* out);
+
+// The selection of an event object that a caller may add with its events (32 bytes); the
+// words are the service's and only recorded.
+struct CvDPNtfyObjectSelection {
+  uint32_t words[8];
+};
+
+// Adds to a profile made by CvDPNtfyCreateProfileRef the events of `events` (an OID set,
+// not empty) of event object `eventObject` in `eventClass` (1 to 3). `selection` may be
+// null.
+CvDPStatus CvDPNtfyAddDetailEventObject(AccessorRef_T accessor, CvDPRef_T profile,
+                                        uint32_t eventClass, const CvDPOid* eventObject,
+                                        CvDPOidSet* events,
+                                        const CvDPNtfyObjectSelection* selection);
+
+// Replaces the delivery address of a profile made by CvDPNtfyCreateProfileRef by copies of
+// `count` parameters.
+CvDPStatus CvDPNtfySetDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile,
+                                      const CvDPNtfyParameter* parameters, uint32_t count);
+
+// Stores a profile made by CvDPNtfyCreateProfileRef on its printer under a new id. Out:
+// *profileId. A printer whose notification service cannot be reached:
+// kCvDPErrNoConnection. Saved with the world; undone when it cannot be saved.
+CvDPStatus CvDPNtfyAddProfile(AccessorRef_T accessor, CvDPRef_T profile, uint32_t* profileId);
+
+// Replaces the stored profile whose id is the record's `first` word by the events and
+// address of `profile`. No stored profile of that id: kCvDPErrNoSuchObject. Saved with the
+// world; undone when it cannot be saved.
+CvDPStatus CvDPNtfyModifyProfile(AccessorRef_T accessor, CvDPRef_T profile);
+
+// ---------------------------------------------------------------------------------------
+// Reading a profile: a listed one, a stored one (CvDPNtfyCreateProfileRefBOP) or one made
+// by CvDPNtfyCreateProfileRef (also as a value of type 55 of an attribute set).
+
+// The profile's delivery method. Out: *method, one block freed with CvDPLibFree.
+CvDPStatus CvDPNtfyGetProfileMethod(AccessorRef_T accessor, CvDPRef_T profile,
+                                    CvDPNameOrOid** method);
+
+// How a profile selects the events of one event object: form 0 all of its events, form 1
+// all of `eventClass`, form 2 the `eventCount` `events` of `eventClass`.
+struct CvDPNtfyEventSelection {
+  CvDPOid* eventObject;
+  uint32_t form;
+  uint32_t eventClass;
+  uint32_t eventCount;
+  CvDPOid* events;
+};
+
+// Lists the profile's event selections with (index, count, CvDPNtfyEventSelection*) items,
+// live only for the callback.
+CvDPStatus CvDPNtfyListEventSelections(AccessorRef_T accessor, CvDPRef_T profile,
+                                       CvDPListCallback_T callback, void* context);
+
+// Lists the profile's delivery address, in prompt order, with (index, count,
+// CvDPNtfyParameter*) items, live only for the callback.
+CvDPStatus CvDPNtfyListDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile,
+                                       CvDPListCallback_T callback, void* context);
