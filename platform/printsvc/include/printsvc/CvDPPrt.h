@@ -68,3 +68,13 @@ CvDPStatus CvDPPrtRemoveJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const C
 // Renames a stored configuration; the new name must not be stored under another one.
 CvDPStatus CvDPPrtRenameJobConfig(AccessorRef_T accessor, CvDPRef_T ref,
                                   const CvDPText* oldName, const CvDPText* newName);
+
+// Directory printer objects associated with the agent, kept as its own 3.2.67 (qualified
+// names of kind 1). `object->name` is the object's name ("." first or not; kept without
+// it); `word` and `secondPart` are not used. Adding a name already associated, or removing
+// one that is not, fails with kCvDPErrBadArgument, as do a null or empty name. Each change
+// is saved with the world and taken back when it cannot be.
+CvDPStatus CvDPPrtAddPrinterObjToPA(AccessorRef_T accessor, CvDPRef_T ref,
+                                    const CvDPFullName* object);
+CvDPStatus CvDPPrtRemovePrinterObjFromPA(AccessorRef_T accessor, CvDPRef_T ref,
+                                         const CvDPFullName* object);

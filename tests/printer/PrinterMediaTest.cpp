@@ -1,0 +1,148 @@
+// Media lists and the mounted medium against a small world: PD holds two supported media,
+// two media objects and one input with A4 mounted; PA holds none of them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PrinterFixture.h"
+#include "printer/PrinterAvailableMedia.h"
+#include "printer/PrinterMountedMedia.h"
+#include "printer/PrinterSupportedMedia.h"
+
+namespace vesk::test {
+namespace {
+
+const std::string kMediaClass = "1.3.6.1.4.1.32473.1.2.0.4";
+
+class MediaTest : public PrinterTest {
+ protected:
+  MediaTest() {
+    vesk::World& w = scoped_.World();
+    vesk::Printer& pd = *w.FindPrinter("PD");
+    pd.attributes[OwnId(3, 0, 21)] = {NameOrOidTextValue(38, "Letter"),
+                                      NameOrOidTextValue(38, "Legal")};
+    vesk::Value input;
+    input.type = 88;
+    input.words = {1, 0, 3, 0, 0, 0, 0, 0};
+    pd.attributes[OwnId(3, 2, 64)] = {input};
+    for (const char* medium : {"Letter", "A4"}) {
+      vesk::DefaultObject o;
+      o.className = kMediaClass;
+      o.selector = medium;
+      o.attributes[OwnId(4, 0, 0)] = {NameOrOidTextValue(38, medium)};
+      pd.defaultObjects.push_back(o);
+    }
+    vesk::DefaultObject mounted;
+    mounted.className = EntryId(68);
+    mounted.selector = "input:3";
+    mounted.attributes[EntryId(111)] = {NameOrOidTextValue(38, "A4")};
+    pd.defaultObjects.push_back(mounted);
+  }
+  uint32_t ErrorWord() const { return accessor_->errorWord; }
+};
+
+template <typename Media>
+std::vector<std::string> Names(Media& m) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < m.GetMediaCount(); ++i) names.push_back(m.GetMedia(i));
+  return names;
+}
+
+TEST_F(MediaTest, SupportedMediaListAddAndRemoveKeepListInStepWithAgent) {
+  PrinterSupportedMedia media(accessor_, Ref("PD"));
+  ASSERT_EQ(media.GetList(), 0);
+  EXPECT_EQ(Names(media), (std::vector<std::string>{"Legal", "Letter"}));
+  EXPECT_STREQ(media.FindMedia("LETTER"), "Letter");
+  EXPECT_EQ(media.GetMedia(2), nullptr);
+
+  ASSERT_EQ(media.AddMedia("A3"), 0);
+  ASSERT_EQ(media.RemoveMedia("Letter"), 0);
+  PrinterSupportedMedia again(accessor_, Ref("PD"));
+  ASSERT_EQ(again.GetList(), 0);
+  EXPECT_EQ(Names(again), (std::vector<std::string>{"A3", "Legal"}));
+  EXPECT_EQ(Names(media), Names(again));
+}
+
+TEST_F(MediaTest, KnownOrUnknownNamesFailWithoutCallingTheAgent) {
+  PrinterSupportedMedia supported(accessor_, Ref("PD"));
+  PrinterAvailableMedia available(accessor_, Ref("PD"));
+  ASSERT_EQ(supported.GetList(), 0);
+  ASSERT_EQ(available.GetList(), 0);
+  TheCallLog().Clear();
+  EXPECT_EQ(supported.AddMedia("letter"), -1);
+  EXPECT_EQ(ErrorWord(), 0xB0002u);
+  EXPECT_EQ(supported.RemoveMedia("Tabloid"), -1);
+  EXPECT_EQ(ErrorWord(), 0xB0003u);
+  EXPECT_EQ(available.AddMedia("A4"), -1);
+  EXPECT_EQ(ErrorWord(), 0xB0002u);
+  EXPECT_EQ(available.RemoveMedia("Tabloid"), -1);
+  EXPECT_EQ(ErrorWord(), 0xB0003u);
+  EXPECT_EQ(TheCallLog().Count("CvDPPrtModifyAttrs"), 0u);
+  EXPECT_EQ(TheCallLog().Count("CvDPPrtCreateMODObject"), 0u);
+  EXPECT_EQ(TheCallLog().Count("CvDPPrtDeleteMODObject"), 0u);
+}
+
+TEST_F(MediaTest, FailedWritesLeaveTheListsAsTheyWere) {
+  PrinterSupportedMedia supported(accessor_, Ref("PD"));
+  PrinterAvailableMedia available(accessor_, Ref("PD"));
+  ASSERT_EQ(supported.GetList(), 0);
+  ASSERT_EQ(available.GetList(), 0);
+  TheFaults().FailAlways("CvDPPrtModifyAttrs", 77, 0x30001);
+  TheFaults().FailAlways("CvDPPrtCreateMODObject", 77, 0x30001);
+  TheFaults().FailAlways("CvDPPrtDeleteMODObject", 77, 0x30001);
+  EXPECT_EQ(supported.AddMedia("A3"), 77);
+  EXPECT_EQ(supported.RemoveMedia("Legal"), 77);
+  EXPECT_EQ(available.AddMedia("A3"), 77);
+  EXPECT_EQ(available.RemoveMedia("Letter"), 77);
+  TheFaults().Clear();
+  EXPECT_EQ(Names(supported), (std::vector<std::string>{"Legal", "Letter"}));
+  EXPECT_EQ(Names(available), (std::vector<std::string>{"A4", "Letter"}));
+}
+
+TEST_F(MediaTest, AvailableMediaCreateAndDeleteTheirObjects) {
+  PrinterAvailableMedia media(accessor_, Ref("PD"));
+  ASSERT_EQ(media.GetList(), 0);
+  ASSERT_EQ(media.AddMedia("Envelope"), 0);
+  ASSERT_EQ(media.RemoveMedia("a4"), 0);
+  PrinterAvailableMedia again(accessor_, Ref("PD"));
+  ASSERT_EQ(again.GetList(), 0);
+  EXPECT_EQ(Names(again), (std::vector<std::string>{"Envelope", "Letter"}));
+  EXPECT_EQ(Names(media), Names(again));
+}
+
+TEST_F(MediaTest, PrinterWithoutMediaGivesEmptyListsAndNoInput) {
+  PrinterSupportedMedia supported(accessor_, Ref("PA"));
+  PrinterAvailableMedia available(accessor_, Ref("PA"));
+  EXPECT_EQ(supported.GetList(), 0);
+  EXPECT_EQ(available.GetList(), 0);
+  EXPECT_EQ(supported.GetMediaCount() + available.GetMediaCount(), 0);
+  PrinterMountedMedia mounted(accessor_, Ref("PA"));
+  EXPECT_EQ(mounted.valid, 1);
+  EXPECT_EQ(mounted.inputFlag, 0);
+  EXPECT_EQ(mounted.mediumName, nullptr);
+  EXPECT_EQ(mounted.MountMedia("A4"), -1);
+  EXPECT_EQ(ErrorWord(), 0x1000001u);
+}
+
+TEST_F(MediaTest, MountedMediumReadsChangesAndClears) {
+  PrinterMountedMedia mounted(accessor_, Ref("PD"));
+  ASSERT_EQ(mounted.valid, 1);
+  EXPECT_EQ(mounted.inputFlag, 1);
+  EXPECT_EQ(mounted.selector.input.words[2], 3u);
+  EXPECT_STREQ(mounted.mediumName, "A4");
+
+  ASSERT_EQ(mounted.MountMedia("Letter"), 0);
+  EXPECT_STREQ(mounted.mediumName, "Letter");
+  EXPECT_STREQ(PrinterMountedMedia(accessor_, Ref("PD")).mediumName, "Letter");
+
+  TheFaults().FailNext("CvDPPrtChangeMedia", 77, 0x30001);
+  EXPECT_EQ(mounted.MountMedia("A4"), 77);
+  EXPECT_STREQ(mounted.mediumName, "Letter");
+
+  ASSERT_EQ(mounted.MountMedia(nullptr), 0);
+  EXPECT_EQ(mounted.mediumName, nullptr);
+  EXPECT_EQ(PrinterMountedMedia(accessor_, Ref("PD")).mediumName, nullptr);
+}
+
+}  // namespace
+}  // namespace vesk::test
