@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "AclCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
@@ -136,6 +137,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : BrokerCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -205,6 +207,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunBrokerCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

@@ -1,0 +1,176 @@
+#include "AclCommands.h"
+
+#include <memory>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "CommandLine.h"
+#include "attributes/RefHelpers.h"
+#include "core/Memory.h"
+#include "printsvc/CvDP.h"
+#include "printsvc/CvDPErrors.h"
+#include "services/VeskACL.h"
+
+namespace vesk::admin {
+
+namespace {
+
+constexpr const char* kUsage = "usage: acl list|add|remove OBJECT ROLE [MEMBER]";
+
+struct AclLine {
+  std::string world;
+  std::string state;
+  std::vector<std::string> words;  // "acl" and its arguments
+};
+
+// --world and --state take a value, as the next word or after "="; other words are kept.
+AclLine ParseLine(const std::vector<std::string>& args) {
+  AclLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string* slot = nullptr;
+    std::string flag;
+    for (auto [name, target] : {std::pair{"--world", &line.world}, {"--state", &line.state}}) {
+      if (arg == name || arg.starts_with(std::string(name) + "=")) {
+        slot = target;
+        flag = name;
+      }
+    }
+    if (slot == nullptr) {
+      if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
+      line.words.push_back(arg);
+      continue;
+    }
+    *slot = arg.size() > flag.size() ? arg.substr(flag.size() + 1)
+            : i + 1 < args.size()    ? args[++i]
+                                     : "";
+    if (slot->empty()) throw UsageError(flag + " needs a value");
+  }
+  return line;
+}
+
+const char* const kRoleNames[] = {"managers", "operators", "users"};
+
+int32_t RoleOf(const std::string& word) {
+  for (int32_t role = 0; role < 3; ++role) {
+    if (word == kRoleNames[role] || word == std::to_string(role)) return role;
+  }
+  throw UsageError("ROLE is managers, operators or users, not " + word);
+}
+
+// A reference to the service object named `name`, and its type.
+struct OpenedObject {
+  AccessorRef_T accessor = nullptr;
+  CvDPRef_T ref = nullptr;
+  CvDPNSrvObjType_T type = kCvDPNSrvPrinter;
+  ~OpenedObject() {
+    if (ref != nullptr) CvDPRefRelease(accessor, &ref);
+  }
+};
+
+void Open(AccessorRef_T accessor, const std::string& name, OpenedObject* opened) {
+  using Create = CvDPStatus (*)(AccessorRef_T, const CvDPFullName*, CvDPRef_T*);
+  const struct {
+    Create create;
+    CvDPNSrvObjType_T type;
+  } kinds[] = {{CvDPPrtCreateRefBasedOnFQN, kCvDPNSrvPrinter},
+               {CvDPPsmCreateRefBasedOnFQN, kCvDPNSrvManager},
+               {CvDPBrkCreateRefBasedOnFQN, kCvDPNSrvBroker}};
+  std::u16string text = ToUtf16(name);
+  CvDPFullName full{0, text.data(), nullptr};
+  opened->accessor = accessor;
+  for (const auto& kind : kinds) {
+    int32_t rc = kind.create(accessor, &full, &opened->ref);
+    if (rc == 0) {
+      opened->type = kind.type;
+      return;
+    }
+    if (accessor->errorWord != kCvDPErrNoSuchObject) {
+      ThrowCallFailure(accessor, "opening " + name, rc);
+    }
+  }
+  throw UsageError("no printer, manager or broker " + name);
+}
+
+// The member's name as the list keeps it: the directory's canonical form when the object
+// can be a member. A name the directory no longer knows is taken as written, so that a
+// member whose object is gone can still be removed.
+std::string MemberName(AccessorRef_T accessor, const std::string& word, bool mustExist) {
+  char* canonical = nullptr;
+  int32_t rc = IsValidACLObject(accessor, &canonical, word.c_str());
+  if (rc == 0) {
+    std::string out = canonical;
+    MyFree(canonical);
+    return out;
+  }
+  if (mustExist) ThrowCallFailure(accessor, word + " cannot hold a role", rc);
+  return word.starts_with(".") ? word : "." + word;
+}
+
+void List(VeskACL& acl, const std::string& object, std::ostream& out) {
+  out << "The " << kRoleNames[acl.role] << " of " << object << " (" << acl.GetMemberCount()
+      << ")\n";
+  // The list keeps the newest first: print in the directory's order.
+  for (int32_t i = acl.GetMemberCount() - 1; i >= 0; --i) out << "  " << acl.GetMember(i) << "\n";
+}
+
+int RunAcl(const AclLine& line, std::ostream& out) {
+  const std::vector<std::string>& w = line.words;
+  if (w.size() < 4) throw UsageError(kUsage);
+  const std::string& verb = w[1];
+  const bool edits = verb == "add" || verb == "remove";
+  if ((verb != "list" && !edits) || w.size() != (edits ? 5u : 4u)) throw UsageError(kUsage);
+  const int32_t role = RoleOf(w[3]);
+
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  AccessorRef_T accessor = session.Accessor();
+  OpenedObject object;
+  Open(accessor, w[2], &object);
+
+  // A printer's three lists are read and linked, so that a removal can tell whether the
+  // member keeps another role there.
+  std::unique_ptr<VeskACL> lists[3];
+  for (int32_t r = 0; r < 3; ++r) {
+    if (r != role && object.type != kCvDPNSrvPrinter) continue;
+    lists[r] = std::make_unique<VeskACL>(accessor, object.ref, object.type, r);
+    if (int32_t rc = lists[r]->GetList()) ThrowCallFailure(accessor, "VeskACL::GetList", rc);
+  }
+  VeskACL& acl = *lists[role];
+  if (object.type == kCvDPNSrvPrinter) {
+    VeskACL* second = lists[(role + 1) % 3].get();
+    VeskACL* third = lists[(role + 2) % 3].get();
+    if (int32_t rc = acl.SetCheckRemovalOfMemberFromLists(second, third)) {
+      ThrowCallFailure(accessor, "VeskACL::SetCheckRemovalOfMemberFromLists", rc);
+    }
+  }
+  if (!edits) {
+    List(acl, w[2], out);
+    return kExitOk;
+  }
+  const std::string member = MemberName(accessor, w[4], verb == "add");
+  int32_t rc = verb == "add" ? acl.Add(member.c_str()) : acl.Remove(member.c_str());
+  if (rc != 0) ThrowCallFailure(accessor, "acl " + verb + " " + member, rc);
+  if (int32_t status = acl.Apply()) ThrowCallFailure(accessor, "VeskACL::Apply", status);
+  out << member << ": " << (verb == "add" ? "added to" : "removed from") << " the "
+      << kRoleNames[role] << " of " << w[2] << "\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunAclCommand(const std::vector<std::string>& args, std::ostream& out,
+                                 std::ostream& err) {
+  if (CommandWord(args) != "acl") return std::nullopt;
+  return RunReportingErrors("acl", err, [&]() -> int { return RunAcl(ParseLine(args), out); });
+}
+
+std::vector<std::vector<std::string>> AclCommandRows() {
+  return {{"acl list OBJECT ROLE", "members holding ROLE (managers, operators, users)"},
+          {"acl add|remove OBJECT ROLE MEMBER",
+           "gives or takes the role; saved with the world"}};
+}
+
+}  // namespace vesk::admin

@@ -1,0 +1,27 @@
+// The administrator host's role-list command:
+//   acl list OBJECT ROLE            the members holding ROLE on OBJECT
+//   acl add OBJECT ROLE MEMBER      gives MEMBER (a user or container) the role
+//   acl remove OBJECT ROLE MEMBER   takes it away; a printer user who holds no other role
+//                                   there also loses their notification profiles
+// OBJECT is a printer, manager or broker (looked for in that order); ROLE is managers,
+// operators or users (or 0, 1, 2). Changes go through the role-list wrapper and are saved
+// with the world (--world FILE, --state FILE as for every command), so the next run sees
+// them.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vesk::admin {
+
+// Runs the command when the first word of `args` that is not an option (or an option's
+// value) is "acl", and returns its exit status; nullopt for any other command.
+std::optional<int> RunAclCommand(const std::vector<std::string>& args, std::ostream& out,
+                                 std::ostream& err);
+
+// Name and summary of each form above, for the usage text.
+std::vector<std::vector<std::string>> AclCommandRows();
+
+}  // namespace vesk::admin

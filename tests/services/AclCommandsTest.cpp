@@ -1,0 +1,112 @@
+#include "AclCommands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "AdminCommands.h"
+#include "runtime/CallLog.h"
+#include "runtime/FaultInjector.h"
+#include "support/WorldBuilder.h"
+#include "world/WorldFile.h"
+
+namespace vesk::admin {
+namespace {
+
+using test::DirText;
+
+// Each run reads the world file the first time and the shared state copy afterwards, as
+// successive runs of the host do.
+class AclCommandsTest : public ::testing::Test {
+ protected:
+  AclCommandsTest()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("vesk-acl-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    test::WorldBuilder b;
+    b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").User("bob")
+        .Manager("PSM1", "Sales").Broker("B1", "Sales");
+    b.Printer("P1").WithDirectoryObject("Sales")
+        .Attribute("1.3.6.1.4.1.32473.1.2.3.2.20", test::QualifiedNameValue("B1"))
+        .DirAttribute("Users", DirText("CN=alice.OU=Sales.O=Acme", 1))
+        .DirAttribute("Managers", DirText("CN=bob.O=Acme", 1));
+    vesk::World w = b.Build();
+    w.printers[0].profiles = {{.id = 90, .owner = "CN=bob.O=Acme", .method = "mail"}};
+    SaveWorld(w, dir_ / "world.json");
+  }
+  ~AclCommandsTest() override { std::filesystem::remove_all(dir_); }
+
+  int Run(std::vector<std::string> args) {
+    std::filesystem::path state = dir_ / "state.json";
+    if (!std::filesystem::exists(state)) args.push_back("--world=" + (dir_ / "world.json").string());
+    args.push_back("--state=" + state.string());
+    out_.str({});
+    err_.str({});
+    return RunAdmin(args, out_, err_);
+  }
+  bool Shows(const char* text) const { return out_.str().find(text) != std::string::npos; }
+
+  test::ScopedWorld scoped_;
+  std::filesystem::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(AclCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
+  struct Step {
+    std::vector<std::string> args;
+    const char* shows;
+  } steps[] = {
+      {{"acl", "list", "P1", "users"}, ".alice.Sales.Acme"},
+      {{"acl", "add", "P1", "users", "CN=bob.O=Acme"}, ".bob.Acme: added to the users of P1"},
+      {{"acl", "list", "P1", "2"}, "The users of P1 (2)"},
+      {{"acl", "remove", "P1", "managers", ".bob.Acme"}, ".bob.Acme: removed from"},
+      {{"acl", "list", "P1", "managers"}, "The managers of P1 (0)"},
+      {{"acl", "add", "PSM1", "operators", "alice.Sales.Acme"}, "added to the operators"},
+      {{"acl", "list", "PSM1", "operators"}, ".alice.Sales.Acme"},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(Run(s.args), kExitOk) << err_.str();
+    EXPECT_TRUE(Shows(s.shows)) << out_.str();
+  }
+  // bob still uses the printer, so his profile stayed; leaving that role too removes it.
+  EXPECT_EQ(LoadWorld(dir_ / "state.json").printers[0].profiles.size(), 1u);
+  EXPECT_EQ(Run({"acl", "remove", "P1", "users", "bob.Acme"}), kExitOk) << err_.str();
+  Run({"acl", "list", "P1", "users"});
+  EXPECT_FALSE(Shows("bob")) << out_.str();
+  EXPECT_EQ(LoadWorld(dir_ / "state.json").printers[0].profiles.size(), 0u);
+}
+
+TEST_F(AclCommandsTest, WrongWordsAreRefusedBeforeTheServiceIsAsked) {
+  const std::vector<std::string> bad[] = {
+      {"acl", "list", "P1"},
+      {"acl", "list", "P1", "admins"},
+      {"acl", "add", "P1", "users"},
+      {"acl", "list", "P1", "users", "extra"},
+      {"acl", "grant", "P1", "users", "x"},
+      {"acl", "list", "NOPE", "users"},
+      {"acl", "list", "P1", "users", "--bogus"},
+  };
+  for (const std::vector<std::string>& args : bad) {
+    EXPECT_EQ(Run(args), kExitUsage) << args[1] << " " << args.size();
+    EXPECT_EQ(TheCallLog().Count("CvDPNSrvModifyAttrs"), 0u);
+  }
+}
+
+TEST_F(AclCommandsTest, RefusedEditsFailAndLeaveTheSavedWorld) {
+  // Not a member, a member already, and an object that cannot hold a role.
+  EXPECT_EQ(Run({"acl", "remove", "P1", "users", ".bob.Acme"}), kExitFailed);
+  EXPECT_NE(err_.str().find("0xB0003"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"acl", "add", "P1", "users", ".alice.Sales.Acme"}), kExitFailed);
+  EXPECT_EQ(Run({"acl", "add", "P1", "users", "CN=P1.OU=Sales.O=Acme"}), kExitFailed);
+
+  TheFaults().FailNext("CvDPNSrvModifyAttrs", 0x30001, 0x30001);
+  EXPECT_EQ(Run({"acl", "add", "P1", "users", ".bob.Acme"}), kExitFailed);
+  Run({"acl", "list", "P1", "users"});
+  EXPECT_TRUE(Shows("The users of P1 (1)")) << out_.str();
+}
+
+}  // namespace
+}  // namespace vesk::admin
