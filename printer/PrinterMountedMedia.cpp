@@ -8,6 +8,7 @@
 #include "printer/PrinterSupportedMedia.h"
 #include "printsvc/CvDPAUtil.h"
 #include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPPrt.h"
 
@@ -61,7 +62,8 @@ int32_t PrinterMountedMedia::Read() {
   HeldSet object(accessor);
   if (int32_t rc = CvDPPrtGetMODObjectAttrSet(accessor, printerRef, defaults, &selector,
                                               wanted.get(), object.out())) {
-    return rc;
+    // An input that never had a medium mounted has no object yet: nothing is mounted.
+    return accessor->errorWord == kCvDPErrNoDefaultObject ? 0 : rc;
   }
   const CvDPAttributeValue* name = FirstValue(accessor, object.get(), medium, &status);
   if (status != 0) return status;

@@ -10,7 +10,8 @@
 class PrinterMountedMedia {
  public:
   // Stores both (the caller keeps them) and reads the input (own 3.2.64) and the medium
-  // mounted on it. A printer without an input leaves inputFlag 0 and no medium. `valid`
+  // mounted on it. A printer without an input leaves inputFlag 0 and no medium; an input
+  // without its default object yet has no medium mounted. `valid`
   // is 1 when no step failed; the accessor's record tells why otherwise.
   PrinterMountedMedia(AccessorRef_T accessor, CvDPRef_T printerRef);
   // Frees the medium's name and the copied input value.

@@ -1,0 +1,180 @@
+#include "MediaCommands.h"
+
+#include <functional>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "CommandLine.h"
+#include "printer/PrinterAvailableMedia.h"
+#include "printer/PrinterMountedMedia.h"
+#include "printer/PrinterStatistics.h"
+#include "printer/PrinterSupportedMedia.h"
+#include "printsvc/CvDP.h"
+
+namespace vesk::admin {
+
+namespace {
+
+constexpr const char* kMediaUsage = "usage: media PRINTER [mount MEDIUM|-]";
+constexpr const char* kStatsUsage = "usage: stats show|reset PRINTER";
+
+struct MediaLine {
+  std::string world;
+  std::string state;
+  std::vector<std::string> words;  // the command word and its arguments
+};
+
+// --world and --state take the next word or the text after "="; a word starting with
+// "--" is otherwise refused, while "-" (no medium) is an ordinary word.
+MediaLine ParseMediaLine(const std::vector<std::string>& args) {
+  MediaLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string* slot = nullptr;
+    if (arg.starts_with("--world")) slot = &line.world;
+    if (arg.starts_with("--state")) slot = &line.state;
+    if (slot == nullptr) {
+      if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
+      line.words.push_back(arg);
+      continue;
+    }
+    if (arg.size() > 7 && arg[7] != '=') throw UsageError("unknown option " + arg);
+    *slot = arg.size() > 7 ? arg.substr(8) : (i + 1 < args.size() ? args[++i] : std::string());
+    if (slot->empty()) throw UsageError(arg.substr(0, 7) + " needs a file name");
+  }
+  return line;
+}
+
+struct HeldPrinterRef {
+  AccessorRef_T accessor;
+  CvDPRef_T ref = nullptr;
+  ~HeldPrinterRef() {
+    if (ref != nullptr) CvDPPrtReleaseRef(accessor, &ref);
+  }
+};
+
+void OpenPrinter(HeldPrinterRef& printer, const std::string& word) {
+  std::u16string name = ToUtf16(word);
+  CvDPFullName full{0, name.data(), nullptr};
+  if (int32_t status = CvDPPrtCreateRefBasedOnFQN(printer.accessor, &full, &printer.ref)) {
+    if (printer.accessor->errorWord == kCvDPErrNoSuchObject) {
+      throw UsageError("no printer " + word);
+    }
+    ThrowCallFailure(printer.accessor, "CvDPPrtCreateRefBasedOnFQN", status);
+  }
+}
+
+std::string Joined(int32_t count, const std::function<const char*(int32_t)>& at) {
+  if (count == 0) return "(none)";
+  std::string text;
+  // The lists keep the newest first: show them in the printer's order.
+  for (int32_t i = count - 1; i >= 0; --i) {
+    if (!text.empty()) text += ", ";
+    text += at(i);
+  }
+  return text;
+}
+
+void ShowMedia(AccessorRef_T accessor, CvDPRef_T printer, const std::string& name,
+               std::ostream& out) {
+  PrinterSupportedMedia supported(accessor, printer);
+  if (int32_t rc = supported.GetList()) {
+    ThrowCallFailure(accessor, "PrinterSupportedMedia::GetList", rc);
+  }
+  PrinterAvailableMedia available(accessor, printer);
+  if (int32_t rc = available.GetList()) {
+    ThrowCallFailure(accessor, "PrinterAvailableMedia::GetList", rc);
+  }
+  PrinterMountedMedia mounted(accessor, printer);
+  if (mounted.valid == 0) ThrowCallFailure(accessor, "PrinterMountedMedia", -1);
+  std::string mountedText = mounted.inputFlag == 0 ? "(no input)"
+                            : mounted.mediumName == nullptr ? "(none)"
+                                                            : mounted.mediumName;
+  out << "Media of " << name << "\n"
+      << Columns({{"Supported", Joined(supported.GetMediaCount(),
+                                        [&](int32_t i) { return supported.GetMedia(i); })},
+                  {"Available", Joined(available.GetMediaCount(),
+                                        [&](int32_t i) { return available.GetMedia(i); })},
+                  {"Mounted", mountedText}},
+                 2);
+}
+
+void Mount(AccessorRef_T accessor, CvDPRef_T printer, const std::string& medium,
+           std::ostream& out) {
+  PrinterMountedMedia mounted(accessor, printer);
+  if (mounted.valid == 0) ThrowCallFailure(accessor, "PrinterMountedMedia", -1);
+  if (mounted.inputFlag == 0) throw std::runtime_error("the printer has no input for media");
+  const bool none = medium == "-";
+  if (int32_t rc = mounted.MountMedia(none ? nullptr : medium.c_str())) {
+    ThrowCallFailure(accessor, "media mount " + medium, rc);
+  }
+  out << (none ? std::string("no medium") : medium) << ": mounted\n";
+}
+
+std::string Counter(uint32_t value) {
+  return value == static_cast<uint32_t>(-1) ? "(unknown)" : std::to_string(value);
+}
+
+void Stats(AccessorRef_T accessor, CvDPRef_T printer, bool reset, const std::string& name,
+           std::ostream& out) {
+  PrinterStatistics stats(accessor, printer);
+  if (int32_t rc = stats.Get()) ThrowCallFailure(accessor, "PrinterStatistics::Get", rc);
+  if (reset) {
+    stats.jobsPrinted = stats.jobsCancelled = 0;
+    stats.secondsSinceReset = stats.secondsSincePagesReset = 0;
+    if (int32_t rc = stats.Reset()) ThrowCallFailure(accessor, "PrinterStatistics::Reset", rc);
+    out << name << ": counters reset\n";
+    return;
+  }
+  out << "Statistics of " << name << "\n"
+      << Columns({{"Pages printed", Counter(stats.pagesPrinted)},
+                  {"Jobs printed", Counter(stats.jobsPrinted)},
+                  {"Jobs cancelled", Counter(stats.jobsCancelled)},
+                  {"Seconds since counters reset", Counter(stats.secondsSinceReset)},
+                  {"Seconds since pages reset", Counter(stats.secondsSincePagesReset)}},
+                 2);
+}
+
+int RunMedia(const MediaLine& line, std::ostream& out) {
+  const std::vector<std::string>& w = line.words;
+  const bool media = w[0] == "media";
+  if (media && w.size() != 2 && !(w.size() == 4 && w[2] == "mount")) {
+    throw UsageError(kMediaUsage);
+  }
+  if (!media && (w.size() != 3 || (w[1] != "show" && w[1] != "reset"))) {
+    throw UsageError(kStatsUsage);
+  }
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  HeldPrinterRef printer{session.Accessor()};
+  const std::string& name = media ? w[1] : w[2];
+  OpenPrinter(printer, name);
+  if (!media) {
+    Stats(printer.accessor, printer.ref, w[1] == "reset", name, out);
+  } else if (w.size() == 2) {
+    ShowMedia(printer.accessor, printer.ref, name, out);
+  } else {
+    Mount(printer.accessor, printer.ref, w[3], out);
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunMediaCommand(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err) {
+  const std::string word = CommandWord(args);
+  if (word != "media" && word != "stats") return std::nullopt;
+  return RunReportingErrors(word, err, [&]() -> int { return RunMedia(ParseMediaLine(args), out); });
+}
+
+std::vector<std::vector<std::string>> MediaCommandRows() {
+  return {{"media PRINTER", "supported, available and mounted media of a printer"},
+          {"media PRINTER mount MEDIUM|-", "mounts MEDIUM (\"-\": none); saved with the world"},
+          {"stats show PRINTER", "the printer's counters"},
+          {"stats reset PRINTER", "job counters and reset times to 0; saved with the world"}};
+}
+
+}  // namespace vesk::admin

@@ -1,0 +1,25 @@
+// The administrator host's media and statistics commands:
+//   media PRINTER                   supported, available and mounted media of a printer
+//   media PRINTER mount MEDIUM|-    mounts MEDIUM on the printer's input ("-": none)
+//   stats show PRINTER              the printer's counters
+//   stats reset PRINTER             sets the job counters and both reset times to 0
+// Everything goes through the printer wrappers; changes are saved with the world (--world
+// FILE, --state FILE as for every command), so the next run sees them.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vesk::admin {
+
+// Runs the command when the first word of `args` that is not an option (or an option's
+// value) is "media" or "stats", and returns its exit status; nullopt for any other command.
+std::optional<int> RunMediaCommand(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err);
+
+// Name and summary of each form above, for the usage text.
+std::vector<std::vector<std::string>> MediaCommandRows();
+
+}  // namespace vesk::admin
