@@ -53,3 +53,8 @@ CvDPStatus CvDPLibFree(AccessorRef_T accessor, void* memory) {
   std::free(memory);
   return 0;
 }
+
+CvDPStatus CvDPLibDisplayError(AccessorRef_T accessor) {
+  CVDP_ENTER(accessor, "CvDPLibDisplayError", "");
+  return 0;
+}

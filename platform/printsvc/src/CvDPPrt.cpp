@@ -97,3 +97,14 @@ CvDPStatus CvDPPrtModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T
   }
   return 0;
 }
+
+CvDPStatus CvDPPrtResyncWithNameService(AccessorRef_T accessor, CvDPRef_T ref) {
+  CVDP_ENTER(accessor, "CvDPPrtResyncWithNameService", RefArg(ref));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, &status);
+  if (live == nullptr) return status;
+  if (vesk::CurrentWorld()->FindPrinter(live->name) == nullptr) {
+    return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  }
+  return 0;
+}

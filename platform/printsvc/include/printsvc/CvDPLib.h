@@ -16,3 +16,8 @@
 // Frees memory that a library call handed out and said to free with CvDPLibFree. Null is
 // ignored.
 CvDPStatus CvDPLibFree(AccessorRef_T accessor, void* memory);
+
+// Shows the library's own message for the accessor's error record. The stand-in has no
+// window of its own: the call is logged (so callers can be seen to show it) and leaves the
+// record as it is.
+CvDPStatus CvDPLibDisplayError(AccessorRef_T accessor);

@@ -78,3 +78,8 @@ CvDPStatus CvDPPrtAddPrinterObjToPA(AccessorRef_T accessor, CvDPRef_T ref,
                                     const CvDPFullName* object);
 CvDPStatus CvDPPrtRemovePrinterObjFromPA(AccessorRef_T accessor, CvDPRef_T ref,
                                          const CvDPFullName* object);
+
+// Asks the printer agent to take its directory-side settings (its queue list among them)
+// from the name service again. The stand-in keeps both sides in one world, so this checks
+// the reference and that the printer still exists.
+CvDPStatus CvDPPrtResyncWithNameService(AccessorRef_T accessor, CvDPRef_T ref);
