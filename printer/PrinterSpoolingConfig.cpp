@@ -42,7 +42,8 @@ constexpr CvDPOid kLimit2 = CvDPOwnOid(3, 2, 12);
 constexpr CvDPOid kNumber1 = CvDPOwnOid(3, 2, 15);
 constexpr CvDPOid kNumber2 = CvDPOwnOid(3, 2, 16);
 // The class of the spooling-choice default objects and the attribute naming each one.
-constexpr CvDPOid kChoiceClass = CvDPServiceOid(1, 12, 1);
+constexpr uint8_t kChoiceClassArcs[3] = {kCvDPAttributeArc, 0, 12};  // own 0.12
+constexpr CvDPOid kChoiceClass = CvDPServiceOidFromArcs(kChoiceClassArcs, 3);
 constexpr CvDPOid kChoiceName = CvDPOwnOid(12, 2, 0);
 
 constexpr uint32_t kNoLimit = 0x7FFFFFFF;

@@ -14,7 +14,7 @@
 namespace vesk::test {
 namespace {
 
-constexpr const char* kChoiceClass = "1.3.6.1.4.1.32473.1.1.12.1";
+constexpr const char* kChoiceClass = "1.3.6.1.4.1.32473.1.2.0.12";
 constexpr const char* kP1 = "CN=P1.OU=Sales.O=Acme";
 constexpr const char* kQueueList = "Vesk Printer Queue List";
 constexpr uint32_t kNoLimit = 0x7FFFFFFF;
