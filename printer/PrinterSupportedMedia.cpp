@@ -56,8 +56,10 @@ int32_t AddValueText(AccessorRef_T accessor, const CvDPOid* attribute,
   int32_t rc = 0;
   switch (value->type) {
     case 1:
-    case 90:
       rc = GetCvDPText(accessor, &value->text, &text);
+      break;
+    case 90:  // its text travels as a name-or-OID record of kind 2
+      rc = HeyNameOrOidToString(accessor, &value->nameOrOid, &text);
       break;
     case kCvDPTypeOid:
       rc = HeySetStringByOid(accessor, &text, value->oid.oid, -1);

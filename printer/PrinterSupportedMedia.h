@@ -9,9 +9,9 @@
 
 namespace vesk::printer {
 
-// Adds the text of one listed value of `attribute` to `list` as a plain item: texts (1,
-// 90) converted, identifiers (36) and enumeration values (95) by their exact display text,
-// name-or-OIDs (38) as text, numbers (72) in decimal; type 0 adds nothing. Any other type,
+// Adds the text of one listed value of `attribute` to `list` as a plain item: texts (1)
+// and name texts (90) converted, identifiers (36) and enumeration values (95) by their
+// exact display text, name-or-OIDs (38) as text, numbers (72) in decimal; type 0 adds nothing. Any other type,
 // or an inexact display text, records 0x100003. Returns 0, a library status or -1.
 int32_t AddValueText(AccessorRef_T accessor, const CvDPOid* attribute,
                      const CvDPAttributeValue* value, HeyList* list);

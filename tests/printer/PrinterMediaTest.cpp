@@ -63,6 +63,35 @@ TEST_F(MediaTest, SupportedMediaListAddAndRemoveKeepListInStepWithAgent) {
   EXPECT_EQ(Names(media), Names(again));
 }
 
+// Each listed value becomes a name by its type; a value no name can be made of fails the
+// listing with 0x100003.
+TEST_F(MediaTest, SupportedValuesBecomeTextsByTheirType) {
+  struct Case {
+    vesk::Value value;
+    int32_t status;
+    const char* name;
+  };
+  const Case cases[] = {
+      {TextValue(1, "Tabloid"), 0, "Tabloid"},
+      {NameOrOidTextValue(90, "Folio"), 0, "Folio"},
+      {OidValue(36, "1.3.6.1.4.1.32473.1.1.9.1"), 0, "Running"},
+      {OidValue(38, "1.3.6.1.4.1.32473.1.1.9.2"), 0, "Shut Down"},
+      {NumberValue(72, 42), 0, "42"},
+      {OidValue(36, "1.3.6.1.4.1.32473.1.1.9.77"), -1, nullptr},  // a closest text only
+      {NumberValue(13, 5), -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    Agent("PA").attributes[OwnId(3, 0, 21)] = {c.value};
+    PrinterSupportedMedia media(accessor_, Ref("PA"));
+    EXPECT_EQ(media.GetList(), c.status) << Str(c.name);
+    if (c.name != nullptr) {
+      EXPECT_EQ(Names(media), (std::vector<std::string>{c.name}));
+    } else {
+      EXPECT_EQ(ErrorWord(), 0x100003u);
+    }
+  }
+}
+
 TEST_F(MediaTest, KnownOrUnknownNamesFailWithoutCallingTheAgent) {
   PrinterSupportedMedia supported(accessor_, Ref("PD"));
   PrinterAvailableMedia available(accessor_, Ref("PD"));
