@@ -1,0 +1,25 @@
+// The administrator host's notification command:
+//   notify show USER PRINTER                       methods, their parameters, enabled events
+//   notify set USER PRINTER METHOD on|off OBJECT [CLASS [EVENT]]
+//   notify set USER PRINTER METHOD param N TEXT [WORD]
+// METHOD, OBJECT and EVENT are display names (case-blind); CLASS is 1, 2 or 3; N counts
+// the method's prompts from 0. A change is written as USER's profiles through the profile
+// list and saved with the world (--world FILE, --state FILE as for every command).
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vesk::admin {
+
+// Runs the command when the command word of `args` is "notify" and returns its exit
+// status; nullopt for any other command.
+std::optional<int> RunNotifyCommand(const std::vector<std::string>& args, std::ostream& out,
+                                    std::ostream& err);
+
+// Name and summary of each form above, for the usage text.
+std::vector<std::vector<std::string>> NotifyCommandRows();
+
+}  // namespace vesk::admin
