@@ -24,6 +24,10 @@ int32_t ListObject(AccessorRef_T accessor, void* context, uint32_t, uint32_t, vo
   auto* apo = static_cast<APO*>(context);
   char* text = nullptr;
   if (int32_t rc = GetCvDPQualifiedName(accessor, &v->qualifiedName, &text)) return rc;
+  if (text == nullptr || *text == '\0') {  // a value without a name names no object
+    MyFree(text);
+    return 0;
+  }
   // The library keeps directory names behind a ".".
   const std::string name = text[0] == '.' ? std::string(text) : std::string(".") + text;
   MyFree(text);
