@@ -1,0 +1,239 @@
+#include "SpoolCommands.h"
+
+#include <charconv>
+#include <memory>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "CommandLine.h"
+#include "core/StringValue.h"
+#include "printer/PrinterSpoolingConfig.h"
+#include "printsvc/CvDP.h"
+
+namespace vesk::admin {
+
+namespace {
+
+constexpr uint32_t kNoLimit = 0x7FFFFFFF;
+constexpr const char* kSpoolUsage = "usage: spool show PRINTER | spool set PRINTER FIELD VALUE";
+constexpr const char* kQueuesUsage =
+    "usage: queues list PRINTER | queues add|interval PRINTER QUEUE SECONDS | "
+    "queues remove PRINTER QUEUE";
+
+// The command's words without the options; --world and --state take a value, given as
+// the next word or after "=".
+struct SpoolLine {
+  std::string world;
+  std::string state;
+  std::vector<std::string> words;
+};
+
+SpoolLine Parse(const std::vector<std::string>& args) {
+  SpoolLine line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!arg.starts_with("--")) {
+      line.words.push_back(arg);
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string option = arg.substr(0, eq);
+    std::string* slot = option == "--world" ? &line.world
+                        : option == "--state" ? &line.state
+                                              : nullptr;
+    if (slot == nullptr) throw UsageError("unknown option " + arg);
+    if (eq != std::string::npos) {
+      *slot = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      *slot = args[++i];
+    }
+    if (slot->empty()) throw UsageError(option + " needs a file name");
+  }
+  return line;
+}
+
+uint32_t Seconds(const std::string& word) {
+  uint32_t value = 0;
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size() || word.empty()) {
+    throw UsageError("not a number of seconds: " + word);
+  }
+  return value;
+}
+
+// The printer's reference, released with its owner.
+class PrinterRef {
+ public:
+  PrinterRef(AccessorRef_T accessor, const std::string& name) : accessor_(accessor) {
+    std::u16string wide = ToUtf16(name);
+    CvDPFullName full{0, wide.data(), nullptr};
+    if (int32_t status = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
+      if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + name);
+      ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
+    }
+  }
+  ~PrinterRef() {
+    if (ref_ != nullptr) CvDPPrtReleaseRef(accessor_, &ref_);
+  }
+  PrinterRef(const PrinterRef&) = delete;
+  PrinterRef& operator=(const PrinterRef&) = delete;
+  CvDPRef_T get() const { return ref_; }
+
+ private:
+  AccessorRef_T accessor_;
+  CvDPRef_T ref_ = nullptr;
+};
+
+std::string Text(const char* s, const char* none = "(none)") { return s ? s : none; }
+
+std::string Limit(int32_t enabled, const char* text) {
+  return enabled != 0 && text != nullptr ? text : "(no limit)";
+}
+
+void ShowSpool(PrinterSpoolingConfig& config, const std::string& name, std::ostream& out) {
+  std::string choices;
+  // The list keeps the newest first: show the printer's order.
+  for (int32_t i = config.spoolChoices.GetItemCount(HeyItemAny) - 1; i >= 0; --i) {
+    if (!choices.empty()) choices += ", ";
+    choices += config.spoolChoices.GetItem(i, HeyItemAny)->name;
+  }
+  out << "Spooling of " << name << "\n"
+      << Columns({{"Spool volume", Text(config.spoolVolume)},
+                  {"File server", Text(config.fileServer)},
+                  {"Limit 1", Limit(config.limitEnabled, config.limit1Text)},
+                  {"Limit 2", Limit(config.limitEnabled, config.limit2Text)},
+                  {"Scheduling", Text(config.spoolChoice)},
+                  {"Choices", choices.empty() ? "(none)" : choices},
+                  {"Number 1", Text(config.number1Text)},
+                  {"Number 2", Text(config.number2Text)}},
+                 2);
+}
+
+void SetField(PrinterSpoolingConfig& config, const std::string& field, const std::string& value) {
+  auto store = [&](char** member, const std::string& text) {
+    if (HeySetString(member, text.c_str()) != 0) throw std::runtime_error("out of memory");
+  };
+  if (field == "volume") {
+    store(&config.spoolVolume, value);
+  } else if (field == "choice") {
+    store(&config.spoolChoice, value);
+  } else if (field == "limit1" || field == "limit2") {
+    char** member = field == "limit1" ? &config.limit1Text : &config.limit2Text;
+    char** other = field == "limit1" ? &config.limit2Text : &config.limit1Text;
+    if (value == "none") {
+      // The other limit keeps what it has; with neither left, both are written as none.
+      const bool otherSet = *other != nullptr;
+      if (otherSet) {
+        store(member, std::to_string(kNoLimit));
+      } else {
+        HeySetString(member, nullptr);
+      }
+      config.limitEnabled = otherSet ? 1 : 0;
+      return;
+    }
+    // An unset other limit is not written, so it stays as stored.
+    store(member, std::to_string(Seconds(value)));
+    config.limitEnabled = 1;
+  } else {
+    throw UsageError("unknown field " + field + " (volume, choice, limit1, limit2)");
+  }
+}
+
+void ListQueues(PrinterSpoolingConfig& config, const std::string& name, std::ostream& out) {
+  const int32_t count = config.GetQueueCount();
+  out << "Queues of " << name << " (" << count << ")\n";
+  if (count == 0) return;
+  std::vector<std::vector<std::string>> rows{{"QUEUE", "POLLING SECONDS"}};
+  // Oldest first, the order the printer lists them.
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const char* queue = config.GetQueue(i);
+    rows.push_back({queue, std::to_string(config.FindQueue(queue)->interval)});
+  }
+  out << Columns(rows, 2);
+}
+
+void EditQueue(PrinterSpoolingConfig& config, const std::vector<std::string>& w,
+               std::ostream& out) {
+  const std::string& verb = w[1];
+  const std::string& queue = w[3];
+  int32_t rc = 0;
+  if (verb == "add") {
+    rc = config.AddQueue(queue.c_str(), Seconds(w[4]));
+  } else if (verb == "remove") {
+    rc = config.RemoveQueue(queue.c_str());
+  } else {
+    rc = config.ModifyQueuePollingInterval(queue.c_str(), Seconds(w[4]));
+  }
+  if (rc != 0) ThrowCallFailure(config.accessor, "queues " + verb + " " + queue, rc);
+  if (int32_t status = config.SetQueues()) {
+    ThrowCallFailure(config.accessor, "PrinterSpoolingConfig::SetQueues", status);
+  }
+  if (int32_t status = CvDPPrtResyncWithNameService(config.accessor, config.printerRef)) {
+    ThrowCallFailure(config.accessor, "CvDPPrtResyncWithNameService", status);
+  }
+  out << queue << ": " << (verb == "add" ? "added" : verb == "remove" ? "removed" : "changed")
+      << "\n";
+}
+
+void CheckShape(const std::vector<std::string>& w) {
+  const size_t n = w.size();
+  if (w[0] == "spool") {
+    const bool ok = (n == 3 && w[1] == "show") || (n == 5 && w[1] == "set");
+    if (!ok) throw UsageError(kSpoolUsage);
+    return;
+  }
+  const bool ok = (n == 3 && w[1] == "list") || (n == 4 && w[1] == "remove") ||
+                  (n == 5 && (w[1] == "add" || w[1] == "interval"));
+  if (!ok) throw UsageError(kQueuesUsage);
+  if (n == 5) Seconds(w[4]);
+}
+
+int RunSpool(const SpoolLine& line, std::ostream& out) {
+  const std::vector<std::string>& w = line.words;
+  CheckShape(w);
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  AccessorRef_T accessor = session.Accessor();
+  const std::string& name = w[2];
+  PrinterRef printer(accessor, name);
+  PrinterSpoolingConfig config(accessor, printer.get());
+  if (config.valid == 0) ThrowCallFailure(accessor, "PrinterSpoolingConfig", -1);
+  if (int32_t rc = config.Get()) ThrowCallFailure(accessor, "PrinterSpoolingConfig::Get", rc);
+  if (w[0] == "queues") {
+    if (w[1] == "list") {
+      ListQueues(config, name, out);
+    } else {
+      EditQueue(config, w, out);
+    }
+  } else if (w[1] == "show") {
+    ShowSpool(config, name, out);
+  } else {
+    SetField(config, w[3], w[4]);
+    if (int32_t rc = config.Set()) ThrowCallFailure(accessor, "PrinterSpoolingConfig::Set", rc);
+    out << name << ": " << w[3] << " set\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunSpoolCommand(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err) {
+  const std::string word = CommandWord(args);
+  if (word != "spool" && word != "queues") return std::nullopt;
+  return RunReportingErrors(word, err, [&]() -> int { return RunSpool(Parse(args), out); });
+}
+
+std::vector<std::vector<std::string>> SpoolCommandRows() {
+  return {{"spool show PRINTER", "spool volume, file server, limits and scheduling"},
+          {"spool set PRINTER FIELD VALUE",
+           "volume, choice, limit1 or limit2 (a number or none); saved with the world"},
+          {"queues list PRINTER", "the queues a printer services, with polling intervals"},
+          {"queues add PRINTER QUEUE SECONDS", "services QUEUE; saved with the world"},
+          {"queues remove PRINTER QUEUE", "stops servicing QUEUE; saved with the world"},
+          {"queues interval PRINTER QUEUE SECONDS", "changes QUEUE's polling interval"}};
+}
+
+}  // namespace vesk::admin

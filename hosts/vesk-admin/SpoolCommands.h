@@ -1,0 +1,28 @@
+// The administrator host's spooling and queue commands:
+//   spool show PRINTER                    spool volume, file server, limits and scheduling
+//   spool set PRINTER FIELD VALUE         volume, choice, limit1, limit2 (a number or
+//                                         "none"), then writes the settings
+//   queues list PRINTER                   the queues the printer services, with intervals
+//   queues add PRINTER QUEUE SECONDS      services QUEUE, polling every SECONDS
+//   queues remove PRINTER QUEUE           stops servicing QUEUE
+//   queues interval PRINTER QUEUE SECONDS changes QUEUE's polling interval
+// Everything goes through the spooling wrapper; changes are saved with the world (--world
+// FILE, --state FILE as for every command), so the next run sees them.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vesk::admin {
+
+// Runs the command when the first word of `args` that is not an option (or an option's
+// value) is "spool" or "queues", and returns its exit status; nullopt for any other.
+std::optional<int> RunSpoolCommand(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err);
+
+// Name and summary of each form above, for the usage text.
+std::vector<std::vector<std::string>> SpoolCommandRows();
+
+}  // namespace vesk::admin

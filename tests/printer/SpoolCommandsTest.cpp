@@ -1,0 +1,122 @@
+#include "SpoolCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AdminCommands.h"
+#include "PrinterFixture.h"
+#include "support/AdminRun.h"
+#include "world/WorldFile.h"
+
+namespace vesk::test {
+namespace {
+
+using vesk::admin::kExitFailed;
+using vesk::admin::kExitOk;
+using vesk::admin::kExitUsage;
+
+// PS services Q1 every 30 seconds; Q2 is a queue nobody services. The world is saved to a
+// file, with a state file beside it that does not exist yet.
+class SpoolCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The test's sandbox goes with the scoped world.
+    dir_ = scoped_.Sandbox() / "admin";
+    std::filesystem::create_directories(dir_);
+    WorldBuilder b;
+    b.Tree("T").Org("Acme").Unit("Sales").Manager("PSM1", "Sales").FileServer("FS1", "Sales")
+        .Volume("SYS");
+    b.Printer("PS").WithDirectoryObject("Sales")
+        .Attribute(EntryId(4), QualifiedNameValue("CN=PSM1.OU=Sales.O=Acme", "T"))
+        .Attribute(OwnId(3, 2, 3), QualifiedNameValue("FS1_SYS.Sales.Acme"))
+        .Attribute(OwnId(3, 2, 11), NumberValue(13, 0x7FFFFFFF))
+        .Attribute(OwnId(3, 2, 12), NumberValue(13, 0x7FFFFFFF))
+        .Queue("Q1", "Sales");
+    b.Object("Queue", "Q2", "Sales");
+    vesk::World world = b.Build();
+    for (auto& v : world.FindDirectoryObject("CN=PS.OU=Sales.O=Acme")
+                       ->attributes["Vesk Printer Queue List"]) {
+      v.number = 30;
+      v.number2 = 0;
+    }
+    SaveWorld(world, dir_ / "world.json");
+  }
+
+  AdminRun Admin(std::vector<std::string> words, bool fromState = true) {
+    std::vector<std::string> args = {"--state", (dir_ / "state.json").string()};
+    if (!fromState || !std::filesystem::exists(dir_ / "state.json")) {
+      args.insert(args.end(), {"--world", (dir_ / "world.json").string()});
+    }
+    args.insert(args.end(), words.begin(), words.end());
+    return RunAdminLine(args);
+  }
+
+  ScopedWorld scoped_;
+  std::filesystem::path dir_;
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(SpoolCommandsTest, ShowAndSetSettingsAreSavedForTheNextRun) {
+  AdminRun show = Admin({"spool", "show", "PS"});
+  ASSERT_EQ(show.status, kExitOk) << show.err;
+  for (const char* line : {"Spool volume  FS1_SYS.Sales.Acme", "File server   CN=FS1.OU=Sales.O=Acme",
+                           "Limit 1       (no limit)"}) {
+    EXPECT_TRUE(Has(show.out, line)) << line << "\n" << show.out;
+  }
+  ASSERT_EQ(Admin({"spool", "set", "PS", "limit2", "40"}).status, kExitOk);
+  AdminRun after = Admin({"spool", "show", "PS"});
+  EXPECT_TRUE(Has(after.out, "Limit 1       (no limit)")) << after.out;
+  EXPECT_TRUE(Has(after.out, "Limit 2       40")) << after.out;
+  ASSERT_EQ(Admin({"spool", "set", "PS", "limit2", "none"}).status, kExitOk);
+  EXPECT_TRUE(Has(Admin({"spool", "show", "PS"}).out, "Limit 2       (no limit)"));
+}
+
+TEST_F(SpoolCommandsTest, QueueEditsAreWrittenAndSaved) {
+  ASSERT_EQ(Admin({"queues", "add", "PS", "Q2.Sales.Acme", "45"}).status, kExitOk);
+  ASSERT_EQ(Admin({"queues", "interval", "PS", "Q1.Sales.Acme", "90"}).status, kExitOk);
+  AdminRun list = Admin({"queues", "list", "PS"});
+  ASSERT_EQ(list.status, kExitOk) << list.err;
+  EXPECT_TRUE(Has(list.out, "Queues of PS (2)")) << list.out;
+  EXPECT_TRUE(Has(list.out, ".Q1.Sales.Acme  90")) << list.out;
+  EXPECT_TRUE(Has(list.out, ".Q2.Sales.Acme  45")) << list.out;
+  ASSERT_EQ(Admin({"queues", "remove", "PS", ".Q1.Sales.Acme"}).status, kExitOk);
+  AdminRun last = Admin({"queues", "list", "PS"});
+  EXPECT_TRUE(Has(last.out, "Queues of PS (1)")) << last.out;
+  EXPECT_FALSE(Has(last.out, "Q1")) << last.out;
+}
+
+TEST_F(SpoolCommandsTest, BadLinesUnknownQueuesAndFailedWritesAreReported) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"spool", "show"}, kExitUsage, "usage: spool show PRINTER"},
+      {{"spool", "set", "PS", "colour", "red"}, kExitUsage, "unknown field colour"},
+      {{"queues", "add", "PS", "Q2.Sales.Acme"}, kExitUsage, "usage: queues"},
+      {{"queues", "add", "PS", "Q2.Sales.Acme", "soon"}, kExitUsage, "not a number"},
+      {{"queues", "list", "NOPE"}, kExitUsage, "no printer NOPE"},
+      {{"queues", "remove", "PS", "Nope.Sales.Acme"}, kExitFailed, "queues remove"},
+      {{"queues", "interval", "PS", "Nope.Sales.Acme", "5"}, kExitFailed, "queues interval"},
+  };
+  for (const Case& c : cases) {
+    TheCallLog().Clear();
+    AdminRun run = Admin(c.words);
+    EXPECT_EQ(run.status, c.status) << c.words[1];
+    EXPECT_TRUE(Has(run.err, c.err)) << run.err;
+    EXPECT_EQ(TheCallLog().Count("CvDSModifyObject"), 0u) << c.words[1];
+  }
+  TheFaults().FailNext("CvDSModifyObject", -601, 0);
+  AdminRun failed = Admin({"queues", "add", "PS", "Q2.Sales.Acme", "45"});
+  EXPECT_EQ(failed.status, kExitFailed);
+  EXPECT_TRUE(Has(failed.err, "SetQueues")) << failed.err;
+  EXPECT_TRUE(Has(Admin({"queues", "list", "PS"}).out, "Queues of PS (1)"));
+}
+
+}  // namespace
+}  // namespace vesk::test
