@@ -15,7 +15,6 @@
 #include "NotifyCommands.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
-#include "SpoolCommands.h"
 #include "ManagerCommands.h"
 #include "DirectoryTree.h"
 #include "ServiceObjects.h"
@@ -145,7 +144,6 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -218,7 +216,6 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunNotifyCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
