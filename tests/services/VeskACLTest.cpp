@@ -22,7 +22,7 @@ constexpr int32_t kManagers = 0, kOperators = 1, kUsers = 2;
 
 // P1's users are alice, the Sales unit and (not a member) the printer P2; alice also
 // operates it through her own name, bob manages it. P2 has no role values at all.
-vesk::World AclWorld(const std::string& context = {}) {
+vesk::World AclWorld(const std::string& loggedIn = "alice") {
   vesk::test::WorldBuilder b;
   b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").User("bob").User("carol")
       .Group("Ops", {}, {"alice"}).Broker("BRK1", "Sales");
@@ -36,7 +36,7 @@ vesk::World AclWorld(const std::string& context = {}) {
       .DirAttribute("Operators", DirText("CN=alice.OU=Sales.O=Acme", 1))
       .DirAttribute("Operators", DirText("CN=Ops.O=Acme", 1))
       .DirAttribute("Managers", DirText("CN=bob.O=Acme", 1));
-  b.LoggedIn("alice", context);
+  b.LoggedIn(loggedIn);  // the name context is the user's container
   vesk::World w = b.Build();
   return w;
 }
@@ -183,6 +183,13 @@ TEST_F(VeskACLTest, BadEditsGetTheListsErrorsWithoutAService) {
   }
   EXPECT_EQ(vesk::TheCallLog().Size(), 0u);
   EXPECT_EQ(acl.GetMemberCount(), 1);
+
+  // A change a role list cannot write is refused before anything is written.
+  ASSERT_EQ(acl.list.DelayedRename(".alice.Sales.Acme", ".alice2.Sales.Acme", HeyItemAny), 0);
+  EXPECT_EQ(acl.Apply(), -1);
+  EXPECT_EQ(accessor_->errorWord, kErrUnhandledKind);
+  EXPECT_STREQ(accessor_->moduleName, "heyguts");
+  EXPECT_EQ(vesk::TheCallLog().Count("CvDPNSrvModifyAttrs"), 0u);
 }
 
 TEST_F(VeskACLTest, ProfilesGoOnlyWhenTheUserLeavesTheLastRole) {
@@ -284,10 +291,10 @@ TEST_F(VeskACLTest, AFailedReadIsPassedOn) {
   }
 }
 
-// Inside a name context abbreviations are relative; members are still found.
+// bob's name context is the organisation rather than alice's unit.
 class VeskACLContextTest : public VeskACLTest {
  protected:
-  VeskACLContextTest() : VeskACLTest(AclWorld("Sales")) {}
+  VeskACLContextTest() : VeskACLTest(AclWorld("bob")) {}
 };
 
 TEST_F(VeskACLTest, FindByFQNTakesNamesWithOrWithoutALeadingPeriod) {
@@ -306,7 +313,7 @@ TEST_F(VeskACLTest, FindByFQNTakesNamesWithOrWithoutALeadingPeriod) {
   EXPECT_EQ(accessor_->errorWord, kErrArgument);
 }
 
-TEST_F(VeskACLContextTest, FindByFQNWorksInANameContext) {
+TEST_F(VeskACLContextTest, FindByFQNWorksInAnotherNameContext) {
   VeskACL acl(accessor_, printers_[0], kCvDPNSrvPrinter, kUsers);
   ASSERT_EQ(acl.GetList(), 0);
   HeyListItem* item = nullptr;
