@@ -13,7 +13,6 @@
 #include "core/DirectoryName.h"
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
-#include "core/StringCompare.h"
 #include "core/NameOrOid.h"
 #include "core/ObjectName.h"
 #include "core/OidHelpers.h"
@@ -611,19 +610,18 @@ int32_t PrinterSpoolingConfig::NormalName(const char* name, char** out) {
 }
 
 PrinterSpoolQueue* PrinterSpoolingConfig::FindQueue(const char* name) {
-  if (name == nullptr) return nullptr;
+  if (name == nullptr || name[0] == '\0') return nullptr;
   char* normal = nullptr;
   if (HeySetStringWithLeadingPeriod(accessor, &normal, name) != 0) return nullptr;
-  PrinterSpoolQueue* found = nullptr;
-  for (HeyListItem* item = queues.GetFirst(); item != nullptr; item = item->next) {
-    if (item->kind == HeyItemQueue && item->name != nullptr &&
-        HeyStrCmpI(accessor, item->name, normal) == 0) {
-      found = static_cast<PrinterSpoolQueue*>(item->payload);
-      break;
-    }
+  // A lookup that finds nothing is no failure here: its record is taken back.
+  const uint32_t wordBefore = accessor->errorWord;
+  HeyListItem* item = nullptr;
+  if (queues.Find(normal, &item, HeyItemQueue) != 0) {
+    accessor->errorWord = wordBefore;
+    item = nullptr;
   }
   MyFree(normal);
-  return found;
+  return item != nullptr ? static_cast<PrinterSpoolQueue*>(item->payload) : nullptr;
 }
 
 int32_t PrinterSpoolingConfig::AddQueue(const char* name, uint32_t interval) {
