@@ -147,7 +147,7 @@ class NotiProfileList {
   int32_t eventCount_ = 0;
   HeyList eventObjects_;
   HeyList profileIds_;
-  uint32_t reserved_ = 0;
+  [[maybe_unused]] uint32_t reserved_ = 0;  // kept for the record's shape
   int32_t stored_ = 0;
   CvDPRef_T notification_ = nullptr;
   int32_t supported_ = 0;

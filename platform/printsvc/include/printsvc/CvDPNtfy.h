@@ -146,24 +146,27 @@ CvDPStatus CvDPNtfyListPrompts(AccessorRef_T accessor, CvDPRef_T info,
 // 16 and 17 `octets` (a byte count and the bytes), 13 and 14 `numbers`, 15 `wordOctets`
 // (a word, a byte count and the bytes). Kinds above 17 are refused.
 inline constexpr uint32_t kCvDPNtfyMaxParameterKind = 17;
+struct CvDPNtfyTextEntry {
+  uint32_t word;
+  uint32_t count;
+  char16_t* chars;
+};
+struct CvDPNtfyOctetsEntry {
+  uint32_t count;
+  uint8_t* bytes;
+};
+struct CvDPNtfyWordOctetsEntry {
+  uint32_t word;
+  uint32_t count;
+  uint8_t* bytes;
+};
 struct CvDPNtfyParameter {
   uint32_t kind;
   union {
-    struct {
-      uint32_t word;
-      uint32_t count;
-      char16_t* chars;
-    } text;
-    struct {
-      uint32_t count;
-      uint8_t* bytes;
-    } octets;
+    CvDPNtfyTextEntry text;
+    CvDPNtfyOctetsEntry octets;
     uint32_t numbers[4];
-    struct {
-      uint32_t word;
-      uint32_t count;
-      uint8_t* bytes;
-    } wordOctets;
+    CvDPNtfyWordOctetsEntry wordOctets;
   };
 };
 static_assert(sizeof(CvDPNtfyParameter) == 24);
