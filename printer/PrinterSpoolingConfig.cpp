@@ -364,6 +364,12 @@ int32_t PrinterSpoolingConfig::GetQueues() {
   if (printerNameUnicode == nullptr) {
     return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
   }
+  // An agent without a directory object has no queue list to read.
+  uint8_t flags = 0;
+  if (CvDPPrtGetRefType(accessor, printerRef, &flags) == 0 &&
+      (flags & kCvDPRefTypeDirectory) == 0) {
+    return 0;
+  }
   CvDSContext_T context = kCvDSNoContext;
   if (int32_t status = CvDPNSrvGetNativeLodeContext(accessor, &context)) return status;
   DirBuffer request;

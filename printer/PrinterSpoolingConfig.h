@@ -45,7 +45,8 @@ class PrinterSpoolingConfig {
   int32_t Set();
 
   // Adds the printer's listed queues (state 0) to `queues`; the list is not emptied first,
-  // so a queue met again records 0xB0002. No queue list at all is no error.
+  // so a queue met again records 0xB0002. No queue list at all, or a printer without a
+  // directory object, is no error: there are no queues then.
   int32_t GetQueues();
   // Sends the pending queue edits: additions, removals and interval changes, each to the
   // printer's queue list and (for additions and removals) to the queue's "Server". Every

@@ -42,6 +42,7 @@ vesk::World SpoolWorld() {
       .Queue("Q1", "Sales").Queue("Q2", "Sales");
   b.Object("Queue", "Q3", "Sales");  // a queue nobody services yet
   b.Printer("P2").WithDirectoryObject("Sales").Attribute(EntryId(4), QualifiedNameValue("PSM1"));
+  b.Printer("P3").Attribute(EntryId(4), QualifiedNameValue("PSM1"));  // no directory object
   vesk::World w = b.Build();
   // The level carries the polling interval.
   auto& list = w.FindDirectoryObject(kP1)->attributes[kQueueList];
@@ -140,14 +141,17 @@ TEST_F(SpoolTest, GetReadsSettingsFileServerChoicesAndQueues) {
 }
 
 TEST_F(SpoolTest, APrinterWithoutQueueListOrSettingsReadsEmpty) {
-  PrinterSpoolingConfig c(accessor_, Ref("P2"));
-  ASSERT_EQ(c.valid, 1);
-  ASSERT_EQ(c.Get(), 0);
-  EXPECT_EQ(c.GetQueueCount(), 0);
-  EXPECT_EQ(c.limitEnabled, 0);
-  for (const char* unset : {c.number1Text, c.spoolVolume, c.fileServer, c.limit1Text,
-                            c.spoolChoice}) {
-    EXPECT_EQ(unset, nullptr);
+  for (const char* printer : {"P2", "P3"}) {  // without a queue list; without directory object
+    SCOPED_TRACE(printer);
+    PrinterSpoolingConfig c(accessor_, Ref(printer));
+    ASSERT_EQ(c.valid, 1);
+    ASSERT_EQ(c.Get(), 0);
+    EXPECT_EQ(c.GetQueueCount(), 0);
+    EXPECT_EQ(c.limitEnabled, 0);
+    for (const char* unset : {c.number1Text, c.spoolVolume, c.fileServer, c.limit1Text,
+                              c.spoolChoice}) {
+      EXPECT_EQ(unset, nullptr);
+    }
   }
   EXPECT_EQ(TheCallLog().Count("CvDPLibDisplayError"), 0u);
 }
