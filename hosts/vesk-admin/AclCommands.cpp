@@ -1,6 +1,7 @@
 #include "AclCommands.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
@@ -136,7 +137,12 @@ int RunAcl(const AclLine& line, std::ostream& out) {
   for (int32_t r = 0; r < 3; ++r) {
     if (r != role && object.type != kCvDPNSrvPrinter) continue;
     lists[r] = std::make_unique<VeskACL>(accessor, object.ref, object.type, r);
-    if (int32_t rc = lists[r]->GetList()) ThrowCallFailure(accessor, "VeskACL::GetList", rc);
+    if (int32_t rc = lists[r]->GetList()) {
+      if (accessor->errorWord == kCvDPErrDirectoryRead) {
+        throw std::runtime_error(w[2] + " has no directory object to keep role lists");
+      }
+      ThrowCallFailure(accessor, "VeskACL::GetList", rc);
+    }
   }
   VeskACL& acl = *lists[role];
   if (object.type == kCvDPNSrvPrinter) {

@@ -33,6 +33,7 @@ class AclCommandsTest : public ::testing::Test {
         .Attribute("1.3.6.1.4.1.32473.1.2.3.2.20", test::QualifiedNameValue("B1"))
         .DirAttribute("Users", DirText("CN=alice.OU=Sales.O=Acme", 1))
         .DirAttribute("Managers", DirText("CN=bob.O=Acme", 1));
+    b.Printer("P2");
     vesk::World w = b.Build();
     w.printers[0].profiles = {{.id = 90, .owner = "CN=bob.O=Acme", .method = "mail"}};
     SaveWorld(w, dir_ / "world.json");
@@ -101,6 +102,9 @@ TEST_F(AclCommandsTest, RefusedEditsFailAndLeaveTheSavedWorld) {
   EXPECT_NE(err_.str().find("0xB0003"), std::string::npos) << err_.str();
   EXPECT_EQ(Run({"acl", "add", "P1", "users", ".alice.Sales.Acme"}), kExitFailed);
   EXPECT_EQ(Run({"acl", "add", "P1", "users", "CN=P1.OU=Sales.O=Acme"}), kExitFailed);
+
+  EXPECT_EQ(Run({"acl", "list", "P2", "users"}), kExitFailed);
+  EXPECT_NE(err_.str().find("P2 has no directory object"), std::string::npos) << err_.str();
 
   TheFaults().FailNext("CvDPNSrvModifyAttrs", 0x30001, 0x30001);
   EXPECT_EQ(Run({"acl", "add", "P1", "users", ".bob.Acme"}), kExitFailed);
