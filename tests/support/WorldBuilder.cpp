@@ -356,7 +356,8 @@ WorldBuilder& WorldBuilder::Queue(std::string name, std::string container) {
       kSyntaxDistinguishedName));
   queue.attributes["Queue Directory"].push_back(DirText("SYS:QUEUES/" + name));
   vesk::DirectoryValue entry = DirText(queueName, kSyntaxTypedName);
-  entry.number2 = kDefaultPollingSeconds;  // its level stays 0
+  // The level carries the polling interval; the interval field is always 0.
+  entry.number = kDefaultPollingSeconds;
   world_.FindDirectoryObject(printerName)->attributes["Vesk Printer Queue List"].push_back(entry);
   return *this;
 }
