@@ -20,37 +20,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: acl list|add|remove OBJECT ROLE [MEMBER]";
 
-struct AclLine {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;  // "acl" and its arguments
-};
-
-// --world and --state take a value, as the next word or after "="; other words are kept.
-AclLine ParseLine(const std::vector<std::string>& args) {
-  AclLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* slot = nullptr;
-    std::string flag;
-    for (auto [name, target] : {std::pair{"--world", &line.world}, {"--state", &line.state}}) {
-      if (arg == name || arg.starts_with(std::string(name) + "=")) {
-        slot = target;
-        flag = name;
-      }
-    }
-    if (slot == nullptr) {
-      if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
-      line.words.push_back(arg);
-      continue;
-    }
-    *slot = arg.size() > flag.size() ? arg.substr(flag.size() + 1)
-            : i + 1 < args.size()    ? args[++i]
-                                     : "";
-    if (slot->empty()) throw UsageError(flag + " needs a value");
-  }
-  return line;
-}
+using AclLine = CommandLineWords;
 
 const char* const kRoleNames[] = {"managers", "operators", "users"};
 
@@ -170,7 +140,8 @@ int RunAcl(const AclLine& line, std::ostream& out) {
 std::optional<int> RunAclCommand(const std::vector<std::string>& args, std::ostream& out,
                                  std::ostream& err) {
   if (CommandWord(args) != "acl") return std::nullopt;
-  return RunReportingErrors("acl", err, [&]() -> int { return RunAcl(ParseLine(args), out); });
+  return RunReportingErrors("acl", err,
+                            [&]() -> int { return RunAcl(SplitWorldOptions(args), out); });
 }
 
 std::vector<std::vector<std::string>> AclCommandRows() {

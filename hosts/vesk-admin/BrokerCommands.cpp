@@ -20,32 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: broker show|servers|methods|enable|disable BROKER [SERVICE]";
 
-struct BrokerLine {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;  // "broker" and its arguments
-};
-
-// --world and --state take a value, as the next word or after "="; other words are kept.
-BrokerLine ParseLine(const std::vector<std::string>& args) {
-  BrokerLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string* slot = arg.starts_with("--world") ? &line.world
-                        : arg.starts_with("--state") ? &line.state
-                                                     : nullptr;
-    if (slot == nullptr) {
-      if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
-      line.words.push_back(std::move(arg));
-      continue;
-    }
-    size_t eq = arg.find('=');
-    if (eq == std::string::npos && arg.size() != 7) throw UsageError("unknown option " + arg);
-    *slot = eq != std::string::npos ? arg.substr(eq + 1) : i + 1 < args.size() ? args[++i] : "";
-    if (slot->empty()) throw UsageError(arg.substr(0, 7) + " needs a value");
-  }
-  return line;
-}
+using BrokerLine = CommandLineWords;
 
 std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none)"; }
 
@@ -201,7 +176,7 @@ std::optional<int> RunBrokerCommand(const std::vector<std::string>& args, std::o
                                     std::ostream& err) {
   if (CommandWord(args) != "broker") return std::nullopt;
   return RunReportingErrors("broker", err, [&]() -> int {
-    return RunBroker(ParseLine(args), out);
+    return RunBroker(SplitWorldOptions(args), out);
   });
 }
 

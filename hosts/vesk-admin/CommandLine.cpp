@@ -7,6 +7,30 @@
 
 namespace vesk::admin {
 
+CommandLineWords SplitWorldOptions(const std::vector<std::string>& args) {
+  CommandLineWords line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!arg.starts_with("--")) {
+      line.words.push_back(arg);
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string option = arg.substr(0, eq);
+    std::string* slot = option == "--world"   ? &line.world
+                        : option == "--state" ? &line.state
+                                              : nullptr;
+    if (slot == nullptr) throw UsageError("unknown option " + arg);
+    if (eq != std::string::npos) {
+      *slot = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      *slot = args[++i];
+    }
+    if (slot->empty()) throw UsageError(option + " needs a file name");
+  }
+  return line;
+}
+
 std::string CommandWord(const std::vector<std::string>& args,
                         std::initializer_list<std::string_view> valueOptions) {
   for (size_t i = 0; i < args.size(); ++i) {

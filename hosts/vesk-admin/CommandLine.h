@@ -21,6 +21,18 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A command's words with the options every command takes (--world, --state) taken out.
+struct CommandLineWords {
+  std::string world;
+  std::string state;
+  std::vector<std::string> words;  // the command word and its arguments
+};
+
+// Takes "--world FILE" and "--state FILE" (or "--world=FILE") out of `args`. Any other word
+// that starts with "--" is refused as an unknown option; a value may still start with a
+// single "-". An option without its file name is refused too.
+CommandLineWords SplitWorldOptions(const std::vector<std::string>& args);
+
 // The first word of `args` that is neither an option nor an option's value. "--world" and
 // "--state" always take a value; `valueOptions` names the command's own such options.
 std::string CommandWord(const std::vector<std::string>& args,

@@ -20,32 +20,7 @@ namespace {
 constexpr const char* kMediaUsage = "usage: media PRINTER [mount MEDIUM|-]";
 constexpr const char* kStatsUsage = "usage: stats show|reset PRINTER";
 
-struct MediaLine {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;  // the command word and its arguments
-};
-
-// --world and --state take the next word or the text after "="; a word starting with
-// "--" is otherwise refused, while "-" (no medium) is an ordinary word.
-MediaLine ParseMediaLine(const std::vector<std::string>& args) {
-  MediaLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* slot = nullptr;
-    if (arg.starts_with("--world")) slot = &line.world;
-    if (arg.starts_with("--state")) slot = &line.state;
-    if (slot == nullptr) {
-      if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
-      line.words.push_back(arg);
-      continue;
-    }
-    if (arg.size() > 7 && arg[7] != '=') throw UsageError("unknown option " + arg);
-    *slot = arg.size() > 7 ? arg.substr(8) : (i + 1 < args.size() ? args[++i] : std::string());
-    if (slot->empty()) throw UsageError(arg.substr(0, 7) + " needs a file name");
-  }
-  return line;
-}
+using MediaLine = CommandLineWords;
 
 struct HeldPrinterRef {
   AccessorRef_T accessor;
@@ -167,7 +142,8 @@ std::optional<int> RunMediaCommand(const std::vector<std::string>& args, std::os
                                    std::ostream& err) {
   const std::string word = CommandWord(args);
   if (word != "media" && word != "stats") return std::nullopt;
-  return RunReportingErrors(word, err, [&]() -> int { return RunMedia(ParseMediaLine(args), out); });
+  return RunReportingErrors(word, err,
+                            [&]() -> int { return RunMedia(SplitWorldOptions(args), out); });
 }
 
 std::vector<std::vector<std::string>> MediaCommandRows() {

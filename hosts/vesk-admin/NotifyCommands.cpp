@@ -21,34 +21,7 @@ constexpr const char* kUsage =
     "usage: notify show USER PRINTER | notify set USER PRINTER METHOD on|off OBJECT "
     "[CLASS [EVENT]] | notify set USER PRINTER METHOD param N TEXT [WORD]";
 
-struct NotifyLine {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;  // "notify" and its arguments
-};
-
-NotifyLine ParseLine(const std::vector<std::string>& args) {
-  NotifyLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* slot = nullptr;
-    for (auto [flag, target] : {std::pair{"--world", &line.world}, {"--state", &line.state}}) {
-      std::string_view f(flag);
-      if (arg == f || (arg.starts_with(f) && arg.size() > f.size() && arg[f.size()] == '=')) {
-        slot = target;
-      }
-    }
-    if (slot == nullptr) {
-      if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
-      line.words.push_back(arg);
-      continue;
-    }
-    size_t eq = arg.find('=');
-    *slot = eq != std::string::npos ? arg.substr(eq + 1) : i + 1 < args.size() ? args[++i] : "";
-    if (slot->empty()) throw UsageError(arg.substr(0, 7) + " needs a value");
-  }
-  return line;
-}
+using NotifyLine = CommandLineWords;
 
 uint32_t NumberOf(const std::string& word, const char* what, uint32_t most) {
   if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos ||
@@ -186,7 +159,8 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
 std::optional<int> RunNotifyCommand(const std::vector<std::string>& args, std::ostream& out,
                                     std::ostream& err) {
   if (CommandWord(args) != "notify") return std::nullopt;
-  return RunReportingErrors("notify", err, [&]() -> int { return RunNotify(ParseLine(args), out); });
+  return RunReportingErrors("notify", err,
+                            [&]() -> int { return RunNotify(SplitWorldOptions(args), out); });
 }
 
 std::vector<std::vector<std::string>> NotifyCommandRows() {

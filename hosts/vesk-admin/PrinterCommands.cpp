@@ -17,37 +17,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: printer NAME [set FIELD VALUE]";
 
-struct Line {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;  // "printer" and its arguments
-};
-
-Line ParseLine(const std::vector<std::string>& args) {
-  Line line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    bool taken = false;
-    for (auto [flag, slot] : {std::pair{"--world", &line.world}, {"--state", &line.state}}) {
-      const std::string prefix = std::string(flag) + "=";
-      if (arg == flag && i + 1 < args.size() && !args[i + 1].empty()) {
-        *slot = args[++i];
-      } else if (arg.starts_with(prefix) && arg.size() > prefix.size()) {
-        *slot = arg.substr(prefix.size());
-      } else if (arg == flag || arg == prefix) {
-        throw UsageError(std::string(flag) + " needs a file name");
-      } else {
-        continue;
-      }
-      taken = true;
-    }
-    if (taken) continue;
-    // A value may start with "-" ("set note -"), so only "--" words count as options.
-    if (arg.starts_with("--")) throw UsageError("unknown option " + arg);
-    line.words.push_back(arg);
-  }
-  return line;
-}
+using Line = CommandLineWords;
 
 // The printer reference of one run, released when the run ends.
 struct HeldPrinter {
@@ -150,7 +120,7 @@ std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::
                                      std::ostream& err) {
   if (CommandWord(args) != "printer") return std::nullopt;
   return RunReportingErrors("printer", err, [&]() -> int {
-    return RunPrinter(ParseLine(args), out);
+    return RunPrinter(SplitWorldOptions(args), out);
   });
 }
 

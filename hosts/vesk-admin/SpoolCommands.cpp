@@ -24,35 +24,7 @@ constexpr const char* kQueuesUsage =
 
 // The command's words without the options; --world and --state take a value, given as
 // the next word or after "=".
-struct SpoolLine {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;
-};
-
-SpoolLine Parse(const std::vector<std::string>& args) {
-  SpoolLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!arg.starts_with("--")) {
-      line.words.push_back(arg);
-      continue;
-    }
-    const size_t eq = arg.find('=');
-    const std::string option = arg.substr(0, eq);
-    std::string* slot = option == "--world" ? &line.world
-                        : option == "--state" ? &line.state
-                                              : nullptr;
-    if (slot == nullptr) throw UsageError("unknown option " + arg);
-    if (eq != std::string::npos) {
-      *slot = arg.substr(eq + 1);
-    } else if (i + 1 < args.size()) {
-      *slot = args[++i];
-    }
-    if (slot->empty()) throw UsageError(option + " needs a file name");
-  }
-  return line;
-}
+using SpoolLine = CommandLineWords;
 
 uint32_t Seconds(const std::string& word) {
   uint32_t value = 0;
@@ -223,7 +195,8 @@ std::optional<int> RunSpoolCommand(const std::vector<std::string>& args, std::os
                                    std::ostream& err) {
   const std::string word = CommandWord(args);
   if (word != "spool" && word != "queues") return std::nullopt;
-  return RunReportingErrors(word, err, [&]() -> int { return RunSpool(Parse(args), out); });
+  return RunReportingErrors(word, err,
+                            [&]() -> int { return RunSpool(SplitWorldOptions(args), out); });
 }
 
 std::vector<std::vector<std::string>> SpoolCommandRows() {
