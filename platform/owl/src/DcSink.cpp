@@ -73,10 +73,10 @@ void RasterSink::Draw(const TDrawRecord& r) {
         cairo_fill(cr);
       }
       TFont font(r.fontFace.c_str(), -r.fontSize, 0, 0, 0, r.bold ? FW_BOLD : FW_NORMAL);
-      FontSpec spec = SpecOf(font);
-      LineMetrics m = MetricsOf(spec);
+      FontSpec fontSpec = SpecOf(font);
+      LineMetrics m = MetricsOf(fontSpec);
       cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-      SelectCairoFont(cr, spec);
+      SelectCairoFont(cr, fontSpec);
       SetColor(cr, r.color);
       cairo_move_to(cr, r.rect.left, r.rect.top + m.ascent);
       cairo_show_text(cr, r.text.c_str());

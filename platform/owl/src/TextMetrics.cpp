@@ -52,43 +52,43 @@ std::string Lower(const std::string& s) {
 }  // namespace
 
 FontSpec SpecOf(const TFont& font) {
-  FontSpec spec;
+  FontSpec fontSpec;
   std::string face = Lower(font.GetFaceName());
   if (face.find("courier") != std::string::npos || face.find("mono") != std::string::npos ||
       face.find("fixed") != std::string::npos || face.find("terminal") != std::string::npos) {
-    spec.family = "Monospace";
+    fontSpec.family = "Monospace";
   } else if (face.find("times") != std::string::npos ||
              (face.find("serif") != std::string::npos && face.find("sans") == std::string::npos)) {
-    spec.family = "Serif";
+    fontSpec.family = "Serif";
   } else {
-    spec.family = "Sans";
+    fontSpec.family = "Sans";
   }
-  spec.pixelSize = std::max(1, font.GetPixelSize());
-  spec.bold = font.IsBold();
-  spec.italic = font.IsItalic();
-  return spec;
+  fontSpec.pixelSize = std::max(1, font.GetPixelSize());
+  fontSpec.bold = font.IsBold();
+  fontSpec.italic = font.IsItalic();
+  return fontSpec;
 }
 
-void SelectCairoFont(cairo_t* cr, const FontSpec& spec) {
-  cairo_select_font_face(cr, spec.family.c_str(), spec.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         spec.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, spec.pixelSize);
+void SelectCairoFont(cairo_t* cr, const FontSpec& fontSpec) {
+  cairo_select_font_face(cr, fontSpec.family.c_str(), fontSpec.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         fontSpec.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, fontSpec.pixelSize);
 }
 
-TSize MeasureText(const FontSpec& spec, std::string_view text) {
-  LineMetrics m = MetricsOf(spec);
+TSize MeasureText(const FontSpec& fontSpec, std::string_view text) {
+  LineMetrics m = MetricsOf(fontSpec);
   if (text.empty()) return TSize(0, m.height);
   cairo_t* cr = Scratch();
-  SelectCairoFont(cr, spec);
+  SelectCairoFont(cr, fontSpec);
   std::string s(text);
   cairo_text_extents_t e;
   cairo_text_extents(cr, s.c_str(), &e);
   return TSize(static_cast<int>(std::ceil(e.x_advance)), m.height);
 }
 
-LineMetrics MetricsOf(const FontSpec& spec) {
+LineMetrics MetricsOf(const FontSpec& fontSpec) {
   cairo_t* cr = Scratch();
-  SelectCairoFont(cr, spec);
+  SelectCairoFont(cr, fontSpec);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   cairo_text_extents_t x;

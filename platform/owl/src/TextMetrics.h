@@ -21,8 +21,8 @@ struct FontSpec {
 };
 
 FontSpec SpecOf(const TFont& font);
-void SelectCairoFont(cairo_t* cr, const FontSpec& spec);
-TSize MeasureText(const FontSpec& spec, std::string_view text);
+void SelectCairoFont(cairo_t* cr, const FontSpec& face);
+TSize MeasureText(const FontSpec& face, std::string_view text);
 // Ascent, descent and line height in pixels.
 struct LineMetrics {
   int ascent;
@@ -31,7 +31,7 @@ struct LineMetrics {
   int aveCharWidth;
   int maxCharWidth;
 };
-LineMetrics MetricsOf(const FontSpec& spec);
+LineMetrics MetricsOf(const FontSpec& face);
 
 // Cairo contexts and surfaces alive now that the library made (scratch contexts, rasters).
 std::atomic<int>& LiveCairoObjects();
