@@ -70,7 +70,8 @@ FontSpec SpecOf(const TFont& font) {
 }
 
 void SelectCairoFont(cairo_t* cr, const FontSpec& fontSpec) {
-  cairo_select_font_face(cr, fontSpec.family.c_str(), fontSpec.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+  cairo_select_font_face(cr, fontSpec.family.c_str(),
+                         fontSpec.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          fontSpec.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, fontSpec.pixelSize);
 }
