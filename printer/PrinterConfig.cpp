@@ -1,0 +1,552 @@
+#include "printer/PrinterConfig.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "core/CvDPTextValue.h"
+#include "core/ErrorRecord.h"
+#include "core/Memory.h"
+#include "core/NameOrOid.h"
+#include "core/OctetFormat.h"
+#include "core/StringCompare.h"
+#include "core/StringValue.h"
+#include "printer/PrinterAttrAccess.h"
+#include "printsvc/CvDPAUtil.h"
+#include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPOid.h"
+#include "printsvc/CvDPPrt.h"
+
+using namespace vesk::printer;
+
+namespace {
+
+constexpr CvDPOid kListChoice = CvDPOwnOid(1, 2, 1);
+constexpr CvDPOid kMedium = CvDPOwnOid(2, 0, 63);
+constexpr CvDPOid kOctets1 = CvDPOwnOid(3, 2, 22);
+constexpr CvDPOid kOctets2 = CvDPOwnOid(3, 2, 23);
+constexpr CvDPOid kUserHold = CvDPOwnOid(1, 0, 32);
+constexpr CvDPOid kOperatorHold = CvDPOwnOid(1, 2, 2);
+constexpr CvDPOid kFirstFlag = CvDPOwnOid(1, 0, 30);
+constexpr CvDPOid kFirstMessage = CvDPOwnOid(1, 2, 5);
+constexpr CvDPOid kSecondFlag = CvDPOwnOid(1, 0, 31);
+constexpr CvDPOid kSecondMessage = CvDPOwnOid(1, 2, 6);
+constexpr CvDPOid kPeriod = CvDPOwnOid(1, 0, 38);
+constexpr CvDPOid kScheduled = CvDPOwnOid(1, 0, 34);
+constexpr CvDPOid kAuxFlag = CvDPOwnOid(1, 2, 0);
+
+constexpr uint32_t kTypeCount = 13;
+constexpr uint32_t kTypePriority = 57;
+constexpr uint32_t kTypeBoolean = 34;
+constexpr uint32_t kTypePeriod = 9;
+constexpr uint32_t kTypeTime = 10;
+constexpr uint32_t kTypeText = 1;
+constexpr uint32_t kTypeName = 4;
+constexpr uint32_t kTypeMedium = 74;
+constexpr uint32_t kTypeOctets = 56;
+
+constexpr uint32_t kYear = 31557600;
+constexpr uint32_t kDay = 86400;
+constexpr uint32_t kHour = 3600;
+constexpr uint32_t kMinute = 60;
+
+constexpr uint32_t kUnsetNumber = static_cast<uint32_t>(-1);
+
+// A text record made from a local string, freed with its owner.
+class HeldText {
+ public:
+  explicit HeldText(AccessorRef_T accessor) : accessor_(accessor) {}
+  ~HeldText() { DeleteCvDPText(&text_); }
+  HeldText(const HeldText&) = delete;
+  HeldText& operator=(const HeldText&) = delete;
+  int32_t Set(const char* local) { return SetCvDPText(accessor_, &text_, local); }
+  const CvDPText* get() const { return &text_; }
+  CvDPText* record() { return &text_; }
+
+ private:
+  AccessorRef_T accessor_;
+  CvDPText text_{};
+};
+
+// A name-or-identifier value made from a local string, freed with its owner.
+class HeldName {
+ public:
+  explicit HeldName(AccessorRef_T accessor) : accessor_(accessor) {
+    name_.kind = kCvDPNameOrOidName;
+  }
+  ~HeldName() { HeyFreeNameOrOid(accessor_, &name_); }
+  HeldName(const HeldName&) = delete;
+  HeldName& operator=(const HeldName&) = delete;
+  int32_t Set(const char* local) {
+    return HeyStringToNameOrOid(accessor_, &name_, local, kCvDPDefaultLanguage);
+  }
+  const CvDPNameOrOid& get() const { return name_; }
+
+ private:
+  AccessorRef_T accessor_;
+  CvDPNameOrOid name_{};
+};
+
+// Adds `attribute` with operation 1 and, when `value` is given, that one value.
+int32_t AddAttr(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+                const CvDPAttributeValue* value) {
+  if (int32_t status = CvDPASAddAttribute(accessor, set, attribute, kCvDPASOpSetValues)) {
+    return status;
+  }
+  return value == nullptr ? 0 : CvDPASAddAttrValue(accessor, set, attribute, value);
+}
+
+int32_t AddWord(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute, uint32_t type,
+                uint32_t word) {
+  CvDPAttributeValue value{};
+  value.type = type;
+  value.number = word;
+  return AddAttr(accessor, set, attribute, &value);
+}
+
+int32_t AddName(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+                const char* text) {
+  HeldName name(accessor);
+  if (int32_t rc = name.Set(text)) return rc;
+  CvDPAttributeValue value{};
+  value.type = kTypeName;
+  value.nameOrOid = name.get();
+  return AddAttr(accessor, set, attribute, &value);
+}
+
+int32_t AddOctets(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+                  const CvDPOctetString* octets) {
+  CvDPAttributeValue value{};
+  value.type = kTypeOctets;
+  if (octets != nullptr) value.octets = *octets;
+  return AddAttr(accessor, set, attribute, &value);
+}
+
+// Where the cursor lands for `attribute`: `*value` the value, null when the attribute is
+// absent; `*present` whether the attribute is in the set at all (with or without a value).
+int32_t Locate(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+               const CvDPAttributeValue** value, bool* present) {
+  *value = nullptr;
+  *present = false;
+  CvDPASAVPStruct avp{};
+  const uint32_t wordBefore = accessor->errorWord;
+  if (CvDPASSetAVPByAttributeId(accessor, set, attribute, &avp) != 0) {
+    if (accessor->errorWord != kCvDPErrAttributeAbsent) return -1;
+    accessor->errorWord = wordBefore;
+    return 0;
+  }
+  *present = true;
+  if (avp.value != nullptr && avp.value->type != kCvDPTypeEmpty) *value = avp.value;
+  return 0;
+}
+
+// A 32-bit word member: the value's word, or `unset` when absent and not copied.
+int32_t ReadWord(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+                 bool keepWhenAbsent, uint32_t unset, uint32_t* member) {
+  int32_t status = 0;
+  const CvDPAttributeValue* value = FirstValue(accessor, set, attribute, &status);
+  if (status != 0) return status;
+  if (value != nullptr) {
+    *member = value->number;
+  } else if (!keepWhenAbsent) {
+    *member = unset;
+  }
+  return 0;
+}
+
+int32_t ReadFlag(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+                 bool keepWhenAbsent, int32_t* member) {
+  uint32_t word = static_cast<uint32_t>(*member);
+  int32_t rc = ReadWord(accessor, set, attribute, keepWhenAbsent, kUnsetNumber, &word);
+  *member = static_cast<int32_t>(word);
+  return rc;
+}
+
+// A name-or-identifier as text into `*member`; an absent attribute keeps the member.
+int32_t ReadNameText(AccessorRef_T accessor, const CvDPNameOrOid& name, char** member) {
+  char* text = nullptr;
+  if (int32_t rc = HeyNameOrOidToString(accessor, &name, &text)) return rc;
+  HeyReplaceString(member, text);
+  return 0;
+}
+
+int32_t ReadName(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+                 char** member) {
+  int32_t status = 0;
+  const CvDPAttributeValue* value = FirstValue(accessor, set, attribute, &status);
+  if (status != 0 || value == nullptr) return status;
+  return ReadNameText(accessor, value->nameOrOid, member);
+}
+
+// The printable form into `*text` and a library copy of the octets into `*octets`.
+int32_t ReadOctets(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
+                   bool keepWhenAbsent, char** text, CvDPOctetString** octets) {
+  int32_t status = 0;
+  const CvDPAttributeValue* value = FirstValue(accessor, set, attribute, &status);
+  if (status != 0) return status;
+  if (value == nullptr) {
+    if (!keepWhenAbsent) {
+      HeySetString(text, nullptr);
+      void* old = *octets;
+      CvDPAUtilFreeDataType(accessor, kTypeOctets, &old);
+      *octets = nullptr;
+    }
+    return 0;
+  }
+  char* printable = nullptr;
+  if (int32_t rc = HeySetStringByOctet(accessor, &printable, &value->octets)) return rc;
+  void* copy = nullptr;
+  if (int32_t rc = CvDPAUtilDupDataType(accessor, kTypeOctets, &value->octets, &copy)) {
+    MyFree(printable);
+    return rc;
+  }
+  void* old = *octets;
+  CvDPAUtilFreeDataType(accessor, kTypeOctets, &old);
+  *octets = static_cast<CvDPOctetString*>(copy);
+  HeyReplaceString(text, printable);
+  return 0;
+}
+
+void FreeOctets(AccessorRef_T accessor, CvDPOctetString** octets) {
+  void* old = *octets;
+  CvDPAUtilFreeDataType(accessor, kTypeOctets, &old);
+  *octets = nullptr;
+}
+
+// A period in seconds as the largest unit that divides it (minutes at least).
+void SplitPeriod(uint32_t seconds, uint32_t* amount, HeyTimeEnum* unit) {
+  if (seconds % kYear == 0) {
+    *amount = seconds / kYear;
+    *unit = HeyTimeYears;
+  } else if (seconds % kDay == 0) {
+    *amount = seconds / kDay;
+    *unit = HeyTimeDays;
+  } else if (seconds % kHour == 0) {
+    *amount = seconds / kHour;
+    *unit = HeyTimeHours;
+  } else {
+    *amount = seconds / kMinute;
+    *unit = HeyTimeMinutes;
+  }
+}
+
+uint32_t PeriodSeconds(uint32_t amount, HeyTimeEnum unit) {
+  switch (unit) {
+    case HeyTimeHours:
+      return amount * kHour;
+    case HeyTimeDays:
+      return amount * kDay;
+    case HeyTimeYears:
+      return amount * kYear;
+    default:
+      return amount * kMinute;
+  }
+}
+
+// The accessor's error record, kept across calls whose failure is not the caller's.
+struct AccessorRecord {
+  uint32_t word = 0;
+  int32_t detail1 = 0;
+  int32_t detail2 = 0;
+  uint32_t line = 0;
+  std::string module;
+};
+
+AccessorRecord SaveRecord(AccessorRef_T a) {
+  return {a->errorWord, a->detailWord1, a->detailWord2, a->line,
+          a->moduleName != nullptr ? a->moduleName : ""};
+}
+
+void RestoreRecord(AccessorRef_T a, const AccessorRecord& r) {
+  a->errorWord = r.word;
+  a->detailWord1 = r.detail1;
+  a->detailWord2 = r.detail2;
+  a->line = r.line;
+  if (a->moduleName != nullptr) {
+    std::snprintf(a->moduleName, kCvDPModuleNameSize, "%s", r.module.c_str());
+  }
+}
+
+const CvDPOid* TableOid(AccessorRef_T accessor, uint32_t index) {
+  return CvDPAttrTableOid(accessor, index);
+}
+
+// Two new sets filled with the record's members.
+int32_t BuildSets(PrinterConfig& config, HeldSet& jobSet, HeldSet& documentSet) {
+  int32_t rc = jobSet.Create(0);
+  if (rc == 0) rc = documentSet.Create(0);
+  if (rc == 0) rc = config.ConfigToASRef(jobSet.get(), documentSet.get());
+  return rc;
+}
+
+}  // namespace
+
+PrinterConfig::PrinterConfig(AccessorRef_T accessor, CvDPRef_T printerRef, PrinterConfig* source)
+    : accessor(accessor), printerRef(printerRef), notifications(accessor, printerRef) {
+  valid = (source == nullptr || CopyFrom(*source) == 0) ? 1 : 0;
+}
+
+int32_t PrinterConfig::CopyFrom(PrinterConfig& source) {
+  copyCount = source.copyCount;
+  priority = source.priority;
+  listChoiceState = source.listChoiceState;
+  reservedNumber = source.reservedNumber;
+  userHold = source.userHold;
+  operatorHold = source.operatorHold;
+  firstMessageFlag = source.firstMessageFlag;
+  secondMessageFlag = source.secondMessageFlag;
+  periodAmount = source.periodAmount;
+  periodUnit = source.periodUnit;
+  scheduledTime = source.scheduledTime;
+  auxFlag = source.auxFlag;
+  fromDefaults = 1;
+  if (source.notifications.IsSupported()) {
+    HeldSet set(accessor);
+    if (int32_t status = set.Create(0)) return status;
+    if (int32_t rc = source.notifications.ProfileListToASRef(set.get())) return rc;
+    if (int32_t rc = notifications.ASRefToProfileList(set.get())) return rc;
+  }
+  for (auto [to, from] : {std::pair{&listChoice, source.listChoice},
+                          std::pair{&medium, source.medium},
+                          std::pair{&firstMessage, source.firstMessage},
+                          std::pair{&secondMessage, source.secondMessage},
+                          std::pair{&reservedText, source.reservedText}}) {
+    if (int32_t rc = HeySetString(accessor, to, from)) return rc;
+  }
+  return 0;
+}
+
+PrinterConfig::~PrinterConfig() {
+  for (char** text : {&name, &oldName, &listChoice, &medium, &octetText, &octetText2,
+                      &firstMessage, &secondMessage, &reservedText}) {
+    HeySetString(text, nullptr);
+  }
+  FreeOctets(accessor, &octetValue);
+  FreeOctets(accessor, &octetValue2);
+}
+
+int32_t PrinterConfig::ConfigToASRef(CvDPASRef_T jobSet, CvDPASRef_T documentSet) {
+  int32_t rc = 0;
+  if (copyCount != kUnsetNumber) {
+    const CvDPOid* oid = TableOid(accessor, kCvDPAttrCopyCount);
+    if (oid == nullptr) return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+    if ((rc = AddWord(accessor, documentSet, oid, kTypeCount, copyCount))) return rc;
+  }
+  if (priority != -1) {
+    const CvDPOid* oid = TableOid(accessor, kCvDPAttrJobPriority);
+    if (oid == nullptr) return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+    if ((rc = AddWord(accessor, jobSet, oid, kTypePriority, static_cast<uint32_t>(priority)))) {
+      return rc;
+    }
+  }
+  if (listChoiceState != -1 && listChoiceState != 0) {
+    if (listChoice == nullptr) {
+      rc = AddAttr(accessor, jobSet, &kListChoice, nullptr);
+    } else {
+      HeldText text(accessor);
+      if ((rc = text.Set(listChoice))) return rc;
+      CvDPAttributeValue value{};
+      value.type = kTypeText;
+      value.text = *text.get();
+      rc = AddAttr(accessor, jobSet, &kListChoice, &value);
+    }
+    if (rc != 0) return rc;
+  }
+  if (medium != nullptr) {
+    HeldName name(accessor);
+    if ((rc = name.Set(medium))) return rc;
+    CvDPAttributeValue value{};
+    value.type = kTypeMedium;
+    value.medium.zero = 0;
+    value.medium.nameOrOid = name.get();
+    if ((rc = AddAttr(accessor, documentSet, &kMedium, &value))) return rc;
+  }
+  if (octetText != nullptr && (rc = AddOctets(accessor, jobSet, &kOctets1, octetValue))) return rc;
+  if (octetText2 != nullptr && (rc = AddOctets(accessor, jobSet, &kOctets2, octetValue2))) {
+    return rc;
+  }
+  for (auto [oid, flag] : {std::pair{&kUserHold, userHold}, std::pair{&kOperatorHold, operatorHold},
+                           std::pair{&kFirstFlag, firstMessageFlag}}) {
+    if (flag != -1 && (rc = AddWord(accessor, jobSet, oid, kTypeBoolean,
+                                    static_cast<uint32_t>(flag)))) {
+      return rc;
+    }
+  }
+  if (firstMessage != nullptr && (rc = AddName(accessor, jobSet, &kFirstMessage, firstMessage))) {
+    return rc;
+  }
+  if (secondMessageFlag != -1 &&
+      (rc = AddWord(accessor, jobSet, &kSecondFlag, kTypeBoolean,
+                    static_cast<uint32_t>(secondMessageFlag)))) {
+    return rc;
+  }
+  if (secondMessage != nullptr &&
+      (rc = AddName(accessor, jobSet, &kSecondMessage, secondMessage))) {
+    return rc;
+  }
+  if (periodAmount != kUnsetNumber &&
+      (rc = AddWord(accessor, jobSet, &kPeriod, kTypePeriod,
+                    PeriodSeconds(periodAmount, periodUnit)))) {
+    return rc;
+  }
+  if (scheduledTime != 0 &&
+      (rc = AddWord(accessor, jobSet, &kScheduled, kTypeTime, scheduledTime))) {
+    return rc;
+  }
+  if (auxFlag != -1 &&
+      (rc = AddWord(accessor, jobSet, &kAuxFlag, kTypeBoolean, static_cast<uint32_t>(auxFlag)))) {
+    return rc;
+  }
+  if (notifications.IsSupported()) return notifications.ProfileListToASRef(jobSet);
+  return 0;
+}
+
+int32_t PrinterConfig::ASRefToConfig(CvDPASRef_T jobSet, CvDPASRef_T documentSet) {
+  const bool keep = fromDefaults == 1;
+  const CvDPOid* countOid = TableOid(accessor, kCvDPAttrCopyCount);
+  const CvDPOid* priorityOid = TableOid(accessor, kCvDPAttrJobPriority);
+  if (countOid == nullptr || priorityOid == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
+  int32_t rc = ReadWord(accessor, documentSet, countOid, keep, kUnsetNumber, &copyCount);
+  if (rc == 0) rc = ReadFlag(accessor, jobSet, priorityOid, keep, &priority);
+  if (rc != 0) return rc;
+
+  const CvDPAttributeValue* value = nullptr;
+  bool present = false;
+  if ((rc = Locate(accessor, jobSet, &kListChoice, &value, &present))) return rc;
+  if (present) {
+    listChoiceState = 1;
+    if (value != nullptr && value->type == kTypeText) {
+      char* text = nullptr;
+      if ((rc = GetCvDPText(accessor, &value->text, &text))) return rc;
+      HeyReplaceString(&listChoice, text);
+    }
+  } else if (!keep) {
+    listChoiceState = -1;
+    HeySetString(&listChoice, nullptr);
+  }
+
+  if ((rc = Locate(accessor, documentSet, &kMedium, &value, &present))) return rc;
+  if (value != nullptr) {
+    if (value->type != kTypeMedium || value->medium.zero != 0) {
+      return HeyRecordError(accessor, kErrNoExactText, __LINE__, kModule);
+    }
+    if ((rc = ReadNameText(accessor, value->medium.nameOrOid, &medium))) return rc;
+  }
+
+  if ((rc = ReadOctets(accessor, jobSet, &kOctets1, keep, &octetText, &octetValue))) return rc;
+  if ((rc = ReadOctets(accessor, jobSet, &kOctets2, keep, &octetText2, &octetValue2))) return rc;
+  if ((rc = ReadFlag(accessor, jobSet, &kUserHold, keep, &userHold))) return rc;
+  if ((rc = ReadFlag(accessor, jobSet, &kOperatorHold, keep, &operatorHold))) return rc;
+  if ((rc = ReadFlag(accessor, jobSet, &kFirstFlag, keep, &firstMessageFlag))) return rc;
+  if ((rc = ReadName(accessor, jobSet, &kFirstMessage, &firstMessage))) return rc;
+  if ((rc = ReadFlag(accessor, jobSet, &kSecondFlag, keep, &secondMessageFlag))) return rc;
+  if ((rc = ReadName(accessor, jobSet, &kSecondMessage, &secondMessage))) return rc;
+
+  int32_t status = 0;
+  value = FirstValue(accessor, jobSet, &kPeriod, &status);
+  if (status != 0) return status;
+  if (value != nullptr) {
+    SplitPeriod(value->number, &periodAmount, &periodUnit);
+  } else if (!keep) {
+    periodAmount = kUnsetNumber;
+  }
+  if ((rc = ReadWord(accessor, jobSet, &kScheduled, keep, 0, &scheduledTime))) return rc;
+  if ((rc = ReadFlag(accessor, jobSet, &kAuxFlag, keep, &auxFlag))) return rc;
+  if (notifications.IsSupported()) return notifications.ASRefToProfileList(jobSet);
+  return 0;
+}
+
+int32_t PrinterConfig::Get() {
+  HeldText text(accessor);
+  if (int32_t rc = text.Set(name)) return rc;
+  HeldSet jobSet(accessor);
+  HeldSet documentSet(accessor);
+  if (int32_t status = CvDPPrtGetJobConfig(accessor, printerRef, text.get(), jobSet.out(),
+                                           documentSet.out())) {
+    return status;
+  }
+  return ASRefToConfig(jobSet.get(), documentSet.get());
+}
+
+int32_t PrinterConfig::Create() {
+  HeldSet jobSet(accessor);
+  HeldSet documentSet(accessor);
+  int32_t rc = BuildSets(*this, jobSet, documentSet);
+  if (rc != 0) return rc;
+  HeldText text(accessor);
+  if ((rc = text.Set(name))) return rc;
+  if (oldName != nullptr) {
+    HeldText old(accessor);
+    if ((rc = old.Set(oldName))) return rc;
+    CvDPPrtRemoveJobConfig(accessor, printerRef, old.get());  // gone already is fine
+    HeySetString(&oldName, nullptr);
+  }
+  return CvDPPrtAddJobConfig(accessor, printerRef, text.get(), jobSet.get(), documentSet.get());
+}
+
+int32_t PrinterConfig::Modify() {
+  if (int32_t rc = notifications.CheckLogFile()) return rc;
+  return Replace(oldName != nullptr ? oldName : name);
+}
+
+int32_t PrinterConfig::Replace(const char* stored) {
+  HeldSet jobSet(accessor);
+  HeldSet documentSet(accessor);
+  int32_t rc = BuildSets(*this, jobSet, documentSet);
+  if (rc != 0) return rc;
+  HeldText storedText(accessor);
+  HeldText text(accessor);
+  if ((rc = storedText.Set(stored)) || (rc = text.Set(name))) return rc;
+
+  // What is stored now, so that a refused addition does not leave the printer without it.
+  HeldSet previousJob(accessor);
+  HeldSet previousDocument(accessor);
+  const AccessorRecord saved = SaveRecord(accessor);
+  const bool hadPrevious = CvDPPrtGetJobConfig(accessor, printerRef, storedText.get(),
+                                               previousJob.out(), previousDocument.out()) == 0;
+  RestoreRecord(accessor, saved);
+
+  CvDPPrtRemoveJobConfig(accessor, printerRef, storedText.get());  // result ignored
+  rc = CvDPPrtAddJobConfig(accessor, printerRef, text.get(), jobSet.get(), documentSet.get());
+  if (rc == 0) {
+    HeySetString(&oldName, nullptr);
+    return 0;
+  }
+  if (hadPrevious) {
+    const AccessorRecord failure = SaveRecord(accessor);
+    CvDPPrtAddJobConfig(accessor, printerRef, storedText.get(), previousJob.get(),
+                        previousDocument.get());
+    RestoreRecord(accessor, failure);
+  }
+  return rc;
+}
+
+int32_t PrinterConfig::Delete() {
+  HeldText text(accessor);
+  if (int32_t rc = text.Set(name)) return rc;
+  return CvDPPrtRemoveJobConfig(accessor, printerRef, text.get());
+}
+
+int32_t PrinterConfig::Rename(const char* newName) {
+  if (newName != nullptr && HeyStrCmpI(nullptr, newName, name) != 0) {
+    char* copy = nullptr;
+    if (HeySetString(accessor, &copy, newName) != 0) return -1;
+    if (oldName == nullptr) {
+      oldName = name;
+    } else {
+      MyFree(name);
+    }
+    name = copy;
+  }
+  if (oldName == nullptr) return 0;
+  HeldText from(accessor);
+  HeldText to(accessor);
+  int32_t rc = from.Set(oldName);
+  if (rc == 0) rc = to.Set(name);
+  if (rc == 0) rc = CvDPPrtRenameJobConfig(accessor, printerRef, from.get(), to.get());
+  if (rc == 0) HeySetString(&oldName, nullptr);
+  return rc;
+}
