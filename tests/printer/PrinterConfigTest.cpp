@@ -8,6 +8,7 @@
 #include "PrinterFixture.h"
 #include "core/ErrorRecord.h"
 #include "core/StringValue.h"
+#include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPPrt.h"
 
 namespace vesk::test {
@@ -19,6 +20,10 @@ const std::string kPeriod = OwnId(1, 0, 38);
 const std::string kUserHold = OwnId(1, 0, 32);
 const std::string kFirstMessage = OwnId(1, 2, 5);
 const std::string kOctets = OwnId(3, 2, 22);
+
+const std::string kArc = "1.3.6.1.4.1.32473.1.1.";
+const std::string kPopup = kArc + "10.1";
+const std::string kPrinterEvents = kArc + "11.1";
 
 vesk::Value Medium(uint32_t leadingWord, const std::string& text) {
   vesk::Value v = NameOrOidTextValue(74, text);
@@ -43,6 +48,12 @@ vesk::World ConfigWorld() {
                  {{EntryId(94), {NumberValue(13, 3)}}, {kMedium, {Medium(0, "A4")}}})
       .JobConfig("Bare")
       .JobConfig("BadMedium", {}, {{kMedium, {Medium(7, "A4")}}});
+  // PN reaches its notification service: one delivery method, printer events.
+  b.Broker("BRK1", "Sales").DeliveryMethod(kPopup, "Pop-up");
+  b.Printer("PN").Attribute(OwnId(3, 2, 20), QualifiedNameValue("CN=BRK1.OU=Sales.O=Acme"));
+  b.Events({kPrinterEvents, "Printer", {{kArc + "11.11", "State changed"}}, {}, {}});
+  b.Raw().identifierNames[kPrinterEvents] = "Printer events";
+  b.Raw().identifierNames[kArc + "11.11"] = "State changed";
   return b.Build();
 }
 
@@ -57,7 +68,14 @@ class PrinterConfigTest : public ::testing::Test {
   ~PrinterConfigTest() override {
     TheFaults().Clear();
     CvDPPrtReleaseRef(accessor_, &ref_);
+    if (notifying_ != nullptr) CvDPPrtReleaseRef(accessor_, &notifying_);
     CvDPDestroyAccessor(&accessor_);
+  }
+  CvDPRef_T NotifyingPrinter() {
+    std::u16string wide = u"PN";
+    CvDPFullName full{0, wide.data(), nullptr};
+    EXPECT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor_, &full, &notifying_), 0);
+    return notifying_;
   }
   vesk::Printer& Agent() { return *scoped_.World().FindPrinter("P"); }
   vesk::JobConfiguration* Stored(const char* name) { return Agent().FindJobConfiguration(name); }
@@ -66,6 +84,7 @@ class PrinterConfigTest : public ::testing::Test {
   ScopedWorld scoped_;
   AccessorRef_T accessor_ = nullptr;
   CvDPRef_T ref_ = nullptr;
+  CvDPRef_T notifying_ = nullptr;
 };
 
 TEST_F(PrinterConfigTest, GetReadsEveryKindOfMember) {
@@ -297,6 +316,45 @@ TEST_F(PrinterConfigTest, WriteFailuresKeepTheRecord) {
   TheFaults().FailNext("CvDPPrtRemoveJobConfig", 77, 0x30001);
   EXPECT_EQ(c.Delete(), 77);
   EXPECT_NE(Stored("Office"), nullptr);
+}
+
+// With a reachable notification service the profiles are copied and exchanged too; a
+// failing copy step leaves the record invalid.
+TEST_F(PrinterConfigTest, NotificationProfilesTravelWithTheRecord) {
+  CvDPRef_T printer = NotifyingPrinter();
+  uint32_t arcs[] = {1, 3, 6, 1, 4, 1, 32473, 1, 1, 10, 1};
+  CvDPOid oid{};
+  CvDPOidFromArcs(arcs, 11, &oid);
+  CvDPNameOrOid popup{kCvDPNameOrOidOid, {}};
+  popup.oid = {oid.length + 2u, &oid};
+
+  PrinterConfig source(accessor_, printer, nullptr);
+  ASSERT_EQ(source.notifications.IsSupported(), 1);
+  ASSERT_EQ(source.notifications.SetNotify(&popup, "Printer events", 1, 1), 0);
+  const int32_t enabled =
+      source.notifications.GetEventObjectCount(source.notifications.Get(&popup));
+  ASSERT_GT(enabled, 0);
+
+  PrinterConfig copy(accessor_, printer, &source);
+  ASSERT_EQ(copy.valid, 1u);
+  EXPECT_EQ(copy.notifications.GetEventObjectCount(copy.notifications.Get(&popup)), enabled);
+  CvDPASRef_T jobSet = nullptr;
+  CvDPASRef_T documentSet = nullptr;
+  ASSERT_EQ(CvDPASCreateRef(accessor_, 0, &jobSet), 0);
+  ASSERT_EQ(CvDPASCreateRef(accessor_, 0, &documentSet), 0);
+  ASSERT_EQ(copy.ConfigToASRef(jobSet, documentSet), 0);
+  const CvDPOid profiles = CvDPOwnOid(0, 2, 0);
+  uint32_t count = 0;
+  EXPECT_EQ(CvDPASGetAttrInfo(accessor_, jobSet, &profiles, nullptr, &count), 0);
+  EXPECT_EQ(count, 1u);
+  CvDPASReleaseRef(accessor_, &jobSet);
+  CvDPASReleaseRef(accessor_, &documentSet);
+
+  HeySetString(&source.listChoice, "Letterhead");
+  TheFaults().FailNext("CvDPASCreateRef", 77, 0x30001);
+  PrinterConfig failed(accessor_, printer, &source);
+  EXPECT_EQ(failed.valid, 0u);
+  EXPECT_EQ(failed.listChoice, nullptr);  // later steps are not taken
 }
 
 }  // namespace
