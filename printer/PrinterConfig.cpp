@@ -472,18 +472,14 @@ int32_t PrinterConfig::Get() {
 }
 
 int32_t PrinterConfig::Create() {
+  // A record renamed since it was read still sits under its old name: replace that one.
+  if (oldName != nullptr) return Replace(oldName);
   HeldSet jobSet(accessor);
   HeldSet documentSet(accessor);
   int32_t rc = BuildSets(*this, jobSet, documentSet);
   if (rc != 0) return rc;
   HeldText text(accessor);
   if ((rc = text.Set(name))) return rc;
-  if (oldName != nullptr) {
-    HeldText old(accessor);
-    if ((rc = old.Set(oldName))) return rc;
-    CvDPPrtRemoveJobConfig(accessor, printerRef, old.get());  // gone already is fine
-    HeySetString(&oldName, nullptr);
-  }
   return CvDPPrtAddJobConfig(accessor, printerRef, text.get(), jobSet.get(), documentSet.get());
 }
 

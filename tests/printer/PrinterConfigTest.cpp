@@ -289,6 +289,17 @@ TEST_F(PrinterConfigTest, ModifyFailureRestoresTheStoredConfiguration) {
   ASSERT_NE(Stored("Office"), nullptr);
   EXPECT_EQ(*Stored("Office"), before);
   EXPECT_EQ(c.priority, 100);
+
+  // The same for a record renamed before it is stored again.
+  ASSERT_EQ(HeySetString(&c.oldName, "Office"), 0);
+  Name(c, "Renamed");
+  TheFaults().FailNext("CvDPPrtAddJobConfig", 77, 0x30001);
+  EXPECT_EQ(c.Create(), 77);
+  ASSERT_NE(Stored("Office"), nullptr);
+  EXPECT_EQ(*Stored("Office"), before);
+  EXPECT_EQ(Stored("Renamed"), nullptr);
+  EXPECT_EQ(Str(c.oldName), "Office");
+  Name(c, "Office");
   ASSERT_EQ(c.Modify(), 0);
   EXPECT_EQ(Stored("Office")->jobAttributes.at(EntryId(92)).at(0).number, 100);
 }
