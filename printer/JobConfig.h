@@ -15,7 +15,8 @@ class JobConfig : public PrinterConfig {
   ~JobConfig() override;
 
   // Reads the job's and the document's attributes into the record and the property lists.
-  // 0, the library's status, or -1 after recording (module "prtguts").
+  // 0, the library's status, or -1 after recording (module "prtguts"; 0x1000001 when the
+  // job has no document 1).
   int32_t Get() override;
   // Writes the record and then both property lists to the job and its document.
   int32_t Modify() override;

@@ -21,8 +21,13 @@ class PrinterConfig {
 
   // Each returns 0, the library's status, or -1 after recording (module "prtguts").
   virtual int32_t Get();     // reads the configuration stored under `name`
-  int32_t Create();          // stores it under `name` (dropping a pending old name first)
-  virtual int32_t Modify();  // replaces the stored configuration
+  // Stores the record under `name`. With a rename pending, the configuration under
+  // `oldName` is replaced as Modify does.
+  int32_t Create();
+  // Removes the configuration stored under `oldName` (or `name`) and adds the record under
+  // `name`. When the addition is refused the previous configuration is put back, `oldName`
+  // stays, and the refusal is returned.
+  virtual int32_t Modify();
   int32_t Delete();          // removes the configuration stored under `name`
   // Changes `name` to `newName` (null: only performs a pending rename) and renames the
   // stored configuration when one is pending.
