@@ -72,11 +72,12 @@ int32_t JobConfig::Modify() {
   int32_t rc = jobSet.Create(0);
   if (rc == 0) rc = documentSet.Create(0);
   if (rc == 0) rc = ConfigToASRef(jobSet.get(), documentSet.get());
-  // What the user cleared goes away on the job; a job without notification profiles has
-  // its old ones removed.
+  // What the user cleared goes away on the job. Profiles are dropped only when they could
+  // be read: without the notification service the record never saw the job's profiles.
   if (rc == 0 && scheduledTime == 0) rc = AddRemoval(accessor, jobSet.get(), &kScheduled);
   if (rc == 0 && listChoiceState == 0) rc = AddRemoval(accessor, jobSet.get(), &kListChoice);
-  if (rc == 0 && !Holds(accessor, jobSet.get(), &kNotification)) {
+  if (rc == 0 && notifications.IsSupported() &&
+      !Holds(accessor, jobSet.get(), &kNotification)) {
     rc = AddRemoval(accessor, jobSet.get(), &kNotification);
   }
   if (rc == 0) {

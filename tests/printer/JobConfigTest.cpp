@@ -29,6 +29,7 @@ vesk::World JobWorld() {
   job.attributes[kScheduled] = {NumberValue(10, 1000000)};
   job.attributes[kListChoice] = {TextValue(1, "Letterhead")};
   job.attributes[EntryId(3)] = {TextValue(1, "Left to the list")};
+  job.attributes[OwnId(0, 2, 0)] = {};  // profiles this workstation cannot read
   job.documents.at(0).attributes[kCopies] = {NumberValue(13, 2)};
   return w;
 }
@@ -92,6 +93,7 @@ TEST_F(JobConfigTest, ModifyWritesChangesAndRemovesClearedSettings) {
   EXPECT_EQ(Job().documents.at(0).attributes.at(kCopies).at(0).number, 5);
   EXPECT_EQ(Job().attributes.count(kScheduled), 0u);
   EXPECT_EQ(Job().attributes.count(kListChoice), 0u);
+  EXPECT_EQ(Job().attributes.count(OwnId(0, 2, 0)), 1u);  // unseen profiles stay
 }
 
 TEST_F(JobConfigTest, ModifyFailureLeavesJobAndRecord) {
