@@ -420,6 +420,28 @@ CvDPStatus CvDPNtfyReleaseMethodInfoRef(AccessorRef_T accessor, CvDPRef_T* info)
   return ReleaseServiceRef(accessor, "CvDPNtfyReleaseMethodInfoRef", kCvDPRefMethodInfo, info);
 }
 
+namespace {
+
+// The delivery method a method-information reference names, or null with *status holding
+// the recorded failure: the broker is gone, or it no longer offers the method.
+const vesk::DeliveryMethod* MethodOfInfo(AccessorRef_T accessor, const CvDPRef& live,
+                                         const vesk::World& world, CvDPStatus* status) {
+  const vesk::Broker* broker = world.FindBroker(live.name);
+  if (broker == nullptr) {
+    *status = CVDP_FAIL(accessor, kCvDPErrBadReference);
+    return nullptr;
+  }
+  const std::string& key = *static_cast<const std::string*>(live.data.get());
+  const vesk::DeliveryMethod* m = nullptr;
+  for (const vesk::DeliveryMethod& candidate : broker->notification.methods) {
+    if (candidate.listed && candidate.key == key) m = &candidate;
+  }
+  if (m == nullptr) *status = CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  return m;
+}
+
+}  // namespace
+
 CvDPStatus CvDPNtfyGetDeliveryMethodInfo(AccessorRef_T accessor, CvDPRef_T info,
                                          CvDPNtfyMethodInfo** out) {
   CVDP_ENTER(accessor, "CvDPNtfyGetDeliveryMethodInfo", RefArg(info));
@@ -428,14 +450,8 @@ CvDPStatus CvDPNtfyGetDeliveryMethodInfo(AccessorRef_T accessor, CvDPRef_T info,
   if (live == nullptr) return status;
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
-  vesk::Broker* broker = world->FindBroker(live->name);
-  if (broker == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
-  const std::string& key = *static_cast<const std::string*>(live->data.get());
-  const vesk::DeliveryMethod* m = nullptr;
-  for (const vesk::DeliveryMethod& candidate : broker->notification.methods) {
-    if (candidate.listed && candidate.key == key) m = &candidate;
-  }
-  if (m == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  const vesk::DeliveryMethod* m = MethodOfInfo(accessor, *live, *world, &status);
+  if (m == nullptr) return status;
   MethodTexts texts(*m);
   // One block: the record, the OID record, then the three texts, so CvDPLibFree frees all.
   size_t keyUnits = texts.isOid ? 0 : texts.key.size() + 1;
@@ -635,14 +651,8 @@ CvDPStatus CvDPNtfyListPrompts(AccessorRef_T accessor, CvDPRef_T info,
   if (live == nullptr) return status;
   if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
-  vesk::Broker* broker = world->FindBroker(live->name);
-  if (broker == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
-  const std::string& key = *static_cast<const std::string*>(live->data.get());
-  const vesk::DeliveryMethod* m = nullptr;
-  for (const vesk::DeliveryMethod& candidate : broker->notification.methods) {
-    if (candidate.listed && candidate.key == key) m = &candidate;
-  }
-  if (m == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  const vesk::DeliveryMethod* m = MethodOfInfo(accessor, *live, *world, &status);
+  if (m == nullptr) return status;
   struct Listed {
     std::u16string text;
     CvDPNtfyPrompt prompt{};
