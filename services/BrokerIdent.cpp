@@ -11,6 +11,7 @@
 #include "printsvc/CvDPBrk.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPNSrv.h"
+#include "services/IdentityText.h"
 
 namespace {
 
@@ -37,23 +38,6 @@ int32_t TakeText(AccessorRef_T accessor, CvDPASRef_T set, uint32_t entry, uint32
   if (int32_t rc = GetCvDPText(accessor, &value->text, &fresh)) return rc;
   HeyReplaceString(member, fresh);
   return 0;
-}
-
-// Puts `entry` into the set that is written: set to the one text value `text` of `type`,
-// or removed when `text` is empty and `emptyRemoves`.
-int32_t PutText(AccessorRef_T accessor, CvDPASRef_T set, uint32_t entry, uint32_t type,
-                const char* text, bool emptyRemoves) {
-  const CvDPOid* attribute = CvDPAttrTableOid(accessor, entry);
-  if (emptyRemoves && *text == '\0') {
-    return CvDPASAddAttribute(accessor, set, attribute, kCvDPASOpRemoveAttribute);
-  }
-  if (CvDPStatus s = CvDPASAddAttribute(accessor, set, attribute, kCvDPASOpSetValues)) return s;
-  CvDPAttributeValue value{};
-  value.type = type;
-  if (int32_t rc = SetCvDPText(accessor, &value.text, text)) return rc;
-  CvDPStatus added = CvDPASAddAttrValue(accessor, set, attribute, &value);
-  DeleteCvDPText(&value.text);
-  return added;
 }
 
 }  // namespace
@@ -107,15 +91,20 @@ int32_t BrokerIdent::Set() {
   }
   if (CvDPStatus s = CvDPASCreateRef(accessor, 3, &h.set)) return s;
   if (description != nullptr) {
-    if (int32_t rc = PutText(accessor, h.set, kCvDPAttrDescription, 3, description, true)) {
+    if (int32_t rc = HeyPutIdentityText(accessor, h.set, kCvDPAttrDescription, 3, description,
+                                        EmptyText::Removes)) {
       return rc;
     }
   }
   if (location != nullptr) {
-    if (int32_t rc = PutText(accessor, h.set, kCvDPAttrLocation, 1, location, true)) return rc;
+    if (int32_t rc = HeyPutIdentityText(accessor, h.set, kCvDPAttrLocation, 1, location,
+                                        EmptyText::Removes)) {
+      return rc;
+    }
   }
   if (serverName != nullptr) {
-    if (int32_t rc = PutText(accessor, h.set, kCvDPAttrServerName, 1, serverName, false)) {
+    if (int32_t rc = HeyPutIdentityText(accessor, h.set, kCvDPAttrServerName, 1, serverName,
+                                        EmptyText::IsWritten)) {
       return rc;
     }
   }

@@ -15,6 +15,7 @@
 #include "printsvc/CvDPNSrv.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPPsm.h"
+#include "services/IdentityText.h"
 #include "services/VesmHandles.h"
 
 namespace {
@@ -69,21 +70,6 @@ int32_t CollectAddress(AccessorRef_T, void* context, uint32_t index, uint32_t co
   if (!lines->empty()) lines->push_back('\n');
   lines->append(text);
   return 0;
-}
-
-// Adds `entry` to a set that is written: with one text value of `type`, or, for an empty
-// text, as removed.
-int32_t AddText(AccessorRef_T accessor, CvDPASRef_T set, uint32_t entry, uint32_t type,
-                const char* text) {
-  const CvDPOid* oid = CvDPAttrTableOid(accessor, entry);
-  if (text[0] == '\0') return CvDPASAddAttribute(accessor, set, oid, kCvDPASOpRemoveAttribute);
-  if (CvDPStatus s = CvDPASAddAttribute(accessor, set, oid, kCvDPASOpSetValues)) return s;
-  CvDPAttributeValue value{};
-  value.type = type;
-  if (int32_t rc = SetCvDPText(accessor, &value.text, text)) return rc;
-  CvDPStatus s = CvDPASAddAttrValue(accessor, set, oid, &value);
-  DeleteCvDPText(&value.text);
-  return s;
 }
 
 }  // namespace
@@ -172,10 +158,16 @@ int32_t VesmIdent::Set() {
   }
   if (CvDPStatus s = CvDPASCreateRef(accessor, 3, &h.set)) return s;
   if (description != nullptr) {
-    if (int32_t rc = AddText(accessor, h.set, kCvDPAttrDescription, 3, description)) return rc;
+    if (int32_t rc = HeyPutIdentityText(accessor, h.set, kCvDPAttrDescription, 3, description,
+                                        EmptyText::Removes)) {
+      return rc;
+    }
   }
   if (location != nullptr) {
-    if (int32_t rc = AddText(accessor, h.set, kCvDPAttrLocation, 1, location)) return rc;
+    if (int32_t rc = HeyPutIdentityText(accessor, h.set, kCvDPAttrLocation, 1, location,
+                                        EmptyText::Removes)) {
+      return rc;
+    }
   }
   if (hostDevice != nullptr) {
     const CvDPOid* oid = CvDPAttrTableOid(accessor, kCvDPAttrHostDevice);
