@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "AdminCommands.h"
 #include "support/AdminRun.h"
