@@ -9,6 +9,8 @@
 #include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPTypes.h"
 
+class PrinterDefaultConfig;
+
 class PrinterConfig {
  public:
   // `accessor` and `printerRef` are borrowed and must outlive the record. With `source`,
@@ -32,6 +34,13 @@ class PrinterConfig {
   // Changes `name` to `newName` (null: only performs a pending rename) and renames the
   // stored configuration when one is pending.
   int32_t Rename(const char* newName);
+
+  // Brings the record within the locks and limits of `defaultConfig` (whose `defaults`
+  // record holds the locked values): limits only lower a value that is set, locked
+  // settings take the default's value. `*changed` becomes 1 when a member was altered,
+  // else 0. Returns 0, or -1 after recording 0x1000001 for a null argument or a failed
+  // copy's error.
+  int32_t SyncWithLimits(PrinterDefaultConfig* defaultConfig, uint32_t* changed);
 
   // The members into the two sets (operation word 1 per attribute) and back.
   int32_t ConfigToASRef(CvDPASRef_T jobSet, CvDPASRef_T documentSet);
