@@ -1,5 +1,7 @@
 #include "PrinterCommands.h"
 
+#include <cstdio>
+#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
@@ -7,6 +9,8 @@
 #include "AdminWorld.h"
 #include "CommandLine.h"
 #include "core/StringValue.h"
+#include "printer/PrinterConfigSupported.h"
+#include "printer/PrinterFeatures.h"
 #include "printer/PrinterIdent.h"
 #include "printer/PrinterSupportServices.h"
 #include "printsvc/CvDP.h"
@@ -54,6 +58,49 @@ void Show(const PrinterIdent& ident, const PrinterSupportServices& services,
                  2);
 }
 
+std::string Shown(int32_t number) { return number != -1 ? std::to_string(number) : "(none)"; }
+
+// A list's texts in the agent's order (the list holds the newest first), comma-separated.
+std::string Joined(const HeyList& list) {
+  std::vector<std::string> texts;
+  for (const HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {
+    texts.emplace_back(item->name != nullptr ? item->name : "");
+  }
+  if (texts.empty()) return "(none)";
+  std::string joined;
+  for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+    if (!joined.empty()) joined += ", ";
+    joined += *it;
+  }
+  return joined;
+}
+
+// The wrappers that read at construction keep no status: the accessor's record says why.
+[[noreturn]] void ThrowUnreadable(AccessorRef_T accessor, const char* what) {
+  char details[128];
+  std::snprintf(details, sizeof details, " could not be read (error word 0x%X, line %u, %s)",
+                accessor->errorWord, accessor->line,
+                accessor->moduleName != nullptr ? accessor->moduleName : "no module");
+  throw std::runtime_error(what + std::string(details));
+}
+
+void ShowFeatures(const PrinterFeatures& features, const PrinterConfigSupported& supported,
+                  std::ostream& out) {
+  out << "Features\n"
+      << Columns({{"Feature count", Shown(features.featureCount)},
+                  {"Features supported", Joined(features.featuresSupported)},
+                  {"Printer features", Shown(features.printerFeatures)},
+                  {"Pages per minute", Shown(features.pagesPerMinute)},
+                  {"Warm-up time", Shown(features.warmUpTime)},
+                  {"Power mode", Shown(features.powerMode)},
+                  {"Feature level", Shown(features.featureLevel)}},
+                 2)
+      << "Supported choices\n"
+      << Columns({{"Job lists", Joined(supported.supportedChoices)},
+                  {"Media", Joined(supported.supportedMedia)}},
+                 2);
+}
+
 // The member FIELD names and whether this printer's Set writes it.
 struct Field {
   char** member;
@@ -96,7 +143,12 @@ int RunPrinter(const Line& line, std::ostream& out) {
     ThrowCallFailure(accessor, "PrinterSupportServices::Get", status);
   }
   if (w.size() == 2) {
+    PrinterFeatures features(accessor, printer.ref);
+    if (features.valid == 0) ThrowUnreadable(accessor, "PrinterFeatures");
+    PrinterConfigSupported supported(accessor, printer.ref);
+    if (supported.valid == 0) ThrowUnreadable(accessor, "PrinterConfigSupported");
     Show(ident, services, w[1], out);
+    ShowFeatures(features, supported, out);
     return kExitOk;
   }
 
@@ -125,7 +177,8 @@ std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::
 }
 
 std::vector<std::vector<std::string>> PrinterCommandRows() {
-  return {{"printer NAME", "identity and support services of a printer agent"},
+  return {{"printer NAME",
+           "identity, support services, features and supported choices of a printer agent"},
           {"printer NAME set FIELD VALUE",
            "change description, location, module, note, first-service or second-service; "
            "saved with the world"}};

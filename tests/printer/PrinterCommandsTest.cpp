@@ -8,6 +8,7 @@
 #include "AdminCommands.h"
 #include "PrinterFixture.h"
 #include "support/AdminRun.h"
+#include "support/TestSupport.h"
 #include "world/WorldFile.h"
 
 namespace vesk::test {
@@ -27,6 +28,14 @@ class PrinterCommandsTest : public ::testing::Test {
     SaveWorld(PrinterWorld(), dir_ / "world.json");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the host on the shipped default world, keeping any change in the state file.
+  AdminRun AdminOnDefaultWorld(std::vector<std::string> words) {
+    std::vector<std::string> args = {"--world", ShareDir() + "/world.json", "--state",
+                                     (dir_ / "state.json").string()};
+    args.insert(args.end(), words.begin(), words.end());
+    return test::RunAdminLine(args);
+  }
 
   // Runs the host on the saved world, or with `fromState` on the state copy alone.
   AdminRun Admin(std::vector<std::string> words, bool fromState = false) {
@@ -94,6 +103,55 @@ TEST_F(PrinterCommandsTest, AFailingClientCallIsReported) {
   EXPECT_EQ(run.status, vesk::admin::kExitFailed);
   EXPECT_TRUE(Has(run.err, "PrinterIdent::Set failed with status 77 (error word 0x30001"))
       << run.err;
+}
+
+// The default world's printers, as the features and supported-choices sections show them.
+TEST_F(PrinterCommandsTest, ShowsFeaturesAndSupportedChoicesOfTheDefaultWorld) {
+  struct Case {
+    const char* printer;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"SalesLaser",
+       {"Features\n"
+        "  Feature count       2\n"
+        "  Features supported  Duplex, Stapling\n"
+        "  Printer features    Duplex\n"
+        "  Pages per minute    24\n"
+        "  Warm-up time        45\n"
+        "  Power mode          Energy Saving\n"
+        "  Feature level       2\n"
+        "Supported choices\n"
+        "  Job lists  Standard, Rush\n"
+        "  Media      Letter, A4, Legal\n"}},
+      {"SalesColor",
+       {"  Features supported  Duplex, Color, Collation\n", "  Printer features    Color\n",
+        "  Power mode          Always On\n", "  Job lists  Standard, Proofs\n"}},
+      {"EngPlotter",
+       {"  Feature count       1\n", "  Printer features    Large Capacity Tray\n",
+        "  Warm-up time        180\n", "  Power mode          Scheduled\n",
+        "  Job lists  Plots\n"}},
+      // No job lists at all, and no features supported.
+      {"FrontDesk", {"  Job lists  (none)\n"}},
+      {"LabTest", {"  Feature count       0\n", "  Features supported  (none)\n"}},
+  };
+  for (const Case& c : cases) {
+    AdminRun run = AdminOnDefaultWorld({"printer", c.printer});
+    ASSERT_EQ(run.status, vesk::admin::kExitOk) << c.printer << ": " << run.err;
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(Has(run.out, line)) << c.printer << ": " << line << "\n" << run.out;
+    }
+  }
+}
+
+// A printer whose features cannot be read fails the command with the accessor's record,
+// before anything is printed.
+TEST_F(PrinterCommandsTest, UnreadableFeaturesAreReported) {
+  TheFaults().FailAlways("CvDPOidInterpretRefValue", 0xD0003, 0xD0003);
+  AdminRun run = AdminOnDefaultWorld({"printer", "SalesLaser"});
+  EXPECT_EQ(run.status, vesk::admin::kExitFailed);
+  EXPECT_TRUE(Has(run.err, "PrinterFeatures could not be read (error word 0xD0003")) << run.err;
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace
