@@ -19,6 +19,7 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "ValueOps.h"
+#include "WorldValues.h"
 #include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPRef.h"
@@ -869,3 +870,43 @@ CvDPStatus CvDPNtfyListDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile
       accessor, static_cast<uint32_t>(listed.size()),
       [&](uint32_t i) -> void* { return &listed[i]->parameter; }, callback, context);
 }
+
+// ---------------------------------------------------------------------------------------
+// Profile values (type 55) in the world's form, for attribute sets that are stored.
+
+namespace vesk::printsvc {
+
+uint32_t ProfileToWorldValue(Session* session, CvDPRef_T ref, vesk::Value* out) {
+  CvDPRef* live = session != nullptr ? session->Refs().Find(ref) : nullptr;
+  if (live == nullptr || live->kind != kCvDPRefProfile) return kCvDPErrBadReference;
+  out->text = live->name;
+  if (ProfileDraft* draft = DraftOf(*live)) {
+    out->number = draft->first;
+    out->profile.assign(1, draft->profile);
+    return 0;
+  }
+  // A stored profile is written as a draft that would modify it.
+  const vesk::NotificationProfile* stored = ProfileOf(*live, *vesk::CurrentWorld());
+  if (stored == nullptr) return kCvDPErrBadReference;
+  out->number = stored->id;
+  out->profile.assign(1, *stored);
+  out->profile.front().id = 0;
+  return 0;
+}
+
+uint32_t ProfileFromWorldValue(Session* session, const vesk::Value& in, CvDPRef_T* out) {
+  if (session == nullptr || in.profile.size() != 1) return kCvDPErrUnknownType;
+  auto draft = std::make_shared<ProfileDraft>();
+  draft->first = static_cast<uint32_t>(in.number);
+  draft->profile = in.profile.front();
+  draft->profile.id = 0;
+  CvDPRef proto;
+  proto.kind = kCvDPRefProfile;
+  proto.name = in.text;
+  proto.generation = vesk::WorldGeneration();
+  proto.data = std::move(draft);
+  *out = NewRef(*session, std::move(proto));
+  return 0;
+}
+
+}  // namespace vesk::printsvc

@@ -73,7 +73,7 @@ uint32_t NameOrOidTo(const CvDPNameOrOid& in, uint32_t* form, Value* out) {
 
 }  // namespace
 
-uint32_t FromWorldValue(const Value& in, CvDPAttributeValue* out) {
+uint32_t FromWorldValue(const Value& in, CvDPAttributeValue* out, Session* session) {
   std::memset(static_cast<void*>(out), 0, sizeof *out);
   uint32_t word = 0;
   switch (ShapeOf(in.type)) {
@@ -138,7 +138,9 @@ uint32_t FromWorldValue(const Value& in, CvDPAttributeValue* out) {
       out->printerId = {NewText(in.text), NewText(in.text2), NewText(in.text3),
                         static_cast<uint32_t>(in.number)};
       break;
-    case Shape::Ref:  // profiles live in the world's profile records, not as values
+    case Shape::Ref:
+      word = ProfileFromWorldValue(session, in, &out->ref);
+      break;
     case Shape::Empty:
     case Shape::Unknown:
       return kCvDPErrUnknownType;
@@ -151,7 +153,7 @@ uint32_t FromWorldValue(const Value& in, CvDPAttributeValue* out) {
   return 0;
 }
 
-uint32_t ToWorldValue(const CvDPAttributeValue& in, Value* out) {
+uint32_t ToWorldValue(const CvDPAttributeValue& in, Value* out, Session* session) {
   *out = Value{};
   out->type = in.type;
   switch (ShapeOf(in.type)) {
@@ -214,7 +216,7 @@ uint32_t ToWorldValue(const CvDPAttributeValue& in, Value* out) {
       out->text3 = Utf8FromText(in.printerId.second);
       out->number = in.printerId.platform;
       return 0;
-    case Shape::Ref:
+    case Shape::Ref: return ProfileToWorldValue(session, in.ref, out);
     case Shape::Empty:
     case Shape::Unknown:
       break;
@@ -229,7 +231,7 @@ uint32_t ReadAttributes(const AttributeMap& map, const CvDPOidSet* wanted, CvDPA
     SetAttribute* attribute = set.Add(*oid, kCvDPASOpDefault);
     for (const Value& v : values) {
       auto node = std::make_unique<ValueNode>();
-      if (FromWorldValue(v, &node->value) != 0) continue;
+      if (FromWorldValue(v, &node->value, set.session) != 0) continue;
       node->index = attribute->values.size();
       attribute->values.push_back(std::move(node));
     }
@@ -246,7 +248,7 @@ uint32_t WriteAttributes(const CvDPAttrSet& set, uint32_t modifyOperator, Attrib
     std::vector<Value> values;
     for (const auto& node : attribute->values) {
       Value v;
-      if (uint32_t word = ToWorldValue(node->value, &v)) return word;
+      if (uint32_t word = ToWorldValue(node->value, &v, set.session)) return word;
       values.push_back(std::move(v));
     }
     uint32_t operation = EffectiveOperation(attribute->operation, modifyOperator);

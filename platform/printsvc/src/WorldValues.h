@@ -19,12 +19,24 @@ struct CvDPOidSet;
 
 namespace vesk::printsvc {
 
+class Session;
+
 // Fills `out` (zeroed first) from a world value; the payload's pointers are new
-// allocations, released with ClearValue. Returns 0, or a library error word for a value
+// allocations, released with ClearValue. A profile value (55) becomes a new profile
+// reference of `session`, so it needs one. Returns 0, or a library error word for a value
 // the world holds in a form its type does not have (bad OID text, unknown type).
-uint32_t FromWorldValue(const Value& in, CvDPAttributeValue* out);
-// The world's record of a typed value. Returns 0 or a library error word.
-uint32_t ToWorldValue(const CvDPAttributeValue& in, Value* out);
+uint32_t FromWorldValue(const Value& in, CvDPAttributeValue* out, Session* session = nullptr);
+// The world's record of a typed value; a profile value's reference must be live in
+// `session`. Returns 0 or a library error word.
+uint32_t ToWorldValue(const CvDPAttributeValue& in, Value* out, Session* session = nullptr);
+
+// A profile reference of `session` (one being built, or a stored profile) as the world
+// keeps a value of type 55: the profile it carries, its printer and the record's first
+// word. The reverse makes a new reference of `session` holding a copy of the profile, read
+// the way the maker's reference reads. Return 0 or a library error word. (They live with
+// the notification family, which owns what a profile reference holds.)
+uint32_t ProfileToWorldValue(Session* session, CvDPRef_T ref, Value* out);
+uint32_t ProfileFromWorldValue(Session* session, const Value& in, CvDPRef_T* out);
 
 // Adds the attributes of `map` that `wanted` asks for (all of them when null) with their
 // values to `set`, in map order. Keys that are not dotted identifiers and values that do

@@ -176,7 +176,8 @@ TEST_F(AttributeIOTest, OperatorsAndOperationWordsDecideWhatHappensToValues) {
 }
 
 TEST_F(AttributeIOTest, AWriteThatCannotBeKeptWritesNothing) {
-  // The first attribute converts; the profile value of the second has no world form.
+  // The first attribute converts; the profile value of the second holds a reference that
+  // is no profile reference.
   CvDPASRef_T set = nullptr;
   CvDPASCreateRef(accessor_, 2, &set);
   const CvDPOid a = CvDPOwnOid(3, 2, 30), profiles = CvDPOwnOid(0, 2, 0);
@@ -195,7 +196,7 @@ TEST_F(AttributeIOTest, AWriteThatCannotBeKeptWritesNothing) {
   ASSERT_EQ(CvDPASAddAttrValue(accessor_, set, &profiles, &profile), 0);
   vesk::AttributeMap before = World("P2").attributes;
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtModifyAttrs(accessor_, p2_, set, 1)),
-            kCvDPErrUnknownType);
+            kCvDPErrBadReference);
   EXPECT_EQ(World("P2").attributes, before);
   CvDPNSrvReleaseRef(accessor_, &ns);
   CvDPASReleaseRef(accessor_, &set);

@@ -16,6 +16,8 @@
 
 namespace vesk {
 
+struct NotificationProfile;
+
 // A typed attribute value as the print service stores it. `type` is the client library's
 // value type code; which of the other fields matter follows the type:
 //   text types (1, 2, 3, 6, 40, 50, 58): text
@@ -29,6 +31,8 @@ namespace vesk {
 //   qualified name (96): form (its kind) 1 or 2, text, and text2 (the tree part) for kind 2
 //   network address: form (the address kind: 0 IPX, 1 IP), bytes
 //   words (88): words
+//   profile (55): text the printer it was made for, number the record's first word (the id
+//   of the stored profile it would modify), profile the one profile it carries (id 0)
 struct Value {
   uint32_t type = 0;
   uint32_t form = 0;
@@ -40,6 +44,7 @@ struct Value {
   std::string oid;  // dotted arcs, e.g. "2.16.840.1.113719.1.1.3.2.20"
   std::vector<uint8_t> bytes;
   std::vector<uint32_t> words;
+  std::vector<NotificationProfile> profile;  // one profile for type 55, else none
 
   bool operator==(const Value&) const = default;
 };

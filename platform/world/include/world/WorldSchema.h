@@ -28,6 +28,7 @@ struct Schema<Value> {
     v("oid", &Value::oid);
     v("bytes", &Value::bytes);
     v("words", &Value::words);
+    v("profile", &Value::profile);
   }
 };
 
