@@ -213,6 +213,20 @@ TEST_F(FeaturesTest, AFailedStepLeavesTheRestUnread) {
   }
 }
 
+TEST_F(FeaturesTest, NoAccessorOrNoPrinterIsAFailedRead) {
+  struct Case {
+    AccessorRef_T accessor;
+    CvDPRef_T printer;
+  };
+  for (const Case& c : {Case{accessor_, nullptr}, Case{nullptr, Ref("PD")}}) {
+    PrinterConfigSupported supported(c.accessor, c.printer);
+    EXPECT_EQ(supported.valid, 0);
+    PrinterFeatures features(c.accessor, c.printer);
+    EXPECT_EQ(features.valid, 0);
+    EXPECT_EQ(features.featureCount, -1);
+  }
+}
+
 TEST_F(FeaturesTest, PowerModeWithoutDisplayTextFailsTheRead) {
   Agent("PD").attributes[EntryId(10)] = {NumberValue(11, 99)};
   PrinterFeatures features(accessor_, Ref("PD"));
