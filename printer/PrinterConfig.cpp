@@ -11,7 +11,9 @@
 #include "core/OctetFormat.h"
 #include "core/StringCompare.h"
 #include "core/StringValue.h"
+#include "printer/ConfigAttributes.h"
 #include "printer/PrinterAttrAccess.h"
+#include "printer/PrinterDefaultConfig.h"
 #include "printsvc/CvDPAUtil.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
@@ -21,35 +23,6 @@
 using namespace vesk::printer;
 
 namespace {
-
-constexpr CvDPOid kListChoice = CvDPOwnOid(1, 2, 1);
-constexpr CvDPOid kMedium = CvDPOwnOid(2, 0, 63);
-constexpr CvDPOid kOctets1 = CvDPOwnOid(3, 2, 22);
-constexpr CvDPOid kOctets2 = CvDPOwnOid(3, 2, 23);
-constexpr CvDPOid kUserHold = CvDPOwnOid(1, 0, 32);
-constexpr CvDPOid kOperatorHold = CvDPOwnOid(1, 2, 2);
-constexpr CvDPOid kFirstFlag = CvDPOwnOid(1, 0, 30);
-constexpr CvDPOid kFirstMessage = CvDPOwnOid(1, 2, 5);
-constexpr CvDPOid kSecondFlag = CvDPOwnOid(1, 0, 31);
-constexpr CvDPOid kSecondMessage = CvDPOwnOid(1, 2, 6);
-constexpr CvDPOid kPeriod = CvDPOwnOid(1, 0, 38);
-constexpr CvDPOid kScheduled = CvDPOwnOid(1, 0, 34);
-constexpr CvDPOid kAuxFlag = CvDPOwnOid(1, 2, 0);
-
-constexpr uint32_t kTypeCount = 13;
-constexpr uint32_t kTypePriority = 57;
-constexpr uint32_t kTypeBoolean = 34;
-constexpr uint32_t kTypePeriod = 9;
-constexpr uint32_t kTypeTime = 10;
-constexpr uint32_t kTypeText = 1;
-constexpr uint32_t kTypeName = 4;
-constexpr uint32_t kTypeMedium = 74;
-constexpr uint32_t kTypeOctets = 56;
-
-constexpr uint32_t kYear = 31557600;
-constexpr uint32_t kDay = 86400;
-constexpr uint32_t kHour = 3600;
-constexpr uint32_t kMinute = 60;
 
 constexpr uint32_t kUnsetNumber = static_cast<uint32_t>(-1);
 
@@ -212,36 +185,6 @@ void FreeOctets(AccessorRef_T accessor, CvDPOctetString** octets) {
   void* old = *octets;
   CvDPAUtilFreeDataType(accessor, kTypeOctets, &old);
   *octets = nullptr;
-}
-
-// A period in seconds as the largest unit that divides it (minutes at least).
-void SplitPeriod(uint32_t seconds, uint32_t* amount, HeyTimeEnum* unit) {
-  if (seconds % kYear == 0) {
-    *amount = seconds / kYear;
-    *unit = HeyTimeYears;
-  } else if (seconds % kDay == 0) {
-    *amount = seconds / kDay;
-    *unit = HeyTimeDays;
-  } else if (seconds % kHour == 0) {
-    *amount = seconds / kHour;
-    *unit = HeyTimeHours;
-  } else {
-    *amount = seconds / kMinute;
-    *unit = HeyTimeMinutes;
-  }
-}
-
-uint32_t PeriodSeconds(uint32_t amount, HeyTimeEnum unit) {
-  switch (unit) {
-    case HeyTimeHours:
-      return amount * kHour;
-    case HeyTimeDays:
-      return amount * kDay;
-    case HeyTimeYears:
-      return amount * kYear;
-    default:
-      return amount * kMinute;
-  }
 }
 
 // The accessor's error record, kept across calls whose failure is not the caller's.
@@ -545,4 +488,83 @@ int32_t PrinterConfig::Rename(const char* newName) {
   if (rc == 0) rc = CvDPPrtRenameJobConfig(accessor, printerRef, from.get(), to.get());
   if (rc == 0) HeySetString(&oldName, nullptr);
   return rc;
+}
+
+namespace {
+
+// Case-blind difference of two optional texts; a text against none differs.
+bool TextsDiffer(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return a != b;
+  return HeyStrCmpI(nullptr, a, b) != 0;
+}
+
+// A locked flag takes the default's value when both are set and they differ.
+void HoldFlag(uint32_t lock, int32_t locked, int32_t* flag, uint32_t* changed) {
+  if (lock != 0 && locked != -1 && *flag != -1 && *flag != locked) {
+    *flag = locked;
+    *changed = 1;
+  }
+}
+
+}  // namespace
+
+int32_t PrinterConfig::SyncWithLimits(PrinterDefaultConfig* defaultConfig, uint32_t* changed) {
+  if (defaultConfig == nullptr || defaultConfig->defaults == nullptr || changed == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
+  *changed = 0;
+  const PrinterDefaultConfig& limits = *defaultConfig;
+  const PrinterConfig& held = *limits.defaults;
+
+  // Limits only lower a value that is set; an unset one stays unset.
+  if (limits.copyCountLimit != kUnsetNumber && copyCount != kUnsetNumber &&
+      limits.copyCountLimit < copyCount) {
+    copyCount = limits.copyCountLimit;
+    *changed = 1;
+  }
+  if (limits.priorityLimit != -1 && priority != -1 && limits.priorityLimit < priority) {
+    priority = limits.priorityLimit;
+    *changed = 1;
+  }
+
+  if (limits.listChoiceLock != 0 && held.listChoiceState != -1 && listChoiceState != -1) {
+    if (listChoiceState != held.listChoiceState) {
+      const char* text = held.listChoiceState != 0 ? held.listChoice : nullptr;
+      if (int32_t rc = HeySetString(accessor, &listChoice, text)) return rc;
+      listChoiceState = held.listChoiceState;
+      *changed = 1;
+    } else if (listChoiceState != 0) {
+      if (TextsDiffer(listChoice, held.listChoice)) {
+        if (int32_t rc = HeySetString(accessor, &listChoice, held.listChoice)) return rc;
+        *changed = 1;
+      }
+    } else if (listChoice != nullptr) {
+      HeySetString(&listChoice, nullptr);
+      *changed = 1;
+    }
+  }
+
+  if (limits.mediumLock != 0 && TextsDiffer(medium, held.medium)) {
+    if (int32_t rc = HeySetString(accessor, &medium, held.medium)) return rc;
+    *changed = 1;
+  }
+
+  // The message texts are not locked, only whether a message is sent.
+  HoldFlag(limits.userHoldLock, held.userHold, &userHold, changed);
+  HoldFlag(limits.operatorHoldLock, held.operatorHold, &operatorHold, changed);
+  HoldFlag(limits.firstMessageLock, held.firstMessageFlag, &firstMessageFlag, changed);
+  HoldFlag(limits.secondMessageLock, held.secondMessageFlag, &secondMessageFlag, changed);
+
+  // The period is compared in 64 bits: a long period must not wrap below the limit.
+  if (limits.periodLimitSeconds != 0 && limits.periodLimitSeconds != kUnsetNumber &&
+      limits.periodLimitAmount != kUnsetNumber && periodAmount != 0 &&
+      periodAmount != kUnsetNumber &&
+      uint64_t{HeyConvertToSeconds(1, periodUnit)} * periodAmount > limits.periodLimitSeconds) {
+    periodAmount = limits.periodLimitAmount;
+    periodUnit = limits.periodLimitUnit;
+    *changed = 1;
+  }
+
+  HoldFlag(limits.auxFlagLock, held.auxFlag, &auxFlag, changed);
+  return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/TimeFormat.h"
+#include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPTypes.h"
 
 class PrinterConfig;
@@ -48,4 +49,13 @@ class PrinterDefaultConfig {
   uint32_t auxFlagLock = 0;
   uint8_t refFlags = 0;  // CvDPPrtGetRefType: 1 on the workstation, 2 directory object,
                          // 4 agent attributes writable
+
+ private:
+  // Get reads the locks into a scratch record made with this constructor (no flags read,
+  // no locks), so that a failed read leaves the members as they were.
+  struct Scratch {};
+  PrinterDefaultConfig(AccessorRef_T accessor, CvDPRef_T printerRef, Scratch);
+  int32_t ReadJobLocks(CvDPASRef_T set);
+  int32_t ReadDocumentLocks(CvDPASRef_T set);
+  void TakeLocks(const PrinterDefaultConfig& from);
 };
