@@ -73,6 +73,14 @@ vesk::World DefaultsWorld() {
       .DefaultObject(kJobLocks, "default", {{kPriority, {NumberValue(57, 60)}}});
   b.Printer("Desk").WithDirectoryObject("Sales").InstalledOnWorkstation().DefaultObject(
       kJobLocks, "default", {{kAuxFlag, {}}});
+  // Notify reaches its notification service; its job defaults hold a value that is no profile.
+  const std::string arc = "1.3.6.1.4.1.32473.1.1.";
+  b.Broker("BRK1", "Sales").DeliveryMethod(arc + "10.1", "Pop-up");
+  b.Printer("Notify")
+      .AgentAttributesWritable()
+      .Attribute(OwnId(3, 2, 20), QualifiedNameValue("CN=BRK1.OU=Sales.O=Acme"))
+      .DefaultObject(kJobDefaults, "default", {{kNotification, {OctetValue(56, {1, 2})}}});
+  b.Events({arc + "11.1", "Printer", {{arc + "11.11", "State changed"}}, {}, {}});
   return b.Build();
 }
 
@@ -80,7 +88,7 @@ class PrinterDefaultConfigTest : public ::testing::Test {
  protected:
   PrinterDefaultConfigTest() : scoped_(DefaultsWorld()) {
     EXPECT_EQ(CvDPCreateAccessor("WS1", &accessor_), 0);
-    for (const char* name : {"Fresh", "Sales", "Agent", "Desk"}) {
+    for (const char* name : {"Fresh", "Sales", "Agent", "Desk", "Notify"}) {
       std::u16string wide(name, name + std::char_traits<char>::length(name));
       CvDPFullName full{0, wide.data(), nullptr};
       EXPECT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor_, &full, &refs_[name]), 0);
@@ -307,6 +315,14 @@ TEST_F(PrinterDefaultConfigTest, SetRemovesClearedDefaultsButKeepsUnreadProfiles
   EXPECT_FALSE(Holds("Agent", kDocumentDefaults, "default", kMedium));
   // The notification service could not be reached, so the record never read them.
   EXPECT_TRUE(Holds("Agent", kJobDefaults, "default", kNotification));
+}
+
+TEST_F(PrinterDefaultConfigTest, SetRemovesTheProfilesWhenTheRecordHoldsNone) {
+  PrinterDefaultConfig d(accessor_, Ref("Notify"));
+  ASSERT_EQ(d.Get(), 0);
+  ASSERT_TRUE(d.defaults->notifications.IsSupported());
+  ASSERT_EQ(d.Set(), 0);
+  EXPECT_FALSE(Holds("Notify", kJobDefaults, "default", kNotification));
 }
 
 TEST_F(PrinterDefaultConfigTest, SetRefusedOrSkipped) {
