@@ -92,8 +92,8 @@ int32_t PrinterFeatures::Read() {
   const CvDPOid* count = CvDPAttrTableOid(accessor, kCvDPAttrFeatureCount);
   const CvDPOid* supported = CvDPAttrTableOid(accessor, kCvDPAttrFeaturesSupported);
   const CvDPOid* speed = CvDPAttrTableOid(accessor, kCvDPAttrPagesPerMinute);
-  const CvDPOid* features = CvDPAttrTableOid(accessor, kCvDPAttrLanguages);
-  const CvDPOid* power = CvDPAttrTableOid(accessor, kCvDPAttrSizeClass);
+  const CvDPOid* features = CvDPAttrTableOid(accessor, kCvDPAttrPrinterFeatures);
+  const CvDPOid* power = CvDPAttrTableOid(accessor, kCvDPAttrPowerMode);
   const CvDPOid* warmUp = CvDPAttrTableOid(accessor, kCvDPAttrWarmUpSeconds);
   HeldOids oids(accessor);
   if (int32_t status =

@@ -15,12 +15,12 @@ enum CvDPAttrIndex : uint16_t {
   kCvDPAttrAgentVersion = 5,
   kCvDPAttrColorSupported = 6,
   kCvDPAttrFeaturesSupported = 9,
-  kCvDPAttrSizeClass = 10,          // enumeration of its own identifier
+  kCvDPAttrPowerMode = 10,          // enumeration of its own identifier
   kCvDPAttrWarmUpSeconds = 11,
   kCvDPAttrPagesPerMinute = 12,
   kCvDPAttrAgentNote = 13,
-  kCvDPAttrFeatureCount = 14,       // its enumeration is the languages' identifier
-  kCvDPAttrLanguages = 15,
+  kCvDPAttrFeatureCount = 14,       // its enumeration is the printer features' identifier
+  kCvDPAttrPrinterFeatures = 15,
   kCvDPAttrDescription = 17,
   kCvDPAttrLocation = 18,
   kCvDPAttrNetworkAddress = 19,
