@@ -32,18 +32,27 @@ class PrinterConfigList {
   // A new item to be added (a pending removal of the name becomes a change). With `out`,
   // the item's record is made if needed and handed out.
   int32_t Add(const char* name, PrinterConfig** out = nullptr);
+  // A configuration still to be added goes at once (with its record); others are marked
+  // for removal and hidden.
   int32_t Remove(const char* name);
+  // Marks the configuration changed (one still to be added stays an addition).
   int32_t Modify(const char* name);
+  // Renames the item and its record (made first if needed). No other item, hidden or not,
+  // may have the new name (0xB0002). Only the name stored on the printer is kept as the
+  // record's `oldName`: intermediate names are dropped, and a configuration not stored yet
+  // has none.
   int32_t Rename(const char* oldName, const char* newName);
-  // The named item's record, made (and read from the printer for a stored, unchanged
-  // item) when it has none yet. Hidden items (pending removal, not stored) are refused.
+  // The named item's record (owned by the list), made when it has none yet and, for a
+  // stored, unchanged item, read from the printer; a failed read leaves the copied defaults.
+  // Hidden items (pending removal, not stored) record 0xC000A. An item whose record cannot
+  // be made is taken out of the list.
   int32_t Get(const char* name, PrinterConfig** out = nullptr);
   // 0 when an item of that name exists in any state.
   int32_t FindConfig(const char* name);
 
   // Items that are not hidden, counted and indexed in list order.
   int32_t GetConfigCount();
-  PrinterConfig* GetConfig(int32_t index);  // null for an index out of range
+  PrinterConfig* GetConfig(int32_t index);  // made through Get; null for an index out of range
   const char* GetName(int32_t index);       // null for an index out of range
 
   // Copies the given default configuration's locks, limits and defaults into the list's
@@ -59,4 +68,18 @@ class PrinterConfigList {
   PrinterDefaultConfig* defaultConfig;
   uint32_t valid = 0;
   HeyList items;
+
+ private:
+  // Makes the item's record: a copy of the attached defaults (or empty) named after the
+  // item. 0, or -1 after recording; the item is left without a record on failure.
+  int32_t MakeRecord(HeyListItem* item);
+  // Destroys the item's record and takes the item out of the list.
+  void TakeOut(HeyListItem* item);
+  // The index-th item that is not hidden, or null.
+  HeyListItem* VisibleItem(int32_t index);
+  // Removes the configuration the record is stored under (its old name while a rename is
+  // pending).
+  int32_t DeleteStored(PrinterConfig& record);
+  // Writes one item's pending change; on success it is unchanged (or gone, for a removal).
+  int32_t ApplyItem(HeyListItem* item);
 };

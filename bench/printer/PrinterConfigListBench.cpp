@@ -1,1 +1,114 @@
-// Benchmarks arrive with the code they measure.
+// The configuration list as the profiles dialog uses it: reading the names a printer stores
+// and the record of every one of them, and writing back a batch of changed configurations
+// (each a removal and a re-addition). A printer with 200 stored configurations.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "BenchPrinterSession.h"
+#include "printer/PrinterConfig.h"
+#include "printer/PrinterConfigList.h"
+#include "runtime/CallLog.h"
+#include "world/WorldRegistry.h"
+
+namespace {
+
+constexpr int kStored = 200;
+
+// A value of `type`: a number, or with `text` a name-or-identifier in its text form.
+vesk::Value Val(uint32_t type, int64_t number, std::string text = {}) {
+  vesk::Value v;
+  v.type = type;
+  v.number = number;
+  if (!text.empty()) {
+    v.form = 2;
+    v.text = std::move(text);
+  }
+  return v;
+}
+
+// One printer, P1, storing configurations C0 to C199, each with a priority, a hold, a
+// message, a copy count and a medium.
+std::shared_ptr<vesk::World> ConfigWorld() {
+  const std::string own = "1.3.6.1.4.1.32473.1.2.";
+  const std::string entry = own + "50.";
+  auto world = std::make_shared<vesk::World>();
+  world->tree = "T";
+  vesk::Printer& printer = world->printers.emplace_back();
+  printer.name = "P1";
+  printer.notificationAvailable = false;
+  for (int i = 0; i < kStored; ++i) {
+    printer.jobConfigurations.push_back(
+        {"C" + std::to_string(i),
+         {{entry + "92", {Val(57, 1 + i % 100)}},
+          {own + "1.0.32", {Val(34, i % 2)}},
+          {own + "1.2.5", {Val(4, 0, "Job " + std::to_string(i))}}},
+         {{entry + "94", {Val(13, 1 + i % 5)}}, {own + "2.0.63", {Val(74, 0, "A4")}}}});
+  }
+  return world;
+}
+
+// The printer session with the call log off for the benchmark's lifetime.
+class Fixture : public BenchPrinterSession {
+ public:
+  Fixture() : BenchPrinterSession(ConfigWorld()) { vesk::TheCallLog().SetEnabled(false); }
+  ~Fixture() { vesk::TheCallLog().SetEnabled(true); }
+};
+
+void BM_GetListAndEveryConfig(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    PrinterConfigList list(f.accessor, f.ref, nullptr);
+    if (list.GetList() != 0 || list.GetConfigCount() != kStored) {
+      state.SkipWithError("GetList failed");
+      break;
+    }
+    for (int32_t i = 0; i < kStored; ++i) {
+      PrinterConfig* record = list.GetConfig(i);
+      if (record == nullptr || record->priority < 1) {
+        state.SkipWithError("GetConfig failed");
+        break;
+      }
+      benchmark::DoNotOptimize(record);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kStored);
+}
+BENCHMARK(BM_GetListAndEveryConfig)->Unit(benchmark::kMillisecond);
+
+// Apply of `range(0)` configurations read, changed and marked modified beforehand; only
+// the Apply is timed.
+void BM_ApplyChanged(benchmark::State& state) {
+  Fixture f;
+  const auto changed = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto list = std::make_unique<PrinterConfigList>(f.accessor, f.ref, nullptr);
+    bool ready = list->GetList() == 0;
+    for (int32_t i = 0; ready && i < changed; ++i) {
+      PrinterConfig* record = list->GetConfig(i);
+      ready = record != nullptr;
+      if (ready) {
+        record->priority = 1 + (record->priority % 99);
+        ready = list->Modify(record->name) == 0;
+      }
+    }
+    if (!ready) {
+      state.SkipWithError("setting up the changes failed");
+      break;
+    }
+    state.ResumeTiming();
+    if (list->Apply() != 0) {
+      state.SkipWithError("Apply failed");
+      break;
+    }
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * changed);
+}
+BENCHMARK(BM_ApplyChanged)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
