@@ -367,6 +367,9 @@ int32_t PrinterDefaultConfig::Set() {
   if (rc == 0) rc = AddFlagLock(accessor, set, &kAuxFlag, auxFlagLock, defaults->auxFlag);
   if (rc == 0) rc = WriteObject(accessor, printerRef, kCvDPAttrJobLocks, selector, set);
   if (rc != 0) return rc;
+  // The limit in seconds is what SyncWithLimits compares with: it follows what was stored.
+  periodLimitSeconds =
+      periodLimitAmount != kNone ? PeriodSeconds(periodLimitAmount, periodLimitUnit) : kNone;
 
   // The document locks.
   HeldSet documentLocks(accessor);

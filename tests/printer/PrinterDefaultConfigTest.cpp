@@ -279,6 +279,7 @@ TEST_F(PrinterDefaultConfigTest, SetWritesLocksAndLimitsThatReadBack) {
   HeySetString(&d.defaults->medium, "Letter");
   ASSERT_EQ(d.Set(), 0);
 
+  EXPECT_EQ(d.periodLimitSeconds, 3u * 86400);  // follows the stored limit
   EXPECT_FALSE(Holds("Sales", kJobLocks, kSalesName, kUserHold));
   EXPECT_FALSE(Holds("Sales", kDocumentLocks, kSalesName, kCopies));
   EXPECT_EQ(StoredNumber("Sales", kJobLocks, kSalesName, kPeriod), 3 * 86400);
@@ -302,6 +303,11 @@ TEST_F(PrinterDefaultConfigTest, SetWritesLocksAndLimitsThatReadBack) {
   EXPECT_EQ(back.mediumLock, 1u);
   EXPECT_EQ(Str(back.defaults->medium), "Letter");
   EXPECT_EQ(back.listChoiceLock, 1u);
+
+  back.periodLimitAmount = 0xFFFFFFFFu;
+  ASSERT_EQ(back.Set(), 0);
+  EXPECT_FALSE(Holds("Sales", kJobLocks, kSalesName, kPeriod));
+  EXPECT_EQ(back.periodLimitSeconds, 0xFFFFFFFFu);
 }
 
 TEST_F(PrinterDefaultConfigTest, SetRemovesClearedDefaultsButKeepsUnreadProfiles) {
