@@ -274,6 +274,15 @@ TEST_F(PrinterConfigListTest, RenamingBackLeavesNothingToRename) {
   EXPECT_EQ(StateOf(list, "Old"), kHeyStateUnchanged);
 }
 
+TEST_F(PrinterConfigListTest, ChangeOfCaseOnlyIsStored) {
+  PrinterConfigList list(accessor_, ref_, nullptr);
+  ASSERT_EQ(list.GetList(), 0);
+  ASSERT_EQ(list.Rename("Old", "OLD"), 0);
+  EXPECT_EQ(StateOf(list, "Old"), kHeyStateRenamed);
+  ASSERT_EQ(list.Apply(), 0);
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Keep", "Gone", "OLD"}));
+}
+
 TEST_F(PrinterConfigListTest, ModifyWithoutARecordWritesNothing) {
   PrinterConfigList list(accessor_, ref_, nullptr);
   ASSERT_EQ(list.GetList(), 0);
