@@ -169,8 +169,9 @@ class StringValue {
 // the default has one.
 int32_t AddStringLock(AccessorRef_T accessor, CvDPASRef_T set, const CvDPOid* attribute,
                       uint32_t lock, uint32_t type, const char* text) {
-  if (lock == 0 || text == nullptr)
+  if (lock == 0 || text == nullptr) {
     return AddOrRemove(accessor, set, attribute, lock != 0, nullptr);
+  }
   StringValue value(accessor, type);
   if (int32_t rc = value.Set(text)) return rc;
   return AddOrRemove(accessor, set, attribute, true, value.get());
@@ -192,10 +193,12 @@ int32_t WriteObject(AccessorRef_T accessor, CvDPRef_T printer, uint32_t entry,
 
 PrinterDefaultConfig::PrinterDefaultConfig(AccessorRef_T accessor, CvDPRef_T printerRef)
     : accessor(accessor), printerRef(printerRef) {
-  // Unreadable flags leave 0: nothing is named and writing is not refused up front, so the
-  // printer's own answer to Get and Set decides.
+  // Unreadable flags leave 0: writing is then not refused up front, and the printer's own
+  // answers to Get and Set decide.
   uint8_t flags = 0;
-  if (CvDPPrtGetRefType(accessor, printerRef, &flags) == 0) refFlags = flags;
+  if (accessor != nullptr && CvDPPrtGetRefType(accessor, printerRef, &flags) == 0) {
+    refFlags = flags;
+  }
 }
 
 PrinterDefaultConfig::PrinterDefaultConfig(AccessorRef_T accessor, CvDPRef_T printerRef, Scratch)
@@ -248,6 +251,9 @@ void PrinterDefaultConfig::TakeLocks(const PrinterDefaultConfig& from) {
 }
 
 int32_t PrinterDefaultConfig::Get() {
+  if (accessor == nullptr || printerRef == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
   // Everything is read into locals first: a failure leaves the previous record and locks as they
   // were, never a half-read mixture.
   Selector named;
@@ -300,6 +306,9 @@ int32_t PrinterDefaultConfig::Get() {
 
 int32_t PrinterDefaultConfig::Set() {
   if (defaults == nullptr) return 0;
+  if (accessor == nullptr || printerRef == nullptr) {
+    return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);
+  }
   if ((refFlags & kCvDPRefTypeInstalled) != 0) {
     // A printer reached as installed on the workstation cannot have its defaults written.
     return HeyRecordError(accessor, kErrArgument, __LINE__, kModule);

@@ -146,6 +146,20 @@ TEST_F(PrinterDefaultConfigTest, ConstructorReadsTheReferenceFlags) {
   ExpectNoLocks(d);
 }
 
+TEST_F(PrinterDefaultConfigTest, MissingAccessorOrPrinterFailsWithoutACrash) {
+  PrinterDefaultConfig noAccessor(nullptr, Ref("Fresh"));
+  EXPECT_EQ(noAccessor.Get(), -1);
+  EXPECT_EQ(noAccessor.defaults, nullptr);
+  PrinterDefaultConfig noPrinter(accessor_, nullptr);
+  EXPECT_EQ(noPrinter.refFlags, 0);
+  EXPECT_EQ(noPrinter.Get(), -1);
+  EXPECT_EQ(accessor_->errorWord, kErrArgument);
+  noPrinter.defaults = new PrinterConfig(accessor_, nullptr, nullptr);
+  accessor_->errorWord = 0;
+  EXPECT_EQ(noPrinter.Set(), -1);
+  EXPECT_EQ(accessor_->errorWord, kErrArgument);
+}
+
 TEST_F(PrinterDefaultConfigTest, NeverWrittenReadsEmptyAndSetCreatesAllFourObjects) {
   PrinterDefaultConfig d(accessor_, Ref("Fresh"));
   ASSERT_EQ(d.Get(), 0);
