@@ -255,9 +255,11 @@ int32_t PrinterConfigList::Get(const char* name, PrinterConfig** out) {
       TakeOut(item);
       return rc;
     }
-    if (item->state == kHeyStateUnchanged) {
-      // A configuration that cannot be read keeps the defaults it was copied from; the
-      // failed read is not this operation's failure.
+    // A stored configuration marked changed before its record was asked for is read as
+    // well: its record is written back over the stored one, which must not turn it into
+    // the defaults. A configuration that cannot be read keeps the defaults it was copied
+    // from; the failed read is not this operation's failure.
+    if (item->state == kHeyStateUnchanged || item->state == kHeyStateModified) {
       HeldError before(accessor);
       if (RecordOf(item)->Get() != 0) before.PutBack();
     }

@@ -43,7 +43,8 @@ class PrinterConfigList {
   // has none.
   int32_t Rename(const char* oldName, const char* newName);
   // The named item's record (owned by the list), made when it has none yet and, for a
-  // stored, unchanged item, read from the printer; a failed read leaves the copied defaults.
+  // stored item (unchanged, or marked changed), read from the printer; a failed read leaves
+  // the copied defaults.
   // Hidden items (pending removal, not stored) record 0xC000A. An item whose record cannot
   // be made is taken out of the list.
   int32_t Get(const char* name, PrinterConfig** out = nullptr);

@@ -293,6 +293,20 @@ TEST_F(PrinterConfigListTest, ModifyWithoutARecordWritesNothing) {
   EXPECT_EQ(StateOf(list, "Keep"), kHeyStateUnchanged);
 }
 
+// Marked changed first and edited afterwards: the record starts from what is stored, so
+// the Apply keeps every stored value it did not change.
+TEST_F(PrinterConfigListTest, RecordOfAConfigurationMarkedChangedIsReadFromThePrinter) {
+  PrinterConfigList list(accessor_, ref_, Defaults(7));
+  ASSERT_EQ(list.GetList(), 0);
+  ASSERT_EQ(list.Modify("Old"), 0);
+  PrinterConfig* record = nullptr;
+  ASSERT_EQ(list.Get("Old", &record), 0);
+  EXPECT_EQ(record->priority, 80);
+  ASSERT_EQ(HeySetString(&record->medium, "Letter"), 0);
+  ASSERT_EQ(list.Apply(), 0);
+  EXPECT_EQ(StoredPriority("Old"), 80);
+}
+
 TEST_F(PrinterConfigListTest, UnreadableStoredConfigurationIsHandedOutWithTheDefaults) {
   PrinterConfigList list(accessor_, ref_, Defaults(7));
   ASSERT_EQ(list.valid, 1u);
