@@ -160,10 +160,13 @@ CvDPStatus CvDPPrtRemoveJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const C
     return vesk::NamesEqual(c.name, configName);
   });
   if (it == configs.end()) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
-  std::vector<vesk::JobConfiguration> before = configs;
+  // Only the removed entry is kept for the way back: copying every configuration of the
+  // printer made each removal cost as much as the whole list.
+  const auto position = it - configs.begin();
+  vesk::JobConfiguration removed = std::move(*it);
   configs.erase(it);
   if (uint32_t word = SaveWorldChanges()) {
-    configs = std::move(before);
+    configs.insert(configs.begin() + position, std::move(removed));
     return CVDP_FAIL(accessor, word);
   }
   return 0;

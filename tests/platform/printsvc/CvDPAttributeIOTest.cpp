@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PrintsvcFixture.h"
+#include "world/WorldRegistry.h"
 
 namespace vesk::test {
 namespace {
@@ -309,6 +314,28 @@ TEST_F(AttributeIOTest, JobConfigurationsAreStoredListedReadRenamedAndRemoved) {
   EXPECT_EQ(job, nullptr);
   ASSERT_EQ(World("P2").jobConfigurations.size(), 1u);
   EXPECT_EQ(World("P2").jobConfigurations[0].name, "Final");
+}
+
+TEST_F(AttributeIOTest, ARemovalThatCannotBeSavedPutsTheConfigurationBackInItsPlace) {
+  for (const char* name : {"First", "Middle", "Last"}) {
+    vesk::JobConfiguration c;
+    c.name = name;
+    c.jobAttributes[Key(*Entry(kCvDPAttrJobPriority))] = {NumberValue(57, 7)};
+    World("P2").jobConfigurations.push_back(c);
+  }
+  const std::vector<vesk::JobConfiguration> before = World("P2").jobConfigurations;
+  // A state path below a plain file cannot be written.
+  const std::filesystem::path blocker =
+      std::filesystem::temp_directory_path() / ("vesk-blocker-" + std::to_string(::getpid()));
+  { std::ofstream(blocker) << "x"; }
+  const std::filesystem::path previous = vesk::StatePath();
+  vesk::SetStatePath(blocker / "world.json");
+  Text16 middle(u"Middle");
+  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtRemoveJobConfig(accessor_, p2_, &middle.record)),
+            kCvDPErrNoConnection);
+  vesk::SetStatePath(previous);
+  std::filesystem::remove(blocker);
+  EXPECT_EQ(World("P2").jobConfigurations, before);
 }
 
 TEST_F(AttributeIOTest, StatusHoldsOnlyTheStateAttributes) {
