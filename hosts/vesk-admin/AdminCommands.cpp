@@ -9,6 +9,8 @@
 #include "AdminWorld.h"
 #include "ControlsCommand.h"
 #include "AttrCommands.h"
+#include "ConfigCommands.h"
+#include "DefaultsCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
@@ -144,6 +146,8 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -217,6 +221,8 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

@@ -1,1 +1,373 @@
-// Tests arrive with the code they cover.
+#include "ConfigCommands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "AdminCommands.h"
+#include "printsvc/CvDPOid.h"
+#include "runtime/FaultInjector.h"
+#include "support/TestSupport.h"
+#include "support/WorldBuilder.h"
+#include "world/WorldFile.h"
+
+namespace vesk::admin {
+namespace {
+
+using Row = std::vector<std::string>;
+using Rows = std::vector<Row>;
+
+// Runs read the given world the first time and the state copy afterwards, as successive
+// runs of the host do.
+class ConfigCommandsTest : public ::testing::Test {
+ protected:
+  ConfigCommandsTest()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("vesk-config-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~ConfigCommandsTest() override {
+    TheFaults().Clear();
+    std::filesystem::remove_all(dir_);
+  }
+
+  int Run(std::vector<std::string> args) {
+    const std::filesystem::path state = dir_ / "state.json";
+    if (!std::filesystem::exists(state)) args.push_back("--world=" + world_);
+    args.push_back("--state=" + state.string());
+    out_.str({});
+    err_.str({});
+    return RunAdmin(args, out_, err_);
+  }
+
+  // Runs and expects success, so a failing step shows what the host said.
+  void Ok(const std::vector<std::string>& args) {
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+  }
+
+  vesk::World Saved() { return LoadWorld(dir_ / "state.json"); }
+
+  // Runs start from the shipped world as `edit` changes it.
+  void EditWorld(const std::function<void(vesk::World&)>& edit) {
+    vesk::World world = LoadWorld(world_);
+    edit(world);
+    world_ = (dir_ / "edited.json").string();
+    SaveWorld(world, world_);
+  }
+
+  // The shipped world with SalesLaser's locks and limits (10 copies, priority 100, one day)
+  // kept, as named default objects are, under the printer's directory name.
+  void UseNamedLocks() {
+    EditWorld([](vesk::World& world) {
+      vesk::Printer* laser = world.FindPrinter("SalesLaser");
+      for (vesk::DefaultObject& object : laser->defaultObjects) {
+        if (object.selector == "SalesLaser") object.selector = laser->directoryName;
+      }
+    });
+  }
+
+  std::vector<std::string> SavedNames(const std::string& printer) {
+    const vesk::World saved = Saved();
+    std::vector<std::string> names;
+    for (const auto& c : saved.FindPrinter(printer)->jobConfigurations) names.push_back(c.name);
+    return names;
+  }
+
+  // Whether the output has a table row of these cells (columns are two spaces or more apart).
+  bool HasRow(const Row& cells) const {
+    std::istringstream lines(out_.str());
+    for (std::string line; std::getline(lines, line);) {
+      Row found;
+      size_t at = line.find_first_not_of(' ');
+      while (at != std::string::npos && at < line.size()) {
+        size_t gap = line.find("  ", at);
+        found.push_back(line.substr(at, gap == std::string::npos ? gap : gap - at));
+        at = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+      }
+      if (found == cells) return true;
+    }
+    return false;
+  }
+
+  // A printer's saved configurations by name: a change is a removal and an addition, so it
+  // moves the configuration to the end of the printer's list.
+  static std::vector<vesk::JobConfiguration> Sorted(std::vector<vesk::JobConfiguration> configs) {
+    std::sort(configs.begin(), configs.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    return configs;
+  }
+  std::vector<vesk::JobConfiguration> Stored(const std::string& printer) {
+    return Sorted(Saved().FindPrinter(printer)->jobConfigurations);
+  }
+
+  bool Says(const std::string& text) const { return out_.str().find(text) != std::string::npos; }
+  bool Complains(const std::string& text) const {
+    return err_.str().find(text) != std::string::npos;
+  }
+
+  test::ScopedWorld scoped_;
+  std::string world_ = test::ShareDir() + "/world.json";
+  std::filesystem::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ConfigCommandsTest, ListAndShowReadTheStoredConfigurations) {
+  Ok({"config", "list", "SalesLaser"});
+  EXPECT_TRUE(Says("Configurations of SalesLaser (2)\n  Draft\n  Two copies held\n")) << out_.str();
+
+  Ok({"config", "show", "SalesLaser", "two copies held"});
+  const std::string shown = out_.str();
+  for (const Row& row : Rows{{"Copies", "2"}, {"Priority", "100"}, {"Medium", "A4"},
+        {"User hold", "on"}, {"Operator hold", "(not set)"},
+        {"First message", "on, text \"Job is waiting\""}, {"Period", "(not set)"},
+        {"Scheduled time", "(not set)"}, {"Notification profiles", "0"}}) {
+    EXPECT_TRUE(HasRow(row)) << row[0] << " in\n" << shown;
+  }
+  // Read as stored, not filled in from the defaults (whose medium is Letter).
+  Ok({"config", "show", "SalesLaser", "Draft"});
+  EXPECT_TRUE(HasRow({"Medium", "(not set)"})) << out_.str();
+  EXPECT_TRUE(HasRow({"User hold", "off"}));
+}
+
+TEST_F(ConfigCommandsTest, AddStartsFromTheDefaultsAndTheNextRunSeesIt) {
+  Ok({"config", "add", "SalesColor", "Rush", "--priority", "80", "--user-hold=on",
+      "--scheduled", "2026-12-24T18:30", "--first-message-text", "Ready"});
+  EXPECT_EQ(out_.str(), "Added configuration Rush to SalesColor\n");  // nothing lowered
+  EXPECT_EQ(SavedNames("SalesColor"),
+            (std::vector<std::string>{"Draft", "Two copies held", "Rush"}));
+
+  Ok({"config", "show", "SalesColor", "Rush"});
+  for (const Row& row : Rows{{"Copies", "1"}, {"Priority", "80"}, {"Medium", "Letter"},
+        {"User hold", "on"}, {"Period", "1 hour"},
+        {"First message", "(not set), text \"Ready\""},
+        {"Scheduled time", "2026-12-24T18:30 UTC"}}) {
+    EXPECT_TRUE(HasRow(row)) << row[0] << " in\n" << out_.str();
+  }
+}
+
+TEST_F(ConfigCommandsTest, AddAndSetLowerValuesAboveTheLimitsAndSaySo) {
+  UseNamedLocks();
+  Ok({"config", "add", "SalesLaser", "Big", "--copies", "20", "--period", "3d"});
+  EXPECT_TRUE(Says("copies lowered from 20 to 10, the printer's limit")) << out_.str();
+  EXPECT_TRUE(Says("period lowered from 3 days to 1 day, the printer's limit"));
+  Ok({"config", "show", "SalesLaser", "Big"});
+  EXPECT_TRUE(HasRow({"Copies", "10"}));
+  EXPECT_TRUE(HasRow({"Period", "1 day"}));
+
+  Ok({"config", "set", "SalesLaser", "Draft", "--copies", "12", "--period", "90m"});
+  EXPECT_TRUE(Says("Changed configuration Draft of SalesLaser\n"
+                   "  copies lowered from 12 to 10, the printer's limit\n"));
+  EXPECT_FALSE(Says("period"));  // 90 minutes is within the day
+  Ok({"config", "show", "SalesLaser", "Draft"});
+  EXPECT_TRUE(HasRow({"Period", "90 minutes"}));
+  EXPECT_TRUE(HasRow({"Priority", "50"}));  // kept as it was
+}
+
+struct EditCase {
+  const char* name;
+  std::vector<std::string> words;  // after "config"
+  std::vector<std::string> after;  // SalesLaser's configurations, in the printer's order
+  const char* said;
+};
+
+class ConfigEditTest : public ConfigCommandsTest,
+                       public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ConfigEditTest, ChangesTheStoredNames) {
+  std::vector<std::string> args{"config"};
+  args.insert(args.end(), GetParam().words.begin(), GetParam().words.end());
+  Ok(args);
+  EXPECT_TRUE(Says(GetParam().said)) << out_.str();
+  EXPECT_EQ(SavedNames("SalesLaser"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigEditTest,
+    ::testing::Values(
+        EditCase{"rename", {"rename", "SalesLaser", "Draft", "Quick"},
+                 {"Quick", "Two copies held"}, "Renamed configuration Draft to Quick"},
+        EditCase{"removeOne", {"remove", "SalesLaser", "draft"}, {"Two copies held"},
+                 "Removed configuration draft"},
+        EditCase{"removeBoth", {"remove", "SalesLaser", "Draft", "Two copies held"}, {},
+                 "Removed configuration Two copies held"},
+        EditCase{"copy", {"copy", "SalesLaser", "Two copies held", "Three"},
+                 {"Draft", "Two copies held", "Three"},
+                 "Copied configuration Two copies held to Three"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigCommandsTest, ACopyCarriesEverySettingIncludingNotificationProfiles) {
+  // Draft also carries a notification profile: alice's pop-up messages, as a profile list
+  // writes them (no owner, no id).
+  const CvDPOid attribute = CvDPOwnOid(0, 2, 0);
+  char key[128];
+  CvDPOidFormatDotted(&attribute, key, sizeof key);
+  EditWorld([&](vesk::World& world) {
+    vesk::Printer* laser = world.FindPrinter("SalesLaser");
+    vesk::Value profile;
+    profile.type = 55;
+    profile.text = "SalesLaser";
+    profile.profile.push_back(laser->profiles.at(0));
+    profile.profile[0].id = 0;
+    profile.profile[0].owner.clear();
+    laser->FindJobConfiguration("Draft")->jobAttributes[key] = {profile};
+  });
+
+  Ok({"config", "show", "SalesLaser", "Draft"});
+  EXPECT_TRUE(HasRow({"Notification profiles", "1"})) << out_.str();
+  Ok({"config", "copy", "SalesLaser", "Draft", "Draft again"});
+  vesk::World saved = Saved();
+  const vesk::JobConfiguration* from = saved.FindPrinter("SalesLaser")->FindJobConfiguration("Draft");
+  const vesk::JobConfiguration* to =
+      saved.FindPrinter("SalesLaser")->FindJobConfiguration("Draft again");
+  ASSERT_NE(to, nullptr);
+  // The profile is written again by the copy's profile list (with its own first word and the
+  // method's empty address entry): what it delivers is the same.
+  vesk::AttributeMap fromJob = from->jobAttributes, toJob = to->jobAttributes;
+  ASSERT_EQ(toJob[key].size(), 1u);
+  ASSERT_EQ(toJob[key][0].profile.size(), 1u);
+  EXPECT_EQ(toJob[key][0].profile[0].method, fromJob[key][0].profile[0].method);
+  EXPECT_EQ(toJob[key][0].profile[0].selections, fromJob[key][0].profile[0].selections);
+  fromJob.erase(key);
+  toJob.erase(key);
+  EXPECT_EQ(toJob, fromJob);
+  EXPECT_EQ(to->documentAttributes, from->documentAttributes);
+  Ok({"config", "show", "SalesLaser", "Draft again"});
+  EXPECT_TRUE(HasRow({"Notification profiles", "1"})) << out_.str();
+}
+
+TEST_F(ConfigCommandsTest, DefaultsShowSaysEachLockAndLimit) {
+  UseNamedLocks();
+  Ok({"defaults", "show", "SalesLaser"});
+  for (const Row& row : Rows{{"Copies", "1", "limit 10"},
+                           {"Priority", "50", "limit 100"},
+                           {"Medium", "Letter", "not locked"},
+                           {"Period", "1 hour", "limit 1 day"}}) {
+    EXPECT_TRUE(HasRow(row)) << row[0] << " in\n" << out_.str();
+  }
+  EXPECT_TRUE(Says("its defaults cannot be written here"));
+  Ok({"defaults", "show", "FrontDesk"});
+  EXPECT_TRUE(HasRow({"Copies", "(not set)", "limit none"})) << out_.str();
+  EXPECT_TRUE(HasRow({"Period", "(not set)", "limit none"}));
+  EXPECT_FALSE(Says("cannot be written"));
+}
+
+TEST_F(ConfigCommandsTest, DefaultsSetWritesLimitsAndLocksThatNewConfigurationsFollow) {
+  Ok({"defaults", "set", "FrontDesk", "--copies", "2", "--medium", "A4", "--copy-limit", "5",
+      "--period-limit", "2h", "--lock", "medium,user-hold", "--user-hold", "off"});
+  Ok({"defaults", "show", "FrontDesk"});
+  for (const Row& row : Rows{{"Copies", "2", "limit 5"},
+                           {"Medium", "A4", "locked"},
+                           {"User hold", "off", "locked"},
+                           {"Period", "(not set)", "limit 2 hours"},
+                           {"Priority", "(not set)", "limit none"}}) {
+    EXPECT_TRUE(HasRow(row)) << row[0] << " in\n" << out_.str();
+  }
+
+  Ok({"config", "add", "FrontDesk", "Big", "--copies", "9", "--period", "3h", "--medium",
+      "Letter", "--user-hold", "on"});
+  for (const char* line : {"copies lowered from 9 to 5", "period lowered from 3 hours to 2 hours",
+                           "medium set to A4, as the printer locks it",
+                           "user hold set to off, as the printer locks it"}) {
+    EXPECT_TRUE(Says(line)) << line << " in\n" << out_.str();
+  }
+
+  Ok({"defaults", "set", "FrontDesk", "--copy-limit", "none", "--unlock", "medium"});
+  Ok({"defaults", "show", "FrontDesk"});
+  EXPECT_TRUE(HasRow({"Copies", "2", "limit none"})) << out_.str();
+  EXPECT_TRUE(HasRow({"Medium", "A4", "not locked"}));
+  EXPECT_TRUE(HasRow({"User hold", "off", "locked"}));
+}
+
+TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
+  const std::vector<std::vector<std::string>> lines{
+      {"config"},
+      {"config", "list"},
+      {"config", "frob", "SalesLaser"},
+      {"config", "show", "SalesLaser"},
+      {"config", "rename", "SalesLaser", "Draft"},
+      {"config", "list", "NoSuchPrinter"},
+      {"config", "set", "SalesLaser", "Draft"},
+      {"config", "show", "SalesLaser", "Draft", "--copies", "2"},
+      {"config", "add", "SalesLaser", "X", "--copies"},
+      {"config", "add", "SalesLaser", "X", "--copies", "0"},
+      {"config", "add", "SalesLaser", "X", "--copies", "two"},
+      {"config", "add", "SalesLaser", "X", "--priority", "101"},
+      {"config", "add", "SalesLaser", "X", "--user-hold", "yes"},
+      {"config", "add", "SalesLaser", "X", "--period", "5w"},
+      {"config", "add", "SalesLaser", "X", "--period", "h"},
+      {"config", "add", "SalesLaser", "X", "--period", "200y"},  // would wrap in 32 bits
+      {"config", "add", "SalesLaser", "X", "--scheduled", "2026-02-29T10:00"},
+      {"config", "add", "SalesLaser", "X", "--scheduled", "24.12.2026"},
+      {"config", "add", "SalesLaser", "X", "--copy-limit", "3"},
+      {"config", "add", "SalesLaser", "X", "--colour", "red"},
+      {"defaults", "show"},
+      {"defaults", "show", "FrontDesk", "--copies", "2"},
+      {"defaults", "set", "FrontDesk"},
+      {"defaults", "set", "FrontDesk", "--lock", "colour"},
+      {"defaults", "set", "FrontDesk", "--lock", "medium", "--unlock", "medium"},
+      {"defaults", "set", "FrontDesk", "--priority-limit", "0"},
+  };
+  for (const auto& line : lines) {
+    std::string joined;
+    for (const std::string& w : line) joined += w + " ";
+    EXPECT_EQ(Run(line), kExitUsage) << joined << "\n" << out_.str();
+    EXPECT_TRUE(Complains("vesk-admin: ")) << joined;
+  }
+  // Nothing of the above was written.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "state.json"));
+}
+
+TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere) {
+  Ok({"config", "add", "SalesLaser", "Kept"});  // the state file now holds the world
+  const vesk::Printer before = *Saved().FindPrinter("SalesLaser");
+
+  EXPECT_EQ(Run({"config", "add", "SalesLaser", "draft"}), kExitFailed);
+  EXPECT_TRUE(Complains("already has a configuration \"draft\"")) << err_.str();
+  EXPECT_EQ(Run({"config", "remove", "SalesLaser", "Draft", "Missing"}), kExitFailed);
+  EXPECT_TRUE(Complains("SalesLaser has no configuration \"Missing\"")) << err_.str();
+  EXPECT_EQ(Run({"config", "rename", "SalesLaser", "Draft", "Two copies held"}), kExitFailed);
+  EXPECT_EQ(Run({"defaults", "set", "SalesLaser", "--copies", "3"}), kExitFailed);
+  EXPECT_TRUE(Complains("cannot be written: it is reached as a printer installed on this "
+                        "workstation"))
+      << err_.str();
+
+
+  // Refused calls. A change is a removal and an addition, so a refused addition puts the
+  // removed configuration back. A configuration that cannot be read is not changed (the
+  // list would hand out an empty record and write it over the stored one).
+  const struct {
+    const char* call;
+    int times;
+    std::vector<std::string> line;
+  } refusals[] = {
+      {"CvDPPrtAddJobConfig", 1, {"config", "add", "SalesLaser", "New", "--copies", "2"}},
+      {"CvDPPrtAddJobConfig", 1, {"config", "set", "SalesLaser", "Draft", "--copies", "3"}},
+      {"CvDPPrtAddJobConfig", 1, {"config", "copy", "SalesLaser", "Draft", "Other"}},
+      {"CvDPPrtRenameJobConfig", 1, {"config", "rename", "SalesLaser", "Draft", "Quick"}},
+      {"CvDPPrtRemoveJobConfig", 1, {"config", "remove", "SalesLaser", "Draft"}},
+      {"CvDPPrtGetJobConfig", 2, {"config", "set", "SalesLaser", "Draft", "--copies", "3"}},
+      {"CvDPPrtGetJobConfig", 2, {"config", "copy", "SalesLaser", "Draft", "Other"}},
+      {"CvDPPrtGetMODObjectAttrSet", 1, {"config", "add", "SalesLaser", "New"}},
+      {"CvDPPrtModifyMODObjectAttrs", 1, {"defaults", "set", "FrontDesk", "--copies", "2"}},
+  };
+  for (const auto& r : refusals) {
+    TheFaults().FailNext(r.call, 0x30001, 0x30001, r.times);
+    EXPECT_EQ(Run(r.line), kExitFailed) << r.call << " " << r.line[1];
+    // The error word, and the text the library has for it.
+    EXPECT_TRUE(Complains("error word 0x30001")) << err_.str();
+    EXPECT_TRUE(Complains("The operation failed (0x00030001)")) << err_.str();
+    TheFaults().Clear();
+    EXPECT_EQ(Stored("SalesLaser"), Sorted(before.jobConfigurations)) << r.call << " " << r.line[1];
+  }
+  EXPECT_EQ(Stored("SalesLaser"), Sorted(before.jobConfigurations));
+  EXPECT_EQ(Saved().FindPrinter("SalesLaser")->defaultObjects, before.defaultObjects);
+}
+
+}  // namespace
+}  // namespace vesk::admin

@@ -1,0 +1,118 @@
+#include "DefaultsCommands.h"
+
+#include <stdexcept>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "CommandLine.h"
+#include "ConfigOptions.h"
+#include "printer/PrinterConfig.h"
+#include "printer/PrinterDefaultConfig.h"
+
+namespace vesk::admin {
+
+namespace {
+
+constexpr const char* kUsage = "usage: defaults show PRINTER | defaults set PRINTER OPTIONS";
+constexpr uint32_t kUnset = static_cast<uint32_t>(-1);
+
+std::string Locked(uint32_t lock) { return lock != 0 ? "locked" : "not locked"; }
+
+std::string Limit(bool none, const std::string& value) {
+  return "limit " + (none ? std::string("none") : value);
+}
+
+// The settings of the default configuration, each with the lock or limit that holds the
+// printer's configurations to it.
+void Show(PrinterDefaultConfig& d, const std::string& printer, std::ostream& out) {
+  PrinterConfig& c = *d.defaults;
+  std::vector<std::vector<std::string>> rows = DescribeConfig(c);
+  rows.push_back({"Aux flag", c.auxFlag == -1 ? "(not set)" : c.auxFlag != 0 ? "on" : "off"});
+  const bool noPeriodLimit =
+      d.periodLimitAmount == kUnset || d.periodLimitSeconds == 0 || d.periodLimitSeconds == kUnset;
+  const std::pair<const char*, std::string> holds[] = {
+      {"Copies", Limit(d.copyCountLimit == kUnset, std::to_string(d.copyCountLimit))},
+      {"Priority", Limit(d.priorityLimit == -1, std::to_string(d.priorityLimit))},
+      {"List choice", Locked(d.listChoiceLock)},
+      {"Medium", Locked(d.mediumLock)},
+      {"User hold", Locked(d.userHoldLock)},
+      {"Operator hold", Locked(d.operatorHoldLock)},
+      {"First message", Locked(d.firstMessageLock)},
+      {"Second message", Locked(d.secondMessageLock)},
+      {"Period", Limit(noPeriodLimit, PeriodText(d.periodLimitAmount, d.periodLimitUnit))},
+      {"Aux flag", Locked(d.auxFlagLock)},
+  };
+  for (std::vector<std::string>& row : rows) {
+    for (const auto& [setting, hold] : holds) {
+      if (row[0] == setting) row.push_back(hold);
+    }
+  }
+  rows.insert(rows.begin(), {"SETTING", "VALUE", "LOCK OR LIMIT"});
+  const bool writable = (d.refFlags & kCvDPRefTypeInstalled) == 0;
+  out << "Default configuration of " << printer << "\n"
+      << Columns(rows, 2)
+      << (writable ? "" : "  (installed on this workstation: its defaults cannot be written here)\n");
+}
+
+int RunDefaults(const ConfigLine& options, std::ostream& out) {
+  ConfigSettings settings;
+  LimitSettings limits;
+  ReadConfigOptions(options, &settings, &limits);
+  const CommandLineWords line = SplitWorldOptions(options.rest);
+  const std::vector<std::string>& w = line.words;
+  const bool show = w.size() == 3 && w[1] == "show";
+  if (!show && !(w.size() == 3 && w[1] == "set")) throw UsageError(kUsage);
+  if (show && !(settings.Empty() && limits.Empty())) {
+    throw UsageError("defaults show takes no options");
+  }
+  if (!show && settings.Empty() && limits.Empty()) {
+    throw UsageError("defaults set needs at least one setting, limit or lock");
+  }
+  const std::string& printer = w[2];
+
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  AccessorRef_T accessor = session.Accessor();
+  PrinterHandle ref(accessor, printer);
+  PrinterDefaultConfig defaults(accessor, ref.get());
+  if (!show && (defaults.refFlags & kCvDPRefTypeInstalled) != 0) {
+    // Such a reference cannot have its defaults written; say why rather than pass on the
+    // bare refusal.
+    throw std::runtime_error("the default configuration of " + printer +
+                             " cannot be written: it is reached as a printer installed on "
+                             "this workstation");
+  }
+  if (int32_t rc = defaults.Get()) ThrowRefused(accessor, "PrinterDefaultConfig::Get", rc);
+  if (defaults.defaults == nullptr) ThrowRefused(accessor, "PrinterDefaultConfig::Get", -1);
+  if (show) {
+    Show(defaults, printer, out);
+    return kExitOk;
+  }
+  ApplySettings(settings, *defaults.defaults);
+  ApplyLimits(limits, defaults);
+  if (int32_t rc = defaults.Set()) ThrowRefused(accessor, "PrinterDefaultConfig::Set", rc);
+  out << "Saved the default configuration of " << printer << "\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunDefaultsCommand(const std::vector<std::string>& args, std::ostream& out,
+                                      std::ostream& err) {
+  if (ConfigCommandWord(args) != "defaults") return std::nullopt;
+  return RunReportingErrors("defaults", err, [&]() -> int {
+    return RunDefaults(SplitConfigOptions(args), out);
+  });
+}
+
+std::vector<std::vector<std::string>> DefaultsCommandRows() {
+  return {{"defaults show PRINTER", "the default configuration with its locks and limits"},
+          {"defaults set PRINTER OPTIONS", "SETTINGS as for config add, and limits and locks:"},
+          {"", "--copy-limit N|none, --priority-limit 1-100|none, --period-limit 2h|none,"},
+          {"", "--lock LIST, --unlock LIST (list-choice, medium, user-hold, operator-hold,"},
+          {"", "first-message, second-message, aux-flag, comma-separated)"}};
+}
+
+}  // namespace vesk::admin
