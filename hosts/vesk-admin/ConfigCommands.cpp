@@ -8,6 +8,7 @@
 #include "AdminWorld.h"
 #include "CommandLine.h"
 #include "ConfigOptions.h"
+#include "core/StringCompare.h"
 #include "printer/PrinterConfig.h"
 #include "printer/PrinterConfigList.h"
 #include "printer/PrinterDefaultConfig.h"
@@ -198,6 +199,12 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
     Apply(list);
     Report(out, "Changed configuration " + name + " of " + printer, changes);
   } else if (verb == "rename") {
+    if (HeyStrCmpI(accessor, name.c_str(), w[4].c_str()) == 0) {
+      // The printer compares configuration names without case, so such a rename is none.
+      throw std::runtime_error("\"" + name + "\" and \"" + w[4] +
+                               "\" differ only in letter case, which configuration names "
+                               "do not tell apart");
+    }
     RequireFree(list, printer, w[4]);
     if (int32_t rc = list.Rename(name.c_str(), w[4].c_str())) {
       ThrowRefused(accessor, "PrinterConfigList::Rename", rc);

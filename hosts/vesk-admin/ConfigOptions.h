@@ -102,6 +102,8 @@ struct ConfigSnapshot {
   int32_t userHold, operatorHold, firstMessage, secondMessage, auxFlag;
   uint32_t periodAmount;
   HeyTimeEnum periodUnit;
+
+  bool operator==(const ConfigSnapshot&) const = default;
 };
 ConfigSnapshot Snapshot(const PrinterConfig& config);
 std::vector<std::string> DescribeChanges(const ConfigSnapshot& before, const ConfigSnapshot& after);

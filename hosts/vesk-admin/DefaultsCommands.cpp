@@ -56,6 +56,39 @@ void Show(PrinterDefaultConfig& d, const std::string& printer, std::ostream& out
       << (writable ? "" : "  (installed on this workstation: its defaults cannot be written here)\n");
 }
 
+// A period in seconds, -1 for none: a period reads back in the largest unit that divides it.
+uint32_t Seconds(uint32_t amount, uint32_t unit) {
+  return amount == kUnset ? kUnset : HeyConvertToSeconds(amount, unit);
+}
+
+// The defaults as they read back after a write: periods in seconds, and a cleared list
+// choice, which is written as a removal, as not set.
+ConfigSnapshot AsStored(const PrinterConfig& c) {
+  ConfigSnapshot s = Snapshot(c);
+  s.periodAmount = Seconds(s.periodAmount, s.periodUnit);
+  s.periodUnit = HeyTimeSeconds;
+  if (s.listChoiceState == 0) s.listChoiceState = -1;
+  return s;
+}
+
+// Whether a fresh read of the defaults holds what was written.
+bool ReadsBack(const PrinterDefaultConfig& written, const PrinterDefaultConfig& read) {
+  auto holds = [](const PrinterDefaultConfig& d) {
+    return std::vector<uint32_t>{d.copyCountLimit,
+                                 static_cast<uint32_t>(d.priorityLimit),
+                                 d.listChoiceLock,
+                                 d.mediumLock,
+                                 d.userHoldLock,
+                                 d.operatorHoldLock,
+                                 d.firstMessageLock,
+                                 d.secondMessageLock,
+                                 Seconds(d.periodLimitAmount, d.periodLimitUnit),
+                                 d.auxFlagLock};
+  };
+  return written.defaults != nullptr && read.defaults != nullptr &&
+         AsStored(*written.defaults) == AsStored(*read.defaults) && holds(written) == holds(read);
+}
+
 int RunDefaults(const ConfigLine& options, std::ostream& out) {
   ConfigSettings settings;
   LimitSettings limits;
@@ -93,6 +126,15 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
   ApplySettings(settings, *defaults.defaults);
   ApplyLimits(limits, defaults);
   if (int32_t rc = defaults.Set()) ThrowRefused(accessor, "PrinterDefaultConfig::Set", rc);
+  // A printer may write its defaults under its directory name and read them from its plain
+  // objects; such a write takes no effect, and saying "saved" would hide that.
+  PrinterDefaultConfig reread(accessor, ref.get());
+  if (int32_t rc = reread.Get()) ThrowRefused(accessor, "PrinterDefaultConfig::Get", rc);
+  if (!ReadsBack(defaults, reread)) {
+    throw std::runtime_error("the default configuration of " + printer +
+                             " was written, but reading it back gives other values: the "
+                             "printer reads its defaults from other objects than it writes");
+  }
   out << "Saved the default configuration of " << printer << "\n";
   return kExitOk;
 }

@@ -277,11 +277,15 @@ TEST_F(ConfigCommandsTest, DefaultsSetWritesLimitsAndLocksThatNewConfigurationsF
     EXPECT_TRUE(Says(line)) << line << " in\n" << out_.str();
   }
 
-  Ok({"defaults", "set", "FrontDesk", "--copy-limit", "none", "--unlock", "medium"});
+  // A limit of 120 minutes reads back as 2 hours, and a cleared list choice as none: both
+  // are what was written.
+  Ok({"defaults", "set", "FrontDesk", "--copy-limit", "none", "--unlock", "medium",
+      "--period-limit", "120m", "--list-choice", "none"});
   Ok({"defaults", "show", "FrontDesk"});
   EXPECT_TRUE(HasRow({"Copies", "2", "limit none"})) << out_.str();
   EXPECT_TRUE(HasRow({"Medium", "A4", "not locked"}));
   EXPECT_TRUE(HasRow({"User hold", "off", "locked"}));
+  EXPECT_TRUE(HasRow({"Period", "(not set)", "limit 2 hours"}));
 }
 
 TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
@@ -332,10 +336,15 @@ TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere
   EXPECT_EQ(Run({"config", "remove", "SalesLaser", "Draft", "Missing"}), kExitFailed);
   EXPECT_TRUE(Complains("SalesLaser has no configuration \"Missing\"")) << err_.str();
   EXPECT_EQ(Run({"config", "rename", "SalesLaser", "Draft", "Two copies held"}), kExitFailed);
+  EXPECT_EQ(Run({"config", "rename", "SalesLaser", "Draft", "DRAFT"}), kExitFailed);
+  EXPECT_TRUE(Complains("differ only in letter case")) << err_.str();
   EXPECT_EQ(Run({"defaults", "set", "SalesLaser", "--copies", "3"}), kExitFailed);
   EXPECT_TRUE(Complains("cannot be written: it is reached as a printer installed on this "
                         "workstation"))
       << err_.str();
+  // SalesColor writes named default objects but reads its plain ones.
+  EXPECT_EQ(Run({"defaults", "set", "SalesColor", "--copy-limit", "4"}), kExitFailed);
+  EXPECT_TRUE(Complains("reading it back gives other values")) << err_.str();
 
 
   // Refused calls. A change is a removal and an addition, so a refused addition puts the
