@@ -199,13 +199,9 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
     Apply(list);
     Report(out, "Changed configuration " + name + " of " + printer, changes);
   } else if (verb == "rename") {
-    if (HeyStrCmpI(accessor, name.c_str(), w[4].c_str()) == 0) {
-      // The printer compares configuration names without case, so such a rename is none.
-      throw std::runtime_error("\"" + name + "\" and \"" + w[4] +
-                               "\" differ only in letter case, which configuration names "
-                               "do not tell apart");
-    }
-    RequireFree(list, printer, w[4]);
+    // A change of letter case only renames the configuration itself, which the name
+    // lookup would otherwise find as taken.
+    if (HeyStrCmpI(accessor, name.c_str(), w[4].c_str()) != 0) RequireFree(list, printer, w[4]);
     if (int32_t rc = list.Rename(name.c_str(), w[4].c_str())) {
       ThrowRefused(accessor, "PrinterConfigList::Rename", rc);
     }

@@ -192,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"rename", {"rename", "SalesLaser", "Draft", "Quick"},
                  {"Quick", "Two copies held"}, "Renamed configuration Draft to Quick"},
+        EditCase{"renameCase", {"rename", "SalesLaser", "Draft", "DRAFT"},
+                 {"DRAFT", "Two copies held"}, "Renamed configuration Draft to DRAFT"},
         EditCase{"removeOne", {"remove", "SalesLaser", "draft"}, {"Two copies held"},
                  "Removed configuration draft"},
         EditCase{"removeBoth", {"remove", "SalesLaser", "Draft", "Two copies held"}, {},
@@ -336,8 +338,6 @@ TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere
   EXPECT_EQ(Run({"config", "remove", "SalesLaser", "Draft", "Missing"}), kExitFailed);
   EXPECT_TRUE(Complains("SalesLaser has no configuration \"Missing\"")) << err_.str();
   EXPECT_EQ(Run({"config", "rename", "SalesLaser", "Draft", "Two copies held"}), kExitFailed);
-  EXPECT_EQ(Run({"config", "rename", "SalesLaser", "Draft", "DRAFT"}), kExitFailed);
-  EXPECT_TRUE(Complains("differ only in letter case")) << err_.str();
   EXPECT_EQ(Run({"defaults", "set", "SalesLaser", "--copies", "3"}), kExitFailed);
   EXPECT_TRUE(Complains("cannot be written: it is reached as a printer installed on this "
                         "workstation"))
