@@ -54,8 +54,9 @@ void Collect(const vesk::World& world, const NameComponents& parent, std::string
     if (!parentKey.empty()) {
       // Most objects of a large tree lie under other containers: a look at their values
       // spares parsing them.
-      const std::string key = StoredValuesKey(object.name, count - parent.size());
-      if (!key.empty() && key != parentKey) continue;
+      if (CompareValuesKey(object.name, count - parent.size(), parentKey) == KeyMatch::kDiffers) {
+        continue;
+      }
     }
     NameComponents components = StoredComponents(object);
     if (components.size() != count || !Below(components, parent)) continue;

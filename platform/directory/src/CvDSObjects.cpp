@@ -18,8 +18,14 @@ std::atomic<ConnectionAuthenticatedHook> g_connectionHook{nullptr};
 // Objects whose name is one component longer than `parent`'s and ends with it.
 uint32_t CountSubordinates(const vesk::World& world, const vesk::DirectoryObject& parent) {
   const NameComponents above = StoredComponents(parent);
+  // Most objects are no subordinate: comparing quick keys first spares parsing every name
+  // in the directory for each object read (a leaf would otherwise cost a full walk).
+  const std::string aboveKey = StoredValuesKey(parent.name, 0);
   uint32_t count = 0;
   for (const vesk::DirectoryObject& object : world.directory) {
+    if (!aboveKey.empty() && CompareValuesKey(object.name, 1, aboveKey) == KeyMatch::kDiffers) {
+      continue;
+    }
     NameComponents below = StoredComponents(object);
     if (below.size() != above.size() + 1) continue;
     below.erase(below.begin());

@@ -20,9 +20,9 @@ std::string AsciiKey(std::string_view value) {
   return key;
 }
 
-// The component of a stored name that begins at `start`: its value as AsciiKey gives it,
-// and in *end where the component ends (its closing period or the name's end).
-std::string ComponentKey(std::string_view name, size_t start, size_t* end) {
+// The value (escapes kept) of the stored name's component that begins at `start`, and in
+// *end where the component ends (its closing period or the name's end).
+std::string_view ComponentValue(std::string_view name, size_t start, size_t* end) {
   size_t at = start;
   size_t equals = std::string_view::npos;
   for (; at < name.size() && name[at] != '.'; ++at) {
@@ -34,14 +34,27 @@ std::string ComponentKey(std::string_view name, size_t start, size_t* end) {
   }
   *end = std::min(at, name.size());
   const size_t value = equals == std::string_view::npos ? start : equals + 1;
-  return AsciiKey(name.substr(value, *end - value));
+  return name.substr(value, *end - value);
 }
 
-// The stored name's most specific value, as AsciiKey gives it.
-std::string StoredLeafKey(std::string_view name) {
-  size_t end = 0;
-  return ComponentKey(name, 0, &end);
+// The component's value as AsciiKey gives it.
+std::string ComponentKey(std::string_view name, size_t start, size_t* end) {
+  return AsciiKey(ComponentValue(name, start, end));
 }
+
+// Where the component after the first `skip` begins.
+size_t SkipComponents(std::string_view name, size_t skip) {
+  size_t start = 0;
+  for (; skip > 0 && start < name.size(); ++start) {
+    if (name[start] == '\\') {
+      ++start;
+    } else if (name[start] == '.') {
+      --skip;
+    }
+  }
+  return start;
+}
+
 
 }  // namespace
 
@@ -51,14 +64,7 @@ bool InTree(const World& world, const Context& context) {
 }
 
 std::string StoredValuesKey(std::string_view name, size_t skip) {
-  size_t start = 0;
-  for (; skip > 0 && start < name.size(); ++start) {
-    if (name[start] == '\\') {
-      ++start;
-    } else if (name[start] == '.') {
-      --skip;
-    }
-  }
+  size_t start = SkipComponents(name, skip);
   std::string key;
   for (;;) {
     size_t end = 0;
@@ -69,6 +75,33 @@ std::string StoredValuesKey(std::string_view name, size_t skip) {
     key.push_back('.');
     start = end + 1;
   }
+}
+
+KeyMatch CompareValuesKey(std::string_view name, size_t skip, std::string_view key,
+                          bool firstOnly) {
+  // Follows the key as StoredValuesKey builds it. Up to the first difference every
+  // character was plain ASCII and equal, and two different ASCII characters never match
+  // in a full comparison either, so the walk may stop there.
+  size_t start = SkipComponents(name, skip);
+  size_t matched = 0;
+  for (;;) {
+    size_t end = 0;
+    const std::string_view value = ComponentValue(name, start, &end);
+    if (value.empty()) return KeyMatch::kUnknown;
+    for (size_t i = 0; i < value.size(); ++i) {
+      char c = value[i];
+      if (c == '\\' && i + 1 < value.size()) c = value[++i];
+      if (static_cast<unsigned char>(c) >= 0x80) return KeyMatch::kUnknown;
+      if (c >= 'A' && c <= 'Z') c = char(c + 32);
+      if (matched >= key.size() || key[matched] != c) return KeyMatch::kDiffers;
+      ++matched;
+    }
+    if (firstOnly || end >= name.size()) break;
+    if (matched >= key.size() || key[matched] != '.') return KeyMatch::kDiffers;
+    ++matched;
+    start = end + 1;
+  }
+  return matched == key.size() ? KeyMatch::kEqual : KeyMatch::kDiffers;
 }
 
 NameComponents StoredComponents(const DirectoryObject& object) {
@@ -86,9 +119,8 @@ DirectoryObject* FindObject(World& world, const NameComponents& full) {
   const std::string leaf = AsciiKey(ToUtf8(full.front().value));
   DirectoryObject* first = nullptr;
   for (DirectoryObject& object : world.directory) {
-    if (!leaf.empty()) {
-      const std::string storedLeaf = StoredLeafKey(object.name);
-      if (!storedLeaf.empty() && storedLeaf != leaf) continue;
+    if (!leaf.empty() && CompareValuesKey(object.name, 0, leaf, true) == KeyMatch::kDiffers) {
+      continue;
     }
     const NameComponents stored = StoredComponents(object);
     if (!NamesMatch(full, stored)) continue;

@@ -21,6 +21,13 @@ NameComponents StoredComponents(const DirectoryObject& object);
 // plain ASCII, for such names must be compared in full.
 std::string StoredValuesKey(std::string_view name, size_t skip);
 
+// How StoredValuesKey(name, skip) compares with `key`, found without building it (a walk
+// over every object of a large tree does this once per object). `firstOnly` compares
+// the first component after `skip` alone. kUnknown when the name has no quick key.
+enum class KeyMatch { kEqual, kDiffers, kUnknown };
+KeyMatch CompareValuesKey(std::string_view name, size_t skip, std::string_view key,
+                          bool firstOnly = false);
+
 // The object whose name matches `full`; an untyped component matches any type. When
 // several do, the one whose types the positions imply wins. Null when none.
 DirectoryObject* FindObject(World& world, const NameComponents& full);

@@ -23,6 +23,40 @@ TEST_F(CvDSObjectsTest, ObjectInfoGivesClassIdAndName) {
   EXPECT_EQ(CvDSReadObjectInfo(context_, u"Nobody.Acme", nullptr, &info), kCvDSErrNoSuchEntry);
 }
 
+TEST_F(CvDSObjectsTest, SubordinatesAndLookupsHoldForEveryFormOfStoredName) {
+  // Stored names in other letter cases, without types, with an escaped period and with
+  // characters beyond ASCII; and names that only look close to Sales' subordinates.
+  uint32_t id = 100;
+  for (const char* name : {"CN=mixed.ou=SALES.o=acme", "bob.Sales.Acme", "CN=a\\.b.OU=Sales.O=Acme",
+                           "CN=Zo\u00eb.OU=Sales.O=Acme", "CN=\u212aate.OU=Sales.O=Acme", "CN=deep.CN=bob.OU=Sales.O=Acme",
+                           "CN=near.OU=Salesx.O=Acme", "CN=Sales.O=Acme.O=Other"}) {
+    world_.World().directory.push_back({.name = name, .className = "User", .id = ++id});
+  }
+  CvDSObjectInfo_T info;
+  ASSERT_EQ(CvDSReadObjectInfo(context_, u"Sales.", nullptr, &info), kCvDSOk);
+  EXPECT_EQ(info.subordinateCount, 7u);  // alice, P1, mixed, bob, a.b, Zoe, Kate
+  ASSERT_EQ(CvDSReadObjectInfo(context_, u"bob", nullptr, &info), kCvDSOk);
+  EXPECT_EQ(info.subordinateCount, 1u);  // deep
+
+  struct Lookup {
+    const char16_t* name;
+    const char* stored;
+  };
+  for (const Lookup& l : {Lookup{u"MIXED", "CN=mixed.ou=SALES.o=acme"},
+                          Lookup{u".CN=Bob.OU=Sales.O=Acme", "bob.Sales.Acme"},
+                          Lookup{u"a\\.b", "CN=a\\.b.OU=Sales.O=Acme"},
+                          Lookup{u"ZO\u00cb", "CN=Zo\u00eb.OU=Sales.O=Acme"},
+                          // The Kelvin sign folds to an ASCII letter.
+                          Lookup{u"kate", "CN=\u212aate.OU=Sales.O=Acme"},
+                          Lookup{u"deep.bob", "CN=deep.CN=bob.OU=Sales.O=Acme"}}) {
+    uint32_t found = 0;
+    ASSERT_EQ(CvDSMapNameToID(context_, l.name, &found), kCvDSOk) << l.stored;
+    EXPECT_EQ(found, Object(l.stored).id) << l.stored;
+  }
+  uint32_t none = 0;
+  EXPECT_EQ(CvDSMapNameToID(context_, u"near", &none), kCvDSErrNoSuchEntry);
+}
+
 TEST_F(CvDSObjectsTest, NamesAndIdsMapBothWays) {
   uint32_t id = 0;
   ASSERT_EQ(CvDSMapNameToID(context_, u"alice", &id), kCvDSOk);
