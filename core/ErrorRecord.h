@@ -15,6 +15,22 @@ int32_t HeyRecordError(AccessorRef_T accessor, uint32_t word, uint32_t line, con
 int32_t HeyRecordErrorDetail(AccessorRef_T accessor, uint32_t word, int32_t detail1, uint32_t line,
                              const char* module);
 
+// A copy of the accessor's whole error record, for an operation that goes on after a
+// call whose failure is not its own (or not its first) and must leave the record it had.
+class HeySavedError {
+ public:
+  explicit HeySavedError(AccessorRef_T accessor);
+  void PutBack() const;  // restores the record as it was when saved
+
+ private:
+  AccessorRef_T accessor_;
+  uint32_t word_ = 0;
+  int32_t detail1_ = 0;
+  int32_t detail2_ = 0;
+  uint32_t line_ = 0;
+  char module_[kCvDPModuleNameSize] = {};
+};
+
 // Error words the system sets itself.
 inline constexpr uint32_t kErrArgument = 0x1000001;
 inline constexpr uint32_t kErrDirectory = 0x1000005;

@@ -1,7 +1,5 @@
 #include "printer/PrinterConfig.h"
 
-#include <cstdio>
-#include <string>
 #include <utility>
 
 #include "core/CvDPTextValue.h"
@@ -185,30 +183,6 @@ void FreeOctets(AccessorRef_T accessor, CvDPOctetString** octets) {
   void* old = *octets;
   CvDPAUtilFreeDataType(accessor, kTypeOctets, &old);
   *octets = nullptr;
-}
-
-// The accessor's error record, kept across calls whose failure is not the caller's.
-struct AccessorRecord {
-  uint32_t word = 0;
-  int32_t detail1 = 0;
-  int32_t detail2 = 0;
-  uint32_t line = 0;
-  std::string module;
-};
-
-AccessorRecord SaveRecord(AccessorRef_T a) {
-  return {a->errorWord, a->detailWord1, a->detailWord2, a->line,
-          a->moduleName != nullptr ? a->moduleName : ""};
-}
-
-void RestoreRecord(AccessorRef_T a, const AccessorRecord& r) {
-  a->errorWord = r.word;
-  a->detailWord1 = r.detail1;
-  a->detailWord2 = r.detail2;
-  a->line = r.line;
-  if (a->moduleName != nullptr) {
-    std::snprintf(a->moduleName, kCvDPModuleNameSize, "%s", r.module.c_str());
-  }
 }
 
 const CvDPOid* TableOid(AccessorRef_T accessor, uint32_t index) {
@@ -443,10 +417,10 @@ int32_t PrinterConfig::Replace(const char* stored) {
   // What is stored now, so that a refused addition does not leave the printer without it.
   HeldSet previousJob(accessor);
   HeldSet previousDocument(accessor);
-  const AccessorRecord saved = SaveRecord(accessor);
+  const HeySavedError saved(accessor);
   const bool hadPrevious = CvDPPrtGetJobConfig(accessor, printerRef, storedText.get(),
                                                previousJob.out(), previousDocument.out()) == 0;
-  RestoreRecord(accessor, saved);
+  saved.PutBack();
 
   CvDPPrtRemoveJobConfig(accessor, printerRef, storedText.get());  // result ignored
   rc = CvDPPrtAddJobConfig(accessor, printerRef, text.get(), jobSet.get(), documentSet.get());
@@ -455,10 +429,10 @@ int32_t PrinterConfig::Replace(const char* stored) {
     return 0;
   }
   if (hadPrevious) {
-    const AccessorRecord failure = SaveRecord(accessor);
+    const HeySavedError failure(accessor);
     CvDPPrtAddJobConfig(accessor, printerRef, storedText.get(), previousJob.get(),
                         previousDocument.get());
-    RestoreRecord(accessor, failure);
+    failure.PutBack();
   }
   return rc;
 }

@@ -1,6 +1,5 @@
 #include "printer/PrinterConfigList.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -28,53 +27,6 @@ PrinterConfig* RecordOf(const HeyListItem* item) {
   return static_cast<PrinterConfig*>(item->payload);
 }
 
-// The accessor's error record, kept while later steps may overwrite it, so that an
-// operation that goes on after a failure can still report the first one.
-class HeldError {
- public:
-  explicit HeldError(AccessorRef_T accessor) : accessor_(accessor) {
-    word_ = accessor->errorWord;
-    detail1_ = accessor->detailWord1;
-    detail2_ = accessor->detailWord2;
-    line_ = accessor->line;
-    if (accessor->moduleName != nullptr) {
-      std::snprintf(module_, sizeof module_, "%s", accessor->moduleName);
-    }
-  }
-  void PutBack() const {
-    accessor_->errorWord = word_;
-    accessor_->detailWord1 = detail1_;
-    accessor_->detailWord2 = detail2_;
-    accessor_->line = line_;
-    if (accessor_->moduleName != nullptr) {
-      std::snprintf(accessor_->moduleName, kCvDPModuleNameSize, "%s", module_);
-    }
-  }
-
- private:
-  AccessorRef_T accessor_;
-  uint32_t word_;
-  int32_t detail1_;
-  int32_t detail2_;
-  uint32_t line_;
-  char module_[kCvDPModuleNameSize] = {};
-};
-
-// An attribute set released on every path.
-class ScopedSet {
- public:
-  explicit ScopedSet(AccessorRef_T accessor) : accessor_(accessor) {}
-  ~ScopedSet() { CvDPASReleaseRef(accessor_, &set_); }
-  ScopedSet(const ScopedSet&) = delete;
-  ScopedSet& operator=(const ScopedSet&) = delete;
-  CvDPASRef_T* out() { return &set_; }
-  CvDPASRef_T get() const { return set_; }
-
- private:
-  AccessorRef_T accessor_;
-  CvDPASRef_T set_ = nullptr;
-};
-
 // The default configuration's record members that a list's own default configuration
 // takes over from another one (the locked values and the defaults for new records).
 int32_t CopyDefaults(AccessorRef_T accessor, PrinterConfig& to, PrinterConfig& from) {
@@ -98,8 +50,8 @@ int32_t CopyDefaults(AccessorRef_T accessor, PrinterConfig& to, PrinterConfig& f
   }
   if (to.notifications.IsSupported() && from.notifications.IsSupported()) {
     to.notifications.CleanList();
-    ScopedSet set(accessor);
-    if (int32_t status = CvDPASCreateRef(accessor, 0, set.out())) return status;
+    HeldSet set(accessor);
+    if (int32_t status = set.Create(0)) return status;
     if (int32_t rc = from.notifications.ProfileListToASRef(set.get())) return rc;
     if (int32_t rc = to.notifications.ASRefToProfileList(set.get())) return rc;
   }
@@ -260,7 +212,7 @@ int32_t PrinterConfigList::Get(const char* name, PrinterConfig** out) {
     // the defaults. A configuration that cannot be read keeps the defaults it was copied
     // from; the failed read is not this operation's failure.
     if (item->state == kHeyStateUnchanged || item->state == kHeyStateModified) {
-      HeldError before(accessor);
+      HeySavedError before(accessor);
       if (RecordOf(item)->Get() != 0) before.PutBack();
     }
   }
@@ -373,7 +325,7 @@ int32_t PrinterConfigList::ApplyItem(HeyListItem* item) {
 
 int32_t PrinterConfigList::Apply() {
   int32_t first = 0;
-  std::optional<HeldError> firstError;  // later failures overwrite the accessor's record
+  std::optional<HeySavedError> firstError;  // later failures overwrite the accessor's record
   for (HeyListItem* item = items.GetFirst(); item != nullptr;) {
     HeyListItem* next = item->next;  // an applied removal takes `item` out
     if (item->kind == HeyItemConfig) {

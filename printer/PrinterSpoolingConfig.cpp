@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,35 +66,6 @@ class DirBuffer {
 
  private:
   CvDSBuf_T buf_ = nullptr;
-};
-
-// The accessor's error record, kept so that the first of several failures is the one the
-// caller sees.
-class SavedRecord {
- public:
-  void Capture(AccessorRef_T a) {
-    word_ = a->errorWord;
-    detail1_ = a->detailWord1;
-    detail2_ = a->detailWord2;
-    line_ = a->line;
-    module_ = a->moduleName ? a->moduleName : "";
-  }
-  void Restore(AccessorRef_T a) const {
-    a->errorWord = word_;
-    a->detailWord1 = detail1_;
-    a->detailWord2 = detail2_;
-    a->line = line_;
-    if (a->moduleName != nullptr) {
-      std::snprintf(a->moduleName, kCvDPModuleNameSize, "%s", module_.c_str());
-    }
-  }
-
- private:
-  uint32_t word_ = 0;
-  int32_t detail1_ = 0;
-  int32_t detail2_ = 0;
-  uint32_t line_ = 0;
-  std::string module_;
 };
 
 void FreeRecord(PrinterSpoolQueue* record) {
@@ -327,10 +299,9 @@ int32_t PrinterSpoolingConfig::GetSpoolChoices() {
   int32_t status = CvDPPrtListMODObjects(accessor, printerRef, &kChoiceClass, TakeChoice,
                                          &spoolChoices);
   if (status == 0) return 0;
-  SavedRecord record;
-  record.Capture(accessor);
+  const HeySavedError record(accessor);
   CvDPLibDisplayError(accessor);
-  record.Restore(accessor);
+  record.PutBack();
   // An object without a name (absent attribute) ends the listing but is no failure.
   return accessor->errorWord == kErrNoValue ? 0 : status;
 }
@@ -387,7 +358,7 @@ int32_t PrinterSpoolingConfig::ReadQueueValues(CvDSContext_T context, CvDSBuf_T 
                                                CvDSBuf_T result) {
   CvDSIteration_T iteration = kCvDSNoIteration;
   int32_t first = 0;
-  SavedRecord firstRecord;
+  std::optional<HeySavedError> firstRecord;
   do {
     int32_t status = CvDSRead(context, printerNameUnicode, kCvDSInfoNamesAndValues, 0, request,
                               &iteration, result);
@@ -411,7 +382,7 @@ int32_t PrinterSpoolingConfig::ReadQueueValues(CvDSContext_T context, CvDSBuf_T 
             AddListedQueue(context, *reinterpret_cast<const CvDSTypedName_T*>(area.data()));
         if (rc != 0 && first == 0) {
           first = rc;
-          firstRecord.Capture(accessor);
+          firstRecord.emplace(accessor);
         }
       }
     }
@@ -421,7 +392,7 @@ int32_t PrinterSpoolingConfig::ReadQueueValues(CvDSContext_T context, CvDSBuf_T 
       return DirFailure(accessor, status, __LINE__);
     }
   } while (iteration != kCvDSNoIteration);
-  if (first != 0) firstRecord.Restore(accessor);
+  if (firstRecord) firstRecord->PutBack();
   return first;
 }
 
@@ -471,7 +442,7 @@ int32_t PrinterSpoolingConfig::SetQueues() {
   // Every item is tried; the first failure (and its record) is what the caller gets, so a
   // later success cannot hide it.
   int32_t first = 0;
-  SavedRecord firstRecord;
+  std::optional<HeySavedError> firstRecord;
   HeyListItem* item = queues.GetFirst();
   while (item != nullptr) {
     HeyListItem* next = item->next;
@@ -485,12 +456,12 @@ int32_t PrinterSpoolingConfig::SetQueues() {
       }
       if (rc != 0 && first == 0) {
         first = rc;
-        firstRecord.Capture(accessor);
+        firstRecord.emplace(accessor);
       }
     }
     item = next;
   }
-  if (first != 0) firstRecord.Restore(accessor);
+  if (firstRecord) firstRecord->PutBack();
   return first;
 }
 
@@ -598,11 +569,10 @@ int32_t PrinterSpoolingConfig::Set() {
   }
   if (int32_t rc = SetSettings()) return rc;
   int32_t queuesResult = SetQueues();
-  SavedRecord record;
-  if (queuesResult != 0) record.Capture(accessor);
+  const HeySavedError record(accessor);
   int32_t status = CvDPPrtResyncWithNameService(accessor, printerRef);
   if (queuesResult != 0) {
-    record.Restore(accessor);
+    record.PutBack();
     return queuesResult;
   }
   return status;
