@@ -61,17 +61,6 @@ class ConfigCommandsTest : public ::testing::Test {
     SaveWorld(world, world_);
   }
 
-  // The shipped world with SalesLaser's locks and limits (10 copies, priority 100, one day)
-  // kept, as named default objects are, under the printer's directory name.
-  void UseNamedLocks() {
-    EditWorld([](vesk::World& world) {
-      vesk::Printer* laser = world.FindPrinter("SalesLaser");
-      for (vesk::DefaultObject& object : laser->defaultObjects) {
-        if (object.selector == "SalesLaser") object.selector = laser->directoryName;
-      }
-    });
-  }
-
   std::vector<std::string> SavedNames(const std::string& printer) {
     const vesk::World saved = Saved();
     std::vector<std::string> names;
@@ -152,7 +141,6 @@ TEST_F(ConfigCommandsTest, AddStartsFromTheDefaultsAndTheNextRunSeesIt) {
 }
 
 TEST_F(ConfigCommandsTest, AddAndSetLowerValuesAboveTheLimitsAndSaySo) {
-  UseNamedLocks();
   Ok({"config", "add", "SalesLaser", "Big", "--copies", "20", "--period", "3d"});
   EXPECT_TRUE(Says("copies lowered from 20 to 10, the printer's limit")) << out_.str();
   EXPECT_TRUE(Says("period lowered from 3 days to 1 day, the printer's limit"));
@@ -244,7 +232,6 @@ TEST_F(ConfigCommandsTest, ACopyCarriesEverySettingIncludingNotificationProfiles
 }
 
 TEST_F(ConfigCommandsTest, DefaultsShowSaysEachLockAndLimit) {
-  UseNamedLocks();
   Ok({"defaults", "show", "SalesLaser"});
   for (const Row& row : Rows{{"Copies", "1", "limit 10"},
                            {"Priority", "50", "limit 100"},
