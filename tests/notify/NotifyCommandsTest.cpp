@@ -1,54 +1,24 @@
 #include "NotifyCommands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <iostream>
-#include <sstream>
+#include <vector>
 
 #include "AdminCommands.h"
 #include "runtime/FaultInjector.h"
-#include "support/TestSupport.h"
-#include "support/WorldBuilder.h"
-#include "world/WorldFile.h"
+#include "support/AdminCommandTest.h"
 
 namespace vesk::admin {
 namespace {
 
-// Runs read the shipped world the first time and the state copy afterwards, as successive
-// runs of the host do.
-class NotifyCommandsTest : public ::testing::Test {
+// Runs read the shipped world the first time and the state copy afterwards.
+class NotifyCommandsTest : public test::AdminCommandTest {
  protected:
-  NotifyCommandsTest()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("vesk-notify-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~NotifyCommandsTest() override { std::filesystem::remove_all(dir_); }
-
-  int Run(std::vector<std::string> args) {
-    std::filesystem::path state = dir_ / "state.json";
-    if (!std::filesystem::exists(state)) {
-      args.push_back("--world=" + test::ShareDir() + "/world.json");
-    }
-    args.push_back("--state=" + state.string());
-    out_.str({});
-    err_.str({});
-    int rc = RunAdmin(args, out_, err_);
-    if (rc != kExitOk) std::cerr << err_.str();
-    return rc;
-  }
+  NotifyCommandsTest() : AdminCommandTest("notify") {}
 
   std::vector<vesk::NotificationProfile> SavedProfiles() {
-    vesk::World w = LoadWorld(dir_ / "state.json");
-    return w.FindPrinter("SalesLaser")->profiles;
+    return Saved().FindPrinter("SalesLaser")->profiles;
   }
-
-  test::ScopedWorld scoped_;
-  std::filesystem::path dir_;
-  std::ostringstream out_, err_;
 };
 
 const char* kUser = "alice.Sales.Acme";

@@ -1,20 +1,15 @@
 #include "ConfigCommands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <iostream>
 #include <sstream>
 
 #include "AdminCommands.h"
 #include "printsvc/CvDPOid.h"
 #include "runtime/FaultInjector.h"
-#include "support/TestSupport.h"
-#include "support/WorldBuilder.h"
-#include "world/WorldFile.h"
+#include "support/AdminCommandTest.h"
 
 namespace vesk::admin {
 namespace {
@@ -22,43 +17,15 @@ namespace {
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
 
-// Runs read the given world the first time and the state copy afterwards, as successive
-// runs of the host do.
-class ConfigCommandsTest : public ::testing::Test {
+// Runs read the shipped world, or an edited copy of it, the first time and the state copy
+// afterwards.
+class ConfigCommandsTest : public test::AdminCommandTest {
  protected:
-  ConfigCommandsTest()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("vesk-config-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~ConfigCommandsTest() override {
-    TheFaults().Clear();
-    std::filesystem::remove_all(dir_);
-  }
-
-  int Run(std::vector<std::string> args) {
-    const std::filesystem::path state = dir_ / "state.json";
-    if (!std::filesystem::exists(state)) args.push_back("--world=" + world_);
-    args.push_back("--state=" + state.string());
-    out_.str({});
-    err_.str({});
-    return RunAdmin(args, out_, err_);
-  }
+  ConfigCommandsTest() : AdminCommandTest("config") {}
 
   // Runs and expects success, so a failing step shows what the host said.
   void Ok(const std::vector<std::string>& args) {
     ASSERT_EQ(Run(args), kExitOk) << err_.str();
-  }
-
-  vesk::World Saved() { return LoadWorld(dir_ / "state.json"); }
-
-  // Runs start from the shipped world as `edit` changes it.
-  void EditWorld(const std::function<void(vesk::World&)>& edit) {
-    vesk::World world = LoadWorld(world_);
-    edit(world);
-    world_ = (dir_ / "edited.json").string();
-    SaveWorld(world, world_);
   }
 
   std::vector<std::string> SavedNames(const std::string& printer) {
@@ -94,16 +61,6 @@ class ConfigCommandsTest : public ::testing::Test {
   std::vector<vesk::JobConfiguration> Stored(const std::string& printer) {
     return Sorted(Saved().FindPrinter(printer)->jobConfigurations);
   }
-
-  bool Says(const std::string& text) const { return out_.str().find(text) != std::string::npos; }
-  bool Complains(const std::string& text) const {
-    return err_.str().find(text) != std::string::npos;
-  }
-
-  test::ScopedWorld scoped_;
-  std::string world_ = test::ShareDir() + "/world.json";
-  std::filesystem::path dir_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(ConfigCommandsTest, ListAndShowReadTheStoredConfigurations) {

@@ -1,28 +1,21 @@
 #include "MediaCommands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "AdminCommands.h"
 #include "PrinterFixture.h"
-#include "support/AdminRun.h"
-#include "world/WorldFile.h"
+#include "support/AdminCommandTest.h"
 
 namespace vesk::test {
 namespace {
 
-// The printer world with media and counters on PD, saved to a file, and a state file
-// beside it that does not exist yet.
-class MediaCommandsTest : public ::testing::Test {
+// The printer world with media and counters on PD, saved to a file. Runs read that file
+// afresh unless they check what an earlier run saved in the state copy.
+class MediaCommandsTest : public AdminCommandTest {
  protected:
+  MediaCommandsTest() : AdminCommandTest("media", From::kWorldFile) {}
+
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-media-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     vesk::World world = PrinterWorld();
     vesk::Printer& pd = *world.FindPrinter("PD");
     pd.attributes[OwnId(3, 0, 21)] = {NameOrOidTextValue(38, "Letter"),
@@ -39,24 +32,9 @@ class MediaCommandsTest : public ::testing::Test {
     medium.selector = "Legal";
     medium.attributes[OwnId(4, 0, 0)] = {NameOrOidTextValue(38, "Legal")};
     pd.defaultObjects.push_back(medium);
-    SaveWorld(world, dir_ / "world.json");
+    UseWorld(world);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  AdminRun Admin(std::vector<std::string> words, bool fromState = false) {
-    std::vector<std::string> args = {"--state", (dir_ / "state.json").string()};
-    if (!fromState) args.insert(args.end(), {"--world", (dir_ / "world.json").string()});
-    args.insert(args.end(), words.begin(), words.end());
-    return RunAdminLine(args);
-  }
-
-  ScopedWorld scoped_;
-  std::filesystem::path dir_;
 };
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST_F(MediaCommandsTest, ShowsMediaAndSavesAMountForTheNextRun) {
   AdminRun show = Admin({"media", "PD"});
@@ -65,9 +43,9 @@ TEST_F(MediaCommandsTest, ShowsMediaAndSavesAMountForTheNextRun) {
     EXPECT_TRUE(Has(show.out, line)) << line << "\n" << show.out;
   }
   ASSERT_EQ(Admin({"media", "PD", "mount", "A4"}).status, vesk::admin::kExitOk);
-  EXPECT_TRUE(Has(Admin({"media", "PD"}, true).out, "Mounted    A4"));
-  ASSERT_EQ(Admin({"media", "PD", "mount", "-"}, true).status, vesk::admin::kExitOk);
-  EXPECT_TRUE(Has(Admin({"media", "PD"}, true).out, "Mounted    (none)"));
+  EXPECT_TRUE(Has(Admin({"media", "PD"}, From::kStateCopy).out, "Mounted    A4"));
+  ASSERT_EQ(Admin({"media", "PD", "mount", "-"}, From::kStateCopy).status, vesk::admin::kExitOk);
+  EXPECT_TRUE(Has(Admin({"media", "PD"}, From::kStateCopy).out, "Mounted    (none)"));
   EXPECT_TRUE(Has(Admin({"media", "PA"}).out, "Mounted    (no input)"));
 }
 
@@ -76,7 +54,7 @@ TEST_F(MediaCommandsTest, StatsShowAndResetKeepPagesPrinted) {
   ASSERT_EQ(show.status, vesk::admin::kExitOk) << show.err;
   EXPECT_TRUE(Has(show.out, "Jobs printed                  12")) << show.out;
   ASSERT_EQ(Admin({"stats", "reset", "PD"}).status, vesk::admin::kExitOk);
-  AdminRun after = Admin({"stats", "show", "PD"}, true);
+  AdminRun after = Admin({"stats", "show", "PD"}, From::kStateCopy);
   for (const char* line : {"Pages printed                 500", "Jobs printed                  0",
                            "Jobs cancelled                0"}) {
     EXPECT_TRUE(Has(after.out, line)) << line << "\n" << after.out;
@@ -103,10 +81,11 @@ TEST_F(MediaCommandsTest, BadLinesAndFailedCallsAreReported) {
   }
   ASSERT_EQ(Admin({"media", "PD", "mount", "A4"}).status, vesk::admin::kExitOk);  // a state copy
   TheFaults().FailNext("CvDPPrtModifyAttrs", 77, 0x30001);
-  AdminRun failed = Admin({"stats", "reset", "PD"}, true);
+  AdminRun failed = Admin({"stats", "reset", "PD"}, From::kStateCopy);
   EXPECT_EQ(failed.status, vesk::admin::kExitFailed);
   EXPECT_TRUE(Has(failed.err, "PrinterStatistics::Reset")) << failed.err;
-  EXPECT_TRUE(Has(Admin({"stats", "show", "PD"}, true).out, "Jobs printed                  12"));
+  EXPECT_TRUE(Has(Admin({"stats", "show", "PD"}, From::kStateCopy).out,
+                  "Jobs printed                  12"));
 }
 
 }  // namespace

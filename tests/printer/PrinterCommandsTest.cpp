@@ -1,57 +1,24 @@
 #include "PrinterCommands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "AdminCommands.h"
 #include "PrinterFixture.h"
-#include "support/AdminRun.h"
-#include "support/TestSupport.h"
-#include "world/WorldFile.h"
+#include "support/AdminCommandTest.h"
 
 namespace vesk::test {
 namespace {
 
-using test::AdminRun;
-
-// The printer world saved to a file, and a state file beside it that does not exist yet.
-class PrinterCommandsTest : public ::testing::Test {
+// The printer world saved to a file. Runs read that file afresh unless they
+// check what an earlier run saved in the state copy.
+class PrinterCommandsTest : public AdminCommandTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-printer-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    SaveWorld(PrinterWorld(), dir_ / "world.json");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  PrinterCommandsTest() : AdminCommandTest("printer", From::kWorldFile) {}
 
-  // Runs the host on the shipped default world, keeping any change in the state file.
-  AdminRun AdminOnDefaultWorld(std::vector<std::string> words) {
-    std::vector<std::string> args = {"--world", ShareDir() + "/world.json", "--state",
-                                     (dir_ / "state.json").string()};
-    args.insert(args.end(), words.begin(), words.end());
-    return test::RunAdminLine(args);
-  }
-
-  // Runs the host on the saved world, or with `fromState` on the state copy alone.
-  AdminRun Admin(std::vector<std::string> words, bool fromState = false) {
-    std::vector<std::string> args = {"--state", (dir_ / "state.json").string()};
-    if (!fromState) args.insert(args.end(), {"--world", (dir_ / "world.json").string()});
-    args.insert(args.end(), words.begin(), words.end());
-    return test::RunAdminLine(args);
-  }
-
-  ScopedWorld scoped_;  // puts the installed world, state path and faults back
-  std::filesystem::path dir_;
+  void SetUp() override { UseWorld(PrinterWorld()); }
 };
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST_F(PrinterCommandsTest, ShowsIdentityAndSupportServices) {
   AdminRun run = Admin({"printer", "PD"});
@@ -68,9 +35,9 @@ TEST_F(PrinterCommandsTest, ASetIsSavedForTheNextRun) {
   AdminRun set = Admin({"printer", "PD", "set", "location", "Room 9"});
   ASSERT_EQ(set.status, vesk::admin::kExitOk) << set.err;
   EXPECT_EQ(set.out, "PD: location set to \"Room 9\"\n");
-  ASSERT_EQ(Admin({"printer", "PD", "set", "second-service", "Svc2"}, /*fromState=*/true).status,
+  ASSERT_EQ(Admin({"printer", "PD", "set", "second-service", "Svc2"}, From::kStateCopy).status,
             vesk::admin::kExitOk);
-  AdminRun again = Admin({"printer", "PD"}, /*fromState=*/true);
+  AdminRun again = Admin({"printer", "PD"}, From::kStateCopy);
   ASSERT_EQ(again.status, vesk::admin::kExitOk) << again.err;
   EXPECT_TRUE(Has(again.out, "Location          Room 9")) << again.out;
   EXPECT_TRUE(Has(again.out, "Second service    Svc2")) << again.out;
@@ -136,7 +103,7 @@ TEST_F(PrinterCommandsTest, ShowsFeaturesAndSupportedChoicesOfTheDefaultWorld) {
       {"LabTest", {"  Feature count       0\n", "  Features supported  (none)\n"}},
   };
   for (const Case& c : cases) {
-    AdminRun run = AdminOnDefaultWorld({"printer", c.printer});
+    AdminRun run = Admin({"printer", c.printer}, From::kShippedWorld);
     ASSERT_EQ(run.status, vesk::admin::kExitOk) << c.printer << ": " << run.err;
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(Has(run.out, line)) << c.printer << ": " << line << "\n" << run.out;
@@ -148,7 +115,7 @@ TEST_F(PrinterCommandsTest, ShowsFeaturesAndSupportedChoicesOfTheDefaultWorld) {
 // before anything is printed.
 TEST_F(PrinterCommandsTest, UnreadableFeaturesAreReported) {
   TheFaults().FailAlways("CvDPOidInterpretRefValue", 0xD0003, 0xD0003);
-  AdminRun run = AdminOnDefaultWorld({"printer", "SalesLaser"});
+  AdminRun run = Admin({"printer", "SalesLaser"}, From::kShippedWorld);
   EXPECT_EQ(run.status, vesk::admin::kExitFailed);
   EXPECT_TRUE(Has(run.err, "PrinterFeatures could not be read (error word 0xD0003")) << run.err;
   EXPECT_EQ(run.out, "");

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "AdminCommands.h"
 #include "PrinterFixture.h"
-#include "support/AdminRun.h"
-#include "world/WorldFile.h"
+#include "support/AdminCommandTest.h"
 
 namespace vesk::test {
 namespace {
@@ -16,14 +13,13 @@ using vesk::admin::kExitFailed;
 using vesk::admin::kExitOk;
 using vesk::admin::kExitUsage;
 
-// PS services Q1 every 30 seconds; Q2 is a queue nobody services. The world is saved to a
-// file, with a state file beside it that does not exist yet.
-class SpoolCommandsTest : public ::testing::Test {
+// PS services Q1 every 30 seconds; Q2 is a queue nobody services. Runs read the world file
+// the first time and the state copy afterwards.
+class SpoolCommandsTest : public AdminCommandTest {
  protected:
+  SpoolCommandsTest() : AdminCommandTest("spool") {}
+
   void SetUp() override {
-    // The test's sandbox goes with the scoped world.
-    dir_ = scoped_.Sandbox() / "admin";
-    std::filesystem::create_directories(dir_);
     WorldBuilder b;
     b.Tree("T").Org("Acme").Unit("Sales").Manager("PSM1", "Sales").FileServer("FS1", "Sales")
         .Volume("SYS");
@@ -40,25 +36,9 @@ class SpoolCommandsTest : public ::testing::Test {
       v.number = 30;
       v.number2 = 0;
     }
-    SaveWorld(world, dir_ / "world.json");
+    UseWorld(world);
   }
-
-  AdminRun Admin(std::vector<std::string> words, bool fromState = true) {
-    std::vector<std::string> args = {"--state", (dir_ / "state.json").string()};
-    if (!fromState || !std::filesystem::exists(dir_ / "state.json")) {
-      args.insert(args.end(), {"--world", (dir_ / "world.json").string()});
-    }
-    args.insert(args.end(), words.begin(), words.end());
-    return RunAdminLine(args);
-  }
-
-  ScopedWorld scoped_;
-  std::filesystem::path dir_;
 };
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST_F(SpoolCommandsTest, ShowAndSetSettingsAreSavedForTheNextRun) {
   AdminRun show = Admin({"spool", "show", "PS"});

@@ -1,31 +1,22 @@
 #include "AclCommands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <sstream>
 
 #include "AdminCommands.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "support/AdminCommandTest.h"
 #include "support/WorldBuilder.h"
-#include "world/WorldFile.h"
 
 namespace vesk::admin {
 namespace {
 
 using test::DirText;
 
-// Each run reads the world file the first time and the shared state copy afterwards, as
-// successive runs of the host do.
-class AclCommandsTest : public ::testing::Test {
+// Each run reads the world file the first time and the shared state copy afterwards.
+class AclCommandsTest : public test::AdminCommandTest {
  protected:
-  AclCommandsTest()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("vesk-acl-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+  AclCommandsTest() : AdminCommandTest("acl") {
     test::WorldBuilder b;
     b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").User("bob")
         .Manager("PSM1", "Sales").Broker("B1", "Sales");
@@ -36,23 +27,8 @@ class AclCommandsTest : public ::testing::Test {
     b.Printer("P2");
     vesk::World w = b.Build();
     w.printers[0].profiles = {{.id = 90, .owner = "CN=bob.O=Acme", .method = "mail"}};
-    SaveWorld(w, dir_ / "world.json");
+    UseWorld(w);
   }
-  ~AclCommandsTest() override { std::filesystem::remove_all(dir_); }
-
-  int Run(std::vector<std::string> args) {
-    std::filesystem::path state = dir_ / "state.json";
-    if (!std::filesystem::exists(state)) args.push_back("--world=" + (dir_ / "world.json").string());
-    args.push_back("--state=" + state.string());
-    out_.str({});
-    err_.str({});
-    return RunAdmin(args, out_, err_);
-  }
-  bool Shows(const char* text) const { return out_.str().find(text) != std::string::npos; }
-
-  test::ScopedWorld scoped_;
-  std::filesystem::path dir_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(AclCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
@@ -70,14 +46,14 @@ TEST_F(AclCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
   };
   for (const Step& s : steps) {
     EXPECT_EQ(Run(s.args), kExitOk) << err_.str();
-    EXPECT_TRUE(Shows(s.shows)) << out_.str();
+    EXPECT_TRUE(Says(s.shows)) << out_.str();
   }
   // bob still uses the printer, so his profile stayed; leaving that role too removes it.
-  EXPECT_EQ(LoadWorld(dir_ / "state.json").printers[0].profiles.size(), 1u);
+  EXPECT_EQ(Saved().printers[0].profiles.size(), 1u);
   EXPECT_EQ(Run({"acl", "remove", "P1", "users", "bob.Acme"}), kExitOk) << err_.str();
   Run({"acl", "list", "P1", "users"});
-  EXPECT_FALSE(Shows("bob")) << out_.str();
-  EXPECT_EQ(LoadWorld(dir_ / "state.json").printers[0].profiles.size(), 0u);
+  EXPECT_FALSE(Says("bob")) << out_.str();
+  EXPECT_EQ(Saved().printers[0].profiles.size(), 0u);
 }
 
 TEST_F(AclCommandsTest, WrongWordsAreRefusedBeforeTheServiceIsAsked) {
@@ -109,7 +85,7 @@ TEST_F(AclCommandsTest, RefusedEditsFailAndLeaveTheSavedWorld) {
   TheFaults().FailNext("CvDPNSrvModifyAttrs", 0x30001, 0x30001);
   EXPECT_EQ(Run({"acl", "add", "P1", "users", ".bob.Acme"}), kExitFailed);
   Run({"acl", "list", "P1", "users"});
-  EXPECT_TRUE(Shows("The users of P1 (1)")) << out_.str();
+  EXPECT_TRUE(Says("The users of P1 (1)")) << out_.str();
 }
 
 }  // namespace

@@ -1,51 +1,28 @@
 #include "BrokerCommands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <sstream>
 
 #include "AdminCommands.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "support/AdminCommandTest.h"
 #include "support/WorldBuilder.h"
-#include "world/WorldFile.h"
 
 namespace vesk::admin {
 namespace {
 
-// Each run reads the world file the first time and the shared state copy afterwards, as
-// successive runs of the host do.
-class BrokerCommandsTest : public ::testing::Test {
+// A broker with one registry server and one delivery method, in a world file of its own.
+class BrokerCommandsTest : public test::AdminCommandTest {
  protected:
-  BrokerCommandsTest()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("vesk-broker-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+  BrokerCommandsTest() : AdminCommandTest("broker") {
     test::WorldBuilder b;
     b.Tree("T").Org("Acme").Unit("Sales").Broker("B1", "Sales");
     b.RegistryServer("PSM1", 3, 7).DeliveryMethod("popup", "Pop-up");
     vesk::World w = b.Build();
     w.brokers[0].registry.servers[0].addressKind = 1;
     w.brokers[0].registry.servers[0].address = {0, 0, 10, 0, 0, 9};
-    SaveWorld(w, dir_ / "world.json");
+    UseWorld(w);
   }
-  ~BrokerCommandsTest() override { std::filesystem::remove_all(dir_); }
-
-  int Run(std::vector<std::string> args) {
-    std::filesystem::path state = dir_ / "state.json";
-    if (!std::filesystem::exists(state)) args.push_back("--world=" + (dir_ / "world.json").string());
-    args.push_back("--state=" + state.string());
-    out_.str({});
-    err_.str({});
-    return RunAdmin(args, out_, err_);
-  }
-
-  test::ScopedWorld scoped_;
-  std::filesystem::path dir_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(BrokerCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
