@@ -8,6 +8,7 @@
 #include "AdminWorld.h"
 #include "CommandLine.h"
 #include "ConfigOptions.h"
+#include "core/ErrorRecord.h"
 #include "core/StringCompare.h"
 #include "printer/PrinterConfig.h"
 #include "printer/PrinterConfigList.h"
@@ -179,8 +180,14 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
         ThrowRefused(accessor, "PrinterConfigList::Remove", rc);
       }
     }
-    Apply(list);
-    for (size_t i = 3; i < w.size(); ++i) out << "Removed configuration " << w[i] << "\n";
+    // Every removal is tried: say which went, also when another was refused.
+    const int32_t rc = list.Apply();
+    const HeySavedError refusal(accessor);
+    for (size_t i = 3; i < w.size(); ++i) {
+      if (list.FindConfig(w[i].c_str()) != 0) out << "Removed configuration " << w[i] << "\n";
+    }
+    refusal.PutBack();
+    if (rc != 0) ThrowRefused(accessor, "PrinterConfigList::Apply", rc);
     return kExitOk;
   }
   RequireConfig(list, printer, name);

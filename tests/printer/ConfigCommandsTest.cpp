@@ -273,6 +273,16 @@ TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "state.json"));
 }
 
+TEST_F(ConfigCommandsTest, ARefusedRemovalLeavesTheOthersRemovedAndSaysWhichWent) {
+  // The list holds the newest name first, so the removal of "Two copies held" is the
+  // first the printer is asked for.
+  TheFaults().FailNext("CvDPPrtRemoveJobConfig", 0x30001, 0x30001);
+  EXPECT_EQ(Run({"config", "remove", "SalesLaser", "Draft", "Two copies held"}), kExitFailed);
+  EXPECT_EQ(out_.str(), "Removed configuration Draft\n");
+  EXPECT_TRUE(Complains("error word 0x30001")) << err_.str();
+  EXPECT_EQ(SavedNames("SalesLaser"), (std::vector<std::string>{"Two copies held"}));
+}
+
 TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere) {
   Ok({"config", "add", "SalesLaser", "Kept"});  // the state file now holds the world
   const vesk::Printer before = *Saved().FindPrinter("SalesLaser");
@@ -289,7 +299,6 @@ TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere
   // SalesColor writes named default objects but reads its plain ones.
   EXPECT_EQ(Run({"defaults", "set", "SalesColor", "--copy-limit", "4"}), kExitFailed);
   EXPECT_TRUE(Complains("reading it back gives other values")) << err_.str();
-
 
   // Refused calls. A change is a removal and an addition, so a refused addition puts the
   // removed configuration back. A configuration that cannot be read is not changed (the
