@@ -1,14 +1,9 @@
 #include "AttrCommands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "AdminCommands.h"
-#include "support/AdminRun.h"
-#include "support/TestSupport.h"
-#include "support/WorldBuilder.h"
+#include "support/AdminCommandTest.h"
 
 namespace vesk::admin {
 namespace {
@@ -16,30 +11,9 @@ namespace {
 using test::AdminRun;
 
 // The shipped world, with changes saved to a state file of the test's own.
-class AttrCommandsTest : public ::testing::Test {
+class AttrCommandsTest : public test::AdminCommandTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-attr-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    state_ = dir_ / "world.json";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  // The first run reads the shipped world; later ones the state it saved.
-  AdminRun Admin(std::vector<std::string> words) {
-    std::vector<std::string> args{"--state", state_.string()};
-    if (!std::filesystem::exists(state_)) {
-      args.insert(args.begin(), {"--world", test::ShareDir() + "/world.json"});
-    }
-    args.insert(args.end(), words.begin(), words.end());
-    return test::RunAdminLine(args);
-  }
-
-  test::ScopedWorld scoped_;
-  std::filesystem::path dir_;
-  std::filesystem::path state_;
+  AttrCommandsTest() : AdminCommandTest("attr") {}
 };
 
 TEST_F(AttrCommandsTest, PropertyTablesOfAPrinterAndAJob) {
