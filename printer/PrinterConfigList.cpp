@@ -58,21 +58,6 @@ int32_t CopyDefaults(AccessorRef_T accessor, PrinterConfig& to, PrinterConfig& f
   return 0;
 }
 
-void CopyLocksAndLimits(PrinterDefaultConfig& to, const PrinterDefaultConfig& from) {
-  to.copyCountLimit = from.copyCountLimit;
-  to.priorityLimit = from.priorityLimit;
-  to.listChoiceLock = from.listChoiceLock;
-  to.mediumLock = from.mediumLock;
-  to.userHoldLock = from.userHoldLock;
-  to.operatorHoldLock = from.operatorHoldLock;
-  to.firstMessageLock = from.firstMessageLock;
-  to.secondMessageLock = from.secondMessageLock;
-  to.periodLimitSeconds = from.periodLimitSeconds;
-  to.periodLimitAmount = from.periodLimitAmount;
-  to.periodLimitUnit = from.periodLimitUnit;
-  to.auxFlagLock = from.auxFlagLock;
-}
-
 // Adds one listed name as a stored, unchanged item; a name already in the list ends the
 // listing with the list's refusal.
 int32_t AddListedName(AccessorRef_T accessor, void* context, uint32_t index, uint32_t count,
@@ -256,7 +241,7 @@ const char* PrinterConfigList::GetName(int32_t index) {
 
 int32_t PrinterConfigList::SyncWithLocksAndLimits(PrinterDefaultConfig* given) {
   if (given != nullptr && defaultConfig != nullptr && defaultConfig != given) {
-    CopyLocksAndLimits(*defaultConfig, *given);
+    defaultConfig->CopyLocksAndLimits(*given);
     if (defaultConfig->defaults != nullptr && given->defaults != nullptr) {
       if (int32_t rc = CopyDefaults(accessor, *defaultConfig->defaults, *given->defaults)) {
         return rc;

@@ -235,7 +235,7 @@ int32_t PrinterDefaultConfig::ReadDocumentLocks(CvDPASRef_T set) {
   return 0;
 }
 
-void PrinterDefaultConfig::TakeLocks(const PrinterDefaultConfig& from) {
+void PrinterDefaultConfig::CopyLocksAndLimits(const PrinterDefaultConfig& from) {
   copyCountLimit = from.copyCountLimit;
   priorityLimit = from.priorityLimit;
   listChoiceLock = from.listChoiceLock;
@@ -300,7 +300,7 @@ int32_t PrinterDefaultConfig::Get() {
 
   delete defaults;
   defaults = fresh.release();
-  TakeLocks(locks);
+  CopyLocksAndLimits(locks);
   return 0;
 }
 

@@ -32,6 +32,9 @@ class PrinterDefaultConfig {
   // returned; objects written before it stay written.
   int32_t Set();
 
+  // Takes `from`'s locks and limits (every member from copyCountLimit to auxFlagLock).
+  void CopyLocksAndLimits(const PrinterDefaultConfig& from);
+
   AccessorRef_T accessor;
   CvDPRef_T printerRef;
   PrinterConfig* defaults = nullptr;  // owned; null until Get succeeds
@@ -57,5 +60,4 @@ class PrinterDefaultConfig {
   PrinterDefaultConfig(AccessorRef_T accessor, CvDPRef_T printerRef, Scratch);
   int32_t ReadJobLocks(CvDPASRef_T set);
   int32_t ReadDocumentLocks(CvDPASRef_T set);
-  void TakeLocks(const PrinterDefaultConfig& from);
 };

@@ -13,10 +13,6 @@
 namespace vesk::test {
 namespace {
 
-const std::string kScheduled = OwnId(1, 0, 34);
-const std::string kListChoice = OwnId(1, 2, 1);
-const std::string kPriority = EntryId(92);
-const std::string kCopies = EntryId(94);
 
 // Job "J1" on P has a document with two copies; "J0" has no document.
 vesk::World JobWorld() {

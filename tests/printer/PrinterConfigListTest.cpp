@@ -16,7 +16,6 @@
 namespace vesk::test {
 namespace {
 
-const std::string kPriority = EntryId(92);
 
 // P stores "Keep" (priority 20), "Gone" and "Old" (priority 80), in that order, and a
 // default priority of 12; its notification service cannot be reached, so no profiles travel

@@ -14,11 +14,6 @@
 namespace vesk::test {
 namespace {
 
-const std::string kListChoice = OwnId(1, 2, 1);
-const std::string kMedium = OwnId(2, 0, 63);
-const std::string kPeriod = OwnId(1, 0, 38);
-const std::string kUserHold = OwnId(1, 0, 32);
-const std::string kFirstMessage = OwnId(1, 2, 5);
 const std::string kOctets = OwnId(3, 2, 22);
 
 const std::string kArc = "1.3.6.1.4.1.32473.1.1.";

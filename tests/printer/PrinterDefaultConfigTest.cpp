@@ -16,15 +16,6 @@
 namespace vesk::test {
 namespace {
 
-const std::string kListChoice = OwnId(1, 2, 1);
-const std::string kMedium = OwnId(2, 0, 63);
-const std::string kPeriod = OwnId(1, 0, 38);
-const std::string kUserHold = OwnId(1, 0, 32);
-const std::string kOperatorHold = OwnId(1, 2, 2);
-const std::string kAuxFlag = OwnId(1, 2, 0);
-const std::string kNotification = OwnId(0, 2, 0);
-const std::string kPriority = EntryId(92);
-const std::string kCopies = EntryId(94);
 const std::string kJobDefaults = EntryId(70);
 const std::string kDocumentDefaults = EntryId(71);
 const std::string kJobLocks = EntryId(72);

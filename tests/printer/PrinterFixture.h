@@ -27,6 +27,19 @@ inline std::string OwnId(int a, int b, int c) {
          std::to_string(c);
 }
 
+// The world keys of a job configuration's settings.
+inline const std::string kListChoice = OwnId(1, 2, 1);
+inline const std::string kMedium = OwnId(2, 0, 63);
+inline const std::string kPeriod = OwnId(1, 0, 38);
+inline const std::string kScheduled = OwnId(1, 0, 34);
+inline const std::string kUserHold = OwnId(1, 0, 32);
+inline const std::string kOperatorHold = OwnId(1, 2, 2);
+inline const std::string kFirstMessage = OwnId(1, 2, 5);
+inline const std::string kAuxFlag = OwnId(1, 2, 0);
+inline const std::string kNotification = OwnId(0, 2, 0);
+inline const std::string kPriority = EntryId(92);
+inline const std::string kCopies = EntryId(94);
+
 inline vesk::Value ModuleValue(std::string name) { return NameOrOidTextValue(90, std::move(name)); }
 
 inline vesk::DirectoryValue DirAddress(uint32_t kind, std::vector<uint8_t> bytes) {
