@@ -6,58 +6,44 @@
 #include <memory>
 #include <string>
 
+#include "BenchPrinterSession.h"
 #include "printer/PrinterSpoolingConfig.h"
-#include "printsvc/CvDP.h"
 #include "runtime/CallLog.h"
-#include "world/WorldRegistry.h"
 
 namespace {
 
-struct Fixture {
-  explicit Fixture(int64_t queues) {
-    CvDPCreateAccessor("bench", &accessor);
-    auto world = std::make_shared<vesk::World>();
-    world->tree = "T";
-    uint32_t id = 1;
-    world->directory.push_back({"O=Acme", "Organization", id++, {}});
-    vesk::DirectoryObject printerObject{"CN=P1.O=Acme", "Vesk Printer", id++, {}};
-    for (int64_t i = 0; i < queues; ++i) {
-      std::string name = "CN=Q" + std::to_string(i) + ".O=Acme";
-      world->directory.push_back({name, "Queue", id++, {}});
-      vesk::DirectoryValue entry;
-      entry.syntax = 25;
-      entry.text = name;
-      entry.number = 15 + i % 60;
-      printerObject.attributes["Vesk Printer Queue List"].push_back(entry);
-    }
-    world->directory.push_back(std::move(printerObject));
-    vesk::Printer printer;
-    printer.name = "P1";
-    printer.directoryName = "CN=P1.O=Acme";
-    vesk::Value manager;
-    manager.type = 96;
-    manager.form = 2;
-    manager.text = "PSM1";
-    printer.attributes["1.3.6.1.4.1.32473.1.2.50.4"] = {manager};
-    world->printers.push_back(std::move(printer));
-    vesk::InstallWorld(world);
-    char16_t name[] = u"P1";
-    CvDPFullName full{0, name, nullptr};
-    CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref);
+// A printer P1 whose directory object lists `queues` queues.
+std::shared_ptr<vesk::World> QueueWorld(int64_t queues) {
+  auto world = std::make_shared<vesk::World>();
+  world->tree = "T";
+  uint32_t id = 1;
+  world->directory.push_back({"O=Acme", "Organization", id++, {}});
+  vesk::DirectoryObject printerObject{"CN=P1.O=Acme", "Vesk Printer", id++, {}};
+  for (int64_t i = 0; i < queues; ++i) {
+    std::string name = "CN=Q" + std::to_string(i) + ".O=Acme";
+    world->directory.push_back({name, "Queue", id++, {}});
+    vesk::DirectoryValue entry;
+    entry.syntax = 25;
+    entry.text = name;
+    entry.number = 15 + i % 60;
+    printerObject.attributes["Vesk Printer Queue List"].push_back(entry);
   }
-  ~Fixture() {
-    CvDPPrtReleaseRef(accessor, &ref);
-    CvDPDestroyAccessor(&accessor);
-    vesk::InstallWorld(nullptr);
-  }
-
-  AccessorRef_T accessor = nullptr;
-  CvDPRef_T ref = nullptr;
-};
+  world->directory.push_back(std::move(printerObject));
+  vesk::Printer printer;
+  printer.name = "P1";
+  printer.directoryName = "CN=P1.O=Acme";
+  vesk::Value manager;
+  manager.type = 96;
+  manager.form = 2;
+  manager.text = "PSM1";
+  printer.attributes["1.3.6.1.4.1.32473.1.2.50.4"] = {manager};
+  world->printers.push_back(std::move(printer));
+  return world;
+}
 
 void BM_GetQueues(benchmark::State& state) {
   vesk::TheCallLog().SetEnabled(false);
-  Fixture f(state.range(0));
+  BenchPrinterSession f(QueueWorld(state.range(0)));
   for (auto _ : state) {
     PrinterSpoolingConfig config(f.accessor, f.ref);
     if (config.valid != 1 || config.GetQueues() != 0 ||
