@@ -220,9 +220,10 @@ std::string CleanRun(const WriteScenario& scenario) {
   std::string calls;
   std::string observed;
   {
+    const size_t failedBefore = FailedParts();
     ScopedWorld scoped(scenario.world());
     std::unique_ptr<WriteUnderTest> write = scenario.start();
-    if (write == nullptr || ::testing::Test::HasFailure()) {
+    if (write == nullptr || FailedParts() > failedBefore) {
       PutField(out, "the set-up failed");
       return out;
     }
@@ -253,12 +254,12 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
     verdict = "broken";
   };
   {
+    const size_t failedBefore = FailedParts();
     ScopedWorld scoped(scenario.world());
     std::unique_ptr<WriteUnderTest> write = scenario.start();
-    if (write == nullptr) {
+    if (write == nullptr || FailedParts() > failedBefore) {
       breaks("the set-up failed");
     } else {
-      const size_t failedBefore = FailedParts();
       if (position.call == kAllocation) {
         TheFaults().FailLater(kAllocation, position.occurrence, 0, 0);
       } else {

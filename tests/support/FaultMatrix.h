@@ -52,11 +52,13 @@ class ClientWrite : public WriteUnderTest {
   ClientWrite();
   ~ClientWrite() override;
 
- protected:
+  AccessorRef_T Accessor() const { return accessor_; }
+  // By full name (as the client library takes it, e.g. u"P1" or u"CN=B1.OU=Sales.O=Acme").
   CvDPRef_T Printer(const std::u16string& name);
   CvDPRef_T Manager(const std::u16string& name);
   CvDPRef_T Broker(const std::u16string& name);
 
+ protected:
   AccessorRef_T accessor_ = nullptr;
 
  private:
@@ -92,5 +94,39 @@ struct MatrixCounts {
 // Runs the matrix, reports every broken position as a test failure naming the position and
 // what broke, prints one summary line, and returns the counts.
 MatrixCounts RunFaultMatrix(const WriteScenario& scenario);
+
+// A write on one wrapper object: `make` builds it on the client write's references and
+// makes the user's read and changes; `write` sends them; `expectUserValues`, when given,
+// checks after a failed write that the wrapper still holds the user's changes.
+template <class Wrapper>
+struct WrapperSteps {
+  std::function<std::unique_ptr<Wrapper>(ClientWrite&)> make;
+  std::function<int32_t(Wrapper&)> write;
+  std::function<void(Wrapper&)> expectUserValues;
+};
+
+template <class Wrapper>
+class WrapperWrite : public ClientWrite {
+ public:
+  explicit WrapperWrite(const WrapperSteps<Wrapper>& steps)
+      : steps_(steps), wrapper_(steps_.make(*this)) {}
+  int32_t Write() override { return wrapper_ != nullptr ? steps_.write(*wrapper_) : -1; }
+  void ExpectUserValues() override {
+    if (steps_.expectUserValues && wrapper_ != nullptr) steps_.expectUserValues(*wrapper_);
+  }
+
+ private:
+  WrapperSteps<Wrapper> steps_;
+  std::unique_ptr<Wrapper> wrapper_;  // released before the references it borrows
+};
+
+template <class Wrapper>
+WriteScenario WrapperScenario(std::string name, std::function<vesk::World()> world,
+                              WrapperSteps<Wrapper> steps,
+                              std::vector<ToleratedFailure> tolerated = {}) {
+  return {std::move(name), std::move(world),
+          [steps] { return std::make_unique<WrapperWrite<Wrapper>>(steps); },
+          std::move(tolerated)};
+}
 
 }  // namespace vesk::test
