@@ -212,6 +212,13 @@ std::string FirstDifference(const std::string& got, const std::string& wanted) {
   }
 }
 
+std::string Observe(const WriteScenario& scenario, WriteUnderTest& write) {
+  if (!scenario.unordered) return write.Observe();
+  vesk::World copy = *CurrentWorld();
+  scenario.unordered(copy);
+  return WorldToText(copy);
+}
+
 // The clean run: status, allocation count, the calls in order, the new world.
 std::string CleanRun(const WriteScenario& scenario) {
   std::string out;
@@ -234,7 +241,7 @@ std::string CleanRun(const WriteScenario& scenario) {
     TheFaults().Clear();
     for (const std::string& name : TheCallLog().Names()) calls += name + "\n";
     status = std::to_string(rc);
-    observed = write->Observe();
+    observed = Observe(scenario, *write);
   }
   if (std::string leak = LeakCheck(); !leak.empty()) status = leak;
   PutField(out, status);
@@ -267,7 +274,7 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
       }
       const int32_t rc = write->Write();
       TheFaults().Clear();
-      const std::string after = write->Observe();
+      const std::string after = Observe(scenario, *write);
       const ToleratedFailure* tolerated = nullptr;
       for (const ToleratedFailure& t : scenario.tolerated) {
         if (t.call == position.call) tolerated = &t;
@@ -288,7 +295,7 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
       }
       if (retry) {
         const int32_t again = write->Write();
-        const std::string retried = write->Observe();
+        const std::string retried = Observe(scenario, *write);
         if (again != 0) {
           breaks("failed with " + std::to_string(rc) + ", and the retry fails with " +
                  std::to_string(again));

@@ -80,6 +80,11 @@ struct WriteScenario {
   std::function<vesk::World()> world;                       // the world before the write
   std::function<std::unique_ptr<WriteUnderTest>()> start;  // the user's objects, set up
   std::vector<ToleratedFailure> tolerated;
+  // Puts into one order what the service keeps without order (stored configurations, the
+  // values of a directory attribute), so that a retry adding things in another order than
+  // the clean run still counts as the new world. Applies to a copy of the installed world,
+  // in place of the write's own Observe.
+  std::function<void(vesk::World&)> unordered;
 };
 
 struct MatrixCounts {
@@ -123,10 +128,11 @@ class WrapperWrite : public ClientWrite {
 template <class Wrapper>
 WriteScenario WrapperScenario(std::string name, std::function<vesk::World()> world,
                               WrapperSteps<Wrapper> steps,
-                              std::vector<ToleratedFailure> tolerated = {}) {
+                              std::vector<ToleratedFailure> tolerated = {},
+                              std::function<void(vesk::World&)> unordered = {}) {
   return {std::move(name), std::move(world),
           [steps] { return std::make_unique<WrapperWrite<Wrapper>>(steps); },
-          std::move(tolerated)};
+          std::move(tolerated), std::move(unordered)};
 }
 
 }  // namespace vesk::test
