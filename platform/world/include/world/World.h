@@ -415,4 +415,9 @@ struct World {
 // ASCII case-blind equality, as the directory compares names.
 bool NamesEqual(std::string_view a, std::string_view b);
 
+// The key under which the directory matches a value that names an object: the name's
+// components without their types ("CN="), ASCII letters lower-cased, without a leading
+// period, escapes kept. "CN=Ann.O=Acme", ".ann.acme" and "Ann.Acme" share one key.
+std::string DirectoryNameKey(std::string_view name);
+
 }  // namespace vesk
