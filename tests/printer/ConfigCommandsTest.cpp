@@ -273,14 +273,16 @@ TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "state.json"));
 }
 
-TEST_F(ConfigCommandsTest, ARefusedRemovalLeavesTheOthersRemovedAndSaysWhichWent) {
+TEST_F(ConfigCommandsTest, ARefusedRemovalRemovesNothing) {
+  Ok({"config", "add", "SalesLaser", "Kept"});  // the state file now holds the world
+  const std::string before = StateText();
   // The list holds the newest name first, so the removal of "Two copies held" is the
-  // first the printer is asked for.
+  // first the printer is asked for; the removal of Draft after it went through.
   TheFaults().FailNext("CvDPPrtRemoveJobConfig", 0x30001, 0x30001);
   EXPECT_EQ(Run({"config", "remove", "SalesLaser", "Draft", "Two copies held"}), kExitFailed);
-  EXPECT_EQ(out_.str(), "Removed configuration Draft\n");
-  EXPECT_TRUE(Complains("error word 0x30001")) << err_.str();
-  EXPECT_EQ(SavedNames("SalesLaser"), (std::vector<std::string>{"Two copies held"}));
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_TRUE(Complains("nothing was removed")) << err_.str();
+  EXPECT_EQ(StateText(), before);
 }
 
 TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere) {
