@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "AclCommands.h"
+#include "CommandLine.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
@@ -278,6 +279,12 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     } else {
       rest.push_back(arg);
     }
+  }
+  try {
+    CheckWordLengths(rest);
+  } catch (const UsageError& e) {
+    err << "vesk-admin: " << e.what() << "\n";
+    return kExitUsage;
   }
   AdminTransaction transaction(reset);
   int status = RunCommandLine(rest, out, err);

@@ -266,7 +266,11 @@ int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
 
 // `text` as a value of the attribute's kind; numbers must be whole decimal numbers.
 PropertyValue* ValueFromText(const std::string& text, uint32_t kind) {
-  if (kind == kHeyValueText) return HeyNewTextValue(text.c_str());
+  if (kind == kHeyValueText) {
+    PropertyValue* value = HeyNewTextValue(text.c_str());
+    if (value == nullptr) throw std::runtime_error("the value cannot be held (out of memory)");
+    return value;
+  }
   if (kind == kHeyValueWide) throw UsageError("64-bit attributes cannot be set here");
   const bool negative = kind == kHeyValueInteger && text.starts_with("-");
   std::optional<uint32_t> number =

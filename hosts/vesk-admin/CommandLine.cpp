@@ -57,15 +57,50 @@ void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t sta
   throw std::runtime_error(std::string(what) + details);
 }
 
+void CheckWordLengths(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].size() > kMaxWordBytes) {
+      throw UsageError("word " + std::to_string(i + 1) + " of the command line is " +
+                       std::to_string(args[i].size()) + " bytes long; a value may have at most " +
+                       std::to_string(kMaxWordBytes));
+    }
+  }
+}
+
+std::string ShortenForMessage(std::string_view message) {
+  constexpr size_t kLongest = 64;
+  std::string out;
+  size_t i = 0;
+  while (i < message.size()) {
+    size_t end = message.find_first_of(" \n\"", i);
+    if (end == std::string_view::npos) end = message.size();
+    if (end == i) {
+      out += message[i++];
+      continue;
+    }
+    std::string_view word = message.substr(i, end - i);
+    if (word.size() > kLongest) {
+      size_t cut = 32;
+      while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+      out += std::string(word.substr(0, cut)) + "...(" + std::to_string(word.size()) +
+             " bytes)";
+    } else {
+      out += word;
+    }
+    i = end;
+  }
+  return out;
+}
+
 int RunReportingErrors(std::string_view command, std::ostream& err,
                        const std::function<int()>& body) {
   try {
     return body();
   } catch (const UsageError& e) {
-    err << "vesk-admin: " << command << ": " << e.what() << "\n";
+    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";
     return kExitUsage;
   } catch (const std::exception& e) {
-    err << "vesk-admin: " << command << ": " << e.what() << "\n";
+    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";
     return kExitFailed;
   }
 }

@@ -42,6 +42,17 @@ std::string CommandWord(const std::vector<std::string>& args,
 // error word, line and module.
 [[noreturn]] void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status);
 
+// The longest word of a command line in bytes: the library holds no longer text (its
+// blocks end at 64 KiB, the terminator included).
+inline constexpr size_t kMaxWordBytes = 65534;
+
+// Throws UsageError for a word of `args` longer than kMaxWordBytes, naming its position.
+void CheckWordLengths(const std::vector<std::string>& args);
+
+// `message` with every word longer than 64 characters cut to its start and its length, so
+// a refused long value is not printed back whole.
+std::string ShortenForMessage(std::string_view message);
+
 // Runs a command and reports what it throws as "vesk-admin: COMMAND: what": a UsageError
 // gives kExitUsage, any other exception kExitFailed. Otherwise the command's own status.
 int RunReportingErrors(std::string_view command, std::ostream& err,
