@@ -160,7 +160,7 @@ class PrinterRef {
     std::u16string chars = ToUtf16(name);
     CvDPFullName full{0, chars.data(), nullptr};
     if (CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_) != 0) {
-      throw UsageError("no printer " + name);
+      throw NotFoundError("no printer " + name);
     }
   }
   ~PrinterRef() { CvDPPrtReleaseRef(accessor_, &ref_); }
@@ -219,7 +219,7 @@ CvDPASRef_T ReadAttribute(AccessorRef_T accessor, const Line& line, const std::s
     Check(status, "CvDPNSrvObjGetAttributeSet");
     return set;
   }
-  throw UsageError("no printer, manager or broker " + object);
+  throw NotFoundError("no printer, manager or broker " + object);
 }
 
 int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
@@ -333,7 +333,7 @@ int Props(const AdminSession& session, const Line& line, std::ostream& out) {
     std::optional<uint32_t> id = ParseUnsigned(line.job, 0xFFFFFFFF);
     if (!id) throw UsageError(line.job + " is not a job id");
     if (CvDPJobCreateRefBasedOnJobId(accessor, printer.Get(), *id, &job) != 0) {
-      throw UsageError(line.words[1] + " has no job " + line.job);
+      throw NotFoundError(line.words[1] + " has no job " + line.job);
     }
   }
   int32_t status = 0;

@@ -57,6 +57,21 @@ void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t sta
   throw std::runtime_error(std::string(what) + details);
 }
 
+std::string ChooseFrom(const std::vector<std::string>& valid, const std::string& given,
+                       const std::string& what) {
+  auto lower = [](std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+  };
+  for (const std::string& choice : valid) {
+    if (lower(choice) == lower(given)) return choice;
+  }
+  std::string list;
+  for (const std::string& choice : valid) list += (list.empty() ? "" : ", ") + choice;
+  throw NotFoundError(given + " is not " + what + " (" +
+                      (valid.empty() ? std::string("there are none") : "one of: " + list) + ")");
+}
+
 void CheckWordLengths(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i].size() > kMaxWordBytes) {

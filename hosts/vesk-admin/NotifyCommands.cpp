@@ -50,7 +50,7 @@ NotiMethod* MethodNamed(AccessorRef_T accessor, NotiProfileList& list, const std
     auto* m = static_cast<NotiMethod*>(item->payload);
     if (m != nullptr && HeyStrCmpI(accessor, m->displayName, name.c_str()) == 0) return m;
   }
-  throw UsageError("the printer offers no delivery method " + name);
+  throw NotFoundError("the printer offers no delivery method " + name);
 }
 
 void Show(NotiProfileList& list, const std::string& user, const std::string& printer,
@@ -134,7 +134,7 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
   CvDPFullName full{0, name.data(), nullptr};
   CvDPRef_T printer = nullptr;
   if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &printer)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + w[3]);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + w[3]);
     ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
   }
   struct Release {

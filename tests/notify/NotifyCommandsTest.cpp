@@ -51,10 +51,10 @@ TEST_F(NotifyCommandsTest, SetWritesTheUsersProfileAndShowReadsItBack) {
 TEST_F(NotifyCommandsTest, RefusesBadWordsAndReportsAFailingWrite) {
   EXPECT_EQ(Run({"notify", "show", kUser}), kExitUsage);
   EXPECT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Carrier pigeon", "on", "Job events"}),
-            kExitUsage);
+            kExitFailed);
   EXPECT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Log file", "on", "Job events", "4"}),
             kExitUsage);
-  EXPECT_EQ(Run({"notify", "show", kUser, "NoSuchPrinter"}), kExitUsage);
+  EXPECT_EQ(Run({"notify", "show", kUser, "NoSuchPrinter"}), kExitFailed);
   TheFaults().FailAlways("CvDPNtfyModifyProfile", 0x30001, 0x30001);
   EXPECT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Pop-up message", "on", "Job events"}),
             kExitFailed);

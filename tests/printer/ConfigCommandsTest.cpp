@@ -241,7 +241,6 @@ TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
       {"config", "frob", "SalesLaser"},
       {"config", "show", "SalesLaser"},
       {"config", "rename", "SalesLaser", "Draft"},
-      {"config", "list", "NoSuchPrinter"},
       {"config", "set", "SalesLaser", "Draft"},
       {"config", "show", "SalesLaser", "Draft", "--copies", "2"},
       {"config", "add", "SalesLaser", "X", "--copies"},
@@ -269,6 +268,8 @@ TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
     EXPECT_EQ(Run(line), kExitUsage) << joined << "\n" << out_.str();
     EXPECT_TRUE(Complains("vesk-admin: ")) << joined;
   }
+  EXPECT_EQ(Run({"config", "list", "NoSuchPrinter"}), kExitFailed);  // the world refuses it
+  EXPECT_TRUE(Complains("no printer NoSuchPrinter")) << err_.str();
   // Nothing of the above was written.
   EXPECT_FALSE(std::filesystem::exists(dir_ / "state.json"));
 }
