@@ -99,7 +99,7 @@ std::string CheckedValue(const AdminSession& session, PrinterSpoolingConfig& con
   if (field == "volume") {
     DirectoryEntry volume = session.FindDirectoryObject(value, "volume");
     if (volume.className != "Volume") {
-      throw NotFoundError(volume.name + " is a " + volume.className + ", not a volume");
+      throw NotFoundError(volume.name + " is not a volume (its class is " + volume.className + ")");
     }
     return volume.name.substr(1);  // stored without the leading period, as the printer has it
   }
@@ -162,7 +162,7 @@ std::string QueueName(const AdminSession& session, PrinterSpoolingConfig& config
   try {
     DirectoryEntry queue = session.FindDirectoryObject(word, "queue");
     if (queue.className != "Queue") {
-      throw NotFoundError(queue.name + " is a " + queue.className + ", not a queue");
+      throw NotFoundError(queue.name + " is not a queue (its class is " + queue.className + ")");
     }
     full = queue.name;
   } catch (const NotFoundError&) {

@@ -85,7 +85,7 @@ TEST_F(SpoolCommandsTest, BadLinesUnknownQueuesAndFailedWritesAreReported) {
        "banana is not a scheduling choice of this printer (there are none)"},
       {{"spool", "set", "PS", "volume", "NoSuchVolume"}, kExitFailed, "no volume NoSuchVolume"},
       {{"spool", "set", "PS", "volume", ".Q2.Sales.Acme"}, kExitFailed,
-       ".Q2.Sales.Acme is a Queue, not a volume"},
+       ".Q2.Sales.Acme is not a volume (its class is Queue)"},
       {{"queues", "add", "PS", "Q2.Sales.Acme"}, kExitUsage, "usage: queues"},
       {{"queues", "add", "PS", "Q2.Sales.Acme", "soon"}, kExitUsage, "not a number"},
       {{"queues", "list", "NOPE"}, kExitFailed, "no printer NOPE"},
