@@ -151,6 +151,7 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);
+  CheckSupported(accessor, ref.get(), settings);
 
   // Only an added configuration starts from the defaults; every other record is read as
   // stored, so a setting it lacks stays unset instead of showing the default's value.
