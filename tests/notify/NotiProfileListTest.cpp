@@ -12,6 +12,7 @@
 #include "printsvc/CvDP.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "NotifyDialogWorld.h"
 #include "support/WorldBuilder.h"
 
 namespace {
@@ -56,23 +57,7 @@ vesk::World NotifyWorld() {
   return b.Build();
 }
 
-// A name-or-OID key and an OID that own their records.
-struct Key {
-  CvDPOid oid{};
-  CvDPNameOrOid key{};
-  explicit Key(const std::string& dotted) {
-    std::vector<uint32_t> arcs;
-    for (size_t start = 0; start < dotted.size();) {
-      size_t end = dotted.find('.', start);
-      if (end == std::string::npos) end = dotted.size();
-      arcs.push_back(static_cast<uint32_t>(std::stoul(dotted.substr(start, end - start))));
-      start = end + 1;
-    }
-    CvDPOidFromArcs(arcs.data(), static_cast<uint32_t>(arcs.size()), &oid);
-    key.kind = kCvDPNameOrOidOid;
-    key.oid = {oid.length + 2u, &oid};
-  }
-};
+using vesk::test::Key;
 
 class NotiProfileListTest : public ::testing::Test {
  protected:
