@@ -15,6 +15,7 @@
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
 #include "NotifyCommands.h"
+#include "NotifyEditCommand.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
@@ -142,6 +143,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : BrokerCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : NotifyEditCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : NotifyCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
@@ -217,6 +219,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunBrokerCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunNotifyEditCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunNotifyCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
