@@ -16,6 +16,7 @@
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
 #include "NotifyCommands.h"
+#include "NotifyEditCommand.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
@@ -143,6 +144,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : BrokerCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : NotifyEditCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : NotifyCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
@@ -221,6 +223,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunBrokerCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunNotifyEditCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunNotifyCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
