@@ -8,6 +8,8 @@
 #include <ctime>
 #include <vector>
 
+#include "module/SnapinProtocol.h"
+#include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPTypes.h"
 #include "win/WinTypes.h"
 
@@ -46,45 +48,31 @@ inline constexpr int kPrinterSlotCount = 8;
 
 inline constexpr int kMenuTextSize = 16;  // 15 characters and the terminator
 
-struct SnapinModuleEntry;  // an extension module the viewer loaded (viewer/NViewer.h)
+// An extension module the viewer loaded: the module handle and its user-side procedure.
+struct SnapinModuleEntry {
+  SnapinModuleEntry* next;
+  void* module;
+  VeskUserSnapinProc_T proc;
+};
 
-// A menu procedure of an extension: (window, accessor, extension handle, data).
-using NVMenuProc = int32_t (*)(HWND window, AccessorRef_T accessor, uint32_t handle,
-                               uint32_t data);
-// A configuration procedure of an extension: (window, accessor, extension handle, printer
-// reference, job reference, text).
-using NVConfigProc = int32_t (*)(HWND window, AccessorRef_T accessor, uint32_t handle,
-                                 CvDPRef_T printer, CvDPRef_T job, const char* text);
+using NVMenuProc = VeskMenuProc_T;
+using NVConfigProc = VeskConfigProc_T;
 
 // One extension menu command of a row.
 struct ItemMenuEntry {
   ItemMenuEntry* next;
   NVMenuProc proc;
-  uint32_t data;
+  int32_t data;
   int32_t menuId;
   char text[kMenuTextSize];
 };
 
-// A directory name as the client library fills it in 592 bytes: the full-name record
-// (a word and two pointers) followed by the characters its pointers aim at.
-struct CvDPNSrvFQNBuffer {
-  CvDPFullName head;
-  char16_t chars[(kCvDPFullNameBufferSize - sizeof(CvDPFullName)) / sizeof(char16_t)];
-};
-static_assert(sizeof(CvDPNSrvFQNBuffer) == kCvDPFullNameBufferSize);
-
-// A network address kept inside the item: the record and the bytes it points at.
-struct ItemAddress {
-  CvDPNetAddress address;
-  uint8_t bytes[kCvDPFullNameBufferSize - sizeof(CvDPNetAddress)];
-};
-
-// The name-or-address record: a directory name (name kind 2) or an address (name kind 4).
+// The name-or-address record: a directory name (name kind 2) or an address (name kind 4),
+// each with its characters or bytes inside the record.
 union ItemNameOrAddr {
   CvDPNSrvFQNBuffer fqn;
-  ItemAddress addr;
+  CvDPPrtAddressBuffer addr;
 };
-static_assert(sizeof(ItemNameOrAddr) == kCvDPFullNameBufferSize);
 
 struct ItemPrinterBody {
   int32_t ownImages;  // 1 when an extension gave the icons (destroyed with the item)
@@ -149,8 +137,10 @@ void FillEmptySlots(ItemInfo* item);
 // Frees the strings, the owned identifiers and the menu entries, then the record.
 void DeleteItemInfo(ItemInfo* item);
 
-// Re-aims the two pointers of a copied directory-name record into the copy itself.
-void ReaimFQN(CvDPNSrvFQNBuffer* copy, const CvDPNSrvFQNBuffer* original);
+// Copies a directory-name record and re-aims its two pointers into the copy.
+void CopyFQN(CvDPNSrvFQNBuffer* copy, const CvDPNSrvFQNBuffer* original);
+// Copies an address record with its bytes (cut to the record) and re-aims its pointer.
+void CopyAddress(CvDPPrtAddressBuffer* copy, const CvDPNetAddress* original);
 
 // Order under the current key; jobs never compare equal or less.
 bool ItemLess(const ItemInfo* left, const ItemInfo* right);
@@ -187,9 +177,13 @@ class ItemArray {
 
   int Count() const { return static_cast<int>(slots_.size()); }
   ItemInfo* At(int row) const;
-  // Sorted insertion: false when the array cannot grow (the caller destroys the item).
-  // Walks down from the end, so equal keys keep arrival order. Returns the row.
+  // Sorted insertion: walks down from the end while the item is less than the one before,
+  // so equal keys keep arrival order. Returns the row, or -1 when the array cannot grow
+  // (the caller destroys the item).
   int Insert(ItemInfo* item);
+  // Puts an item back at `row` (0 to Count()), whatever the sort key; the row, or -1 when the
+  // array cannot grow.
+  int InsertAt(int row, ItemInfo* item);
   // Takes the item at `row` out of the array without destroying it; null when none.
   ItemInfo* Detach(int row);
   // Row of that very record (identity), or -1.

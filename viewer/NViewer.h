@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
+#include "controls/NIconView.h"
 #include "owl/Control.h"
+#include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPTypes.h"
 #include "viewer/ItemInfo.h"
 
@@ -21,11 +24,7 @@ class NIconView;
 class TFont;
 class TModule;
 struct CvDPNtfyEvent;
-struct CvDPPrtInstalledListItem2;
 struct CvDPServerListItem2;
-struct CvDPPrtInfo;
-using CvDPPrtGlobalListItem = CvDPPrtInfo;
-struct CvDPPrtJobListItem;
 
 // Content kinds.
 enum NVItemType : int32_t {
@@ -116,19 +115,87 @@ int SyncShortList(AccessorRef_T accessor);
 class NViewer : public TControl {
  public:
   // ---- window side (v-window) ----
+  // Both create the control and set it up (SetupNViewer). `flags` kNViewerSingleSel and
+  // kNViewerMultiSel; `printer` is the printer of a job viewer (the host keeps it); `font`
+  // (not owned) draws the icon view.
   NViewer(AccessorRef_T accessor, TWindow* parent, int id, int x, int y, int w, int h,
           unsigned long flags, NVItemType kind, void* printer, TFont* font);
   NViewer(AccessorRef_T accessor, TWindow* parent, int id, unsigned long flags,
           NVItemType kind, void* printer, TFont* font);
   ~NViewer() override;
+  // Returns 1 when set up (also kept as the set-up flag), 0 when not: no accessor, a job
+  // viewer without a printer, or no memory for the views.
   int SetupNViewer(AccessorRef_T accessor, TWindow* parent, unsigned long flags,
                    NVItemType kind, void* printer, TFont* font);
   void LoadResources();
   const char* GetClassName() const override { return "NViewer"; }
   void SetupWindow() override;
+
+  // Views: 0 the icon view, anything else the table (kept as 1); the view shown gets the focus.
   void SetView(NViewState view);
   NViewState GetView() const { return view_; }
+  // Rows selected in the icon view.
   int GetSelCount() const;
+  void SetHelpFileType(int type) { helpFileType_ = type; }
+  int GetHelpFileType() const { return helpFileType_; }
+  void SetAutoFindConfigProcFlag(int flag) { autoFind_ = flag; }
+
+  // Drag and drop. The drop modes go to the icon view and, translated, to the table.
+  void AcceptDropFiles(NVFileDrop mode);
+  void AcceptCvADragDrop(NVFileDrop mode);
+  // Tells the parent (1531, lParam: a pointer to the drop message's WPARAM and LPARAM); 1.
+  LRESULT FilesDropped(WPARAM p1, LPARAM p2);
+  LRESULT StartDrag(WPARAM p1, LPARAM p2);
+  // The answers to the drag protocol of the administration tool: with wParam below 0, 0
+  // when the dragged record's second word is 3, else 5; otherwise 4 for 3, else 5.
+  LRESULT QueryDrag(WPARAM p1, LPARAM p2);
+  LRESULT CvADragDropped(WPARAM p1, LPARAM p2);
+
+  // Extension modules (module/SnapinProtocol.h). `kind` kSnapinKindPrinterRow (400)
+  // attaches one to the printer row `item`; any other kind to the job view. 0 when an
+  // extension took it, -1 when none serves the printer.
+  int SetupSnapinDll(ItemInfo* item, long kind);
+  // A menu command for the row with extension handle `handle`: 0; -1 for a job viewer or
+  // no such row; 5 out of memory. The text is cut to 15 characters; the menu id is the
+  // parent's answer to 1533.
+  int SetupCustomMenu(uint32_t handle, NVMenuProc proc, int32_t data, const char* text);
+  // The configuration procedure of the row (printer viewers) or of the job view: 0, or -1.
+  int SetupCustomConfig(uint32_t handle, NVConfigProc proc);
+  // Calls the row's (-1: the selected row's) first menu command with `menuId`: the
+  // procedure's answer, or -1 when there is no such row or command.
+  int CallMenuProc(HWND window, int menuId, int row);
+  int SelectedHasMenuId(int menuId);
+  // What extensions call back with (module/SnapinProtocol.h, VeskViewerCallback_T).
+  static int32_t SnapinCallback(void* viewer, uint32_t handle, uint32_t code, intptr_t first,
+                                intptr_t second, const char* text);
+  uint32_t GetJobExtensionHandle() const { return jobExtHandle_; }
+  NVConfigProc GetJobConfigProc() const { return jobConfigProc_; }
+
+  // Handlers.
+  void EvEnable(bool enabled);
+  void EvSize(UINT sizeType, const TSize& size);
+  void EvSetFocus(HWND lostFocus);
+  void EvDrawItem(UINT ctrlId, const DRAWITEMSTRUCT& drawInfo);
+  int EvCompareItem(UINT ctrlId, const COMPAREITEMSTRUCT& compareInfo);
+  void EvMeasureItem(UINT ctrlId, MEASUREITEMSTRUCT& measureInfo);
+  void EvKeyDown(UINT key, UINT repeatCount, UINT flags);
+  void EvKeyUp(UINT key, UINT repeatCount, UINT flags);
+  void IconSelChange();
+  void TableSelChange();
+  void DoubleClick();
+  void TableDblClick();
+  void TableProc(UINT code);
+  LRESULT RButtonDown(WPARAM p1, LPARAM p2);
+  LRESULT IconViewMessage(UINT msg, WPARAM p1, LPARAM p2);
+  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
+  LRESULT EvProgNotify(WPARAM p1, LPARAM p2) { return ProgNotifyMessage(p1, p2); }
+  LRESULT EvJobNotify(WPARAM p1, LPARAM p2) { return JobNotifyMessage(p1, p2); }
+
+  // The views, for hosts that lay out or draw around them.
+  NIconView* GetIconView() const { return iconView_; }
+  NClub* GetTable() const { return table_; }
+
+  DECLARE_RESPONSE_TABLE(NViewer);
   // ---- end window side ----
 
   // ---- rows ----
@@ -256,15 +323,29 @@ class NViewer : public TControl {
   HBITMAP ViewerBitmap(int id) const;
   // Gives a new printer item the viewer's printer images and a job item the job images.
   void SetViewerImages(ItemInfo* item) const;
+  // The icon and bitmap of a printer row by its state and default flag.
+  void ImagesOf(const ItemInfo* item, bool isDefault, HICON* icon, HBITMAP* bitmap) const;
+  // Sorted insertion of a new item (destroyed when it cannot be inserted); fills its slots.
+  int InsertItem(ItemInfo* item);
+  // Moves row `previousRow` of the previous array into the current one.
+  int Reuse(int previousRow);
+  // Address families of a directory printer from its directory object.
+  void ReadDirectoryFamilies(ItemInfo* item);
   // Draws the table cells of a printer row.
   void DrawPrinterRow(int row, ItemInfo* item);
   void RedrawPrinters();
   void RedrawJobs();
+  // The cells of a job row with the given state text.
+  void DrawJobCells(int row, const ItemInfo* item, const std::string& state);
+  // The move (copy 0) and copy (copy 1) dialogs of a row.
+  int MoveOrCopy(int row, int copy);
   // Shows the out-of-memory box of a failed text slot.
   void ReportNoMemory();
   // The row's job form checks: 1 no row, 2 not a set-up job viewer.
   int CheckJobViewer() const;
   int RowOf(int row) const;  // -1 means the selected row
+  // Releases what an item holds (profile, reference, extension, own icons) and destroys it.
+  void ReleaseItem(ItemInfo* item);
 
   // ---- state shared by both sides ----
   int setupOk_ = 0;
@@ -298,4 +379,8 @@ class NViewer : public TControl {
   std::map<int, HICON> icons_;
   std::map<int, HBITMAP> bitmaps_;
   NViewerJobDialogs* jobDialogs_ = nullptr;
+  char16_t* listingUser_ = nullptr;  // the current user while a job listing runs
+  // ---- window side state ----
+  SnapinModuleEntry* jobExtension_ = nullptr;  // the module serving the job view
+  TFont* font_ = nullptr;                      // the host's, for the icon view
 };
