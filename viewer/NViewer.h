@@ -329,6 +329,8 @@ class NViewer : public TControl {
   int InsertItem(ItemInfo* item);
   // Moves row `previousRow` of the previous array into the current one.
   int Reuse(int previousRow);
+  // Lists the printer agents of the service registry into the current array.
+  void ListAdvertisedAgents();
   // Address families of a directory printer from its directory object.
   void ReadDirectoryFamilies(ItemInfo* item);
   // Draws the table cells of a printer row.

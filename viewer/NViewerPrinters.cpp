@@ -210,20 +210,22 @@ void NViewer::Refresh(int relist) {
   EndWait(cursor);
 }
 
+void NViewer::ListAdvertisedAgents() {
+  CvDPRef_T registry = nullptr;
+  if (CvDPSrsCreateRefBasedOnSAP(accessor_, &registry) == 0) {
+    AgentListing listing{this, treeFilter16_};
+    CvDPSrsListServers2(accessor_, registry, kRegistryAgents, &ListAgents, &listing);
+  }
+  if (registry != nullptr) CvDPSrsDestroyRef(accessor_, &registry);
+}
+
 void NViewer::RefreshLocalPrinters(int relist) {
   if (relist != 0) CvDPPrtListInstalledPrinters2(accessor_, &ListLocal, this);
   RedrawPrinters();
 }
 
 void NViewer::RefreshPAPrinters(int relist) {
-  if (relist != 0) {
-    CvDPRef_T registry = nullptr;
-    if (CvDPSrsCreateRefBasedOnSAP(accessor_, &registry) == 0) {
-      AgentListing listing{this, treeFilter16_};
-      CvDPSrsListServers2(accessor_, registry, kRegistryAgents, &ListAgents, &listing);
-    }
-    if (registry != nullptr) CvDPSrsDestroyRef(accessor_, &registry);
-  }
+  if (relist != 0) ListAdvertisedAgents();
   RedrawPrinters();
 }
 
@@ -231,12 +233,7 @@ void NViewer::RefreshGlobalPrinters(int relist) {
   if (relist != 0) {
     CvDPPrtListGlobalPrinters(accessor_, 0, kCvDPNameKindDirectory, &ListGlobal, this);
     // Directory viewers also show the printer agents that advertise themselves.
-    CvDPRef_T registry = nullptr;
-    if (CvDPSrsCreateRefBasedOnSAP(accessor_, &registry) == 0) {
-      AgentListing listing{this, treeFilter16_};
-      CvDPSrsListServers2(accessor_, registry, kRegistryAgents, &ListAgents, &listing);
-    }
-    if (registry != nullptr) CvDPSrsDestroyRef(accessor_, &registry);
+    ListAdvertisedAgents();
   }
   RedrawPrinters();
 }
