@@ -26,7 +26,6 @@ struct Served {
   uint32_t rights = 0;
   void* accessor = nullptr;
   void* object = nullptr;
-  intptr_t kind = 0;
 };
 
 struct State {
@@ -37,9 +36,10 @@ struct State {
   char nlsDirectory[1028] = {};
 };
 
+// Destroyed when the module is unloaded, so nothing outlives it.
 State& The() {
-  static State* state = new State;
-  return *state;
+  static State state;
+  return state;
 }
 
 void Log(const std::string& line) {
@@ -105,9 +105,9 @@ SAMPLE_EXPORT int32_t VeskUserSnapinProc(uint32_t handle, uint32_t message, intp
     case kSnapinUserSupports: {
       if (!Ours(reinterpret_cast<const char*>(second))) return 0;
       auto* out = reinterpret_cast<uint32_t*>(third);
+      (void)first;  // a printer row and a job view are served alike
       std::lock_guard guard(s.lock);
       const uint32_t fresh = ++s.nextHandle;
-      s.served[fresh].kind = first;
       if (out != nullptr) *out = fresh;
       return 1;
     }
@@ -152,8 +152,13 @@ SAMPLE_EXPORT int32_t VeskUserSnapinProc(uint32_t handle, uint32_t message, intp
       return 0;
     }
     case kSnapinRemoved: {
-      std::lock_guard guard(s.lock);
-      s.served.erase(handle);
+      {
+        std::lock_guard guard(s.lock);
+        s.served.erase(handle);
+      }
+      char line[32];
+      std::snprintf(line, sizeof line, "removed %08X", handle);
+      Log(line);
       return 0;
     }
     default:

@@ -11,6 +11,7 @@
 #include "AttrCommands.h"
 #include "ConfigCommands.h"
 #include "DefaultsCommands.h"
+#include "JobCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
@@ -148,6 +149,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : JobCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
@@ -223,6 +225,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunJobCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {
