@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPTypes.h"
 
 inline constexpr uint32_t kCvDPFltOpen = 9;    // begins a group whose matches must all hold

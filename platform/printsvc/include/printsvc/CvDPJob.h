@@ -78,8 +78,8 @@ CvDPStatus CvDPJobGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
 //   or first with after = kCvDPJobFirst. The owner who is not an operator may move a job
 //   only later in the queue, never ahead of others (kCvDPErrNoRights). `after` not in the
 //   queue, or the job itself: kCvDPErrNoSuchObject.
-// - promote: the job becomes the next to print: placed right after the printing job(s),
-//   ahead of every job that waits; its state is left as it is.
+// - promote: the job becomes the next to print: placed ahead of every other job that waits
+//   (printing and retained jobs keep their places); its state is left as it is.
 // - interrupt: the job prints now: it goes first and starts printing at once (a held or
 //   paused job is released); the job that was printing goes back to pending, keeps its
 //   pages and continues after it. On a paused printer the job goes first and waits.
