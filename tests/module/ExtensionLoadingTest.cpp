@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "../controls/OwnerRecorder.h"
 #include "core/Memory.h"
+#include "directory/CvDSContext.h"
 #include "module/ExtensionModule.h"
 #include "module/ExtensionProbe.h"
 #include "printsvc/CvDP.h"
+#include "printsvc/CvDPBrk.h"
+#include "printsvc/CvDPPsm.h"
+#include "win/MessageBox.h"
 #include "runtime/CallLog.h"
 #include "support/WorldBuilder.h"
 
@@ -326,12 +331,88 @@ TEST_F(ExtensionLoadingTest, AdministratorSideFallsBackAndRemembersTheChoice) {
   EXPECT_EQ(LoadedLibraryCount(), loadedBefore_);
 }
 
-TEST_F(ExtensionLoadingTest, ObjectRunningAnswersNoForUnknownTypes) {
-  char host[16] = "x";
-  EXPECT_EQ(BPC_MyIsObjectRunning(accessor_, kCvDSNoContext, 3, "SAM", Ref("SAM"), host,
-                                  sizeof host), 0);
-  EXPECT_EQ(BPC_MyIsObjectRunning(nullptr, kCvDSNoContext, 2, "SAM", Ref("SAM"), host,
-                                  sizeof host), 0);
+// Brokers and managers run when their directory object and their service say so, and tell
+// their host device; a printer whose protocol cannot be read is explained in a box.
+TEST(ObjectRunningTest, BrokersManagersAndPrinters) {
+  WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales");
+  b.Broker("UP", "Sales")
+      .DirAttribute("Network Address", vesk::DirectoryValue{12, "", 1, {0, 0, 10, 1, 1, 1}})
+      .DirAttribute("Host Device", DirText("CN=FS1.O=Acme", 1));
+  b.Broker("DOWN", "Sales")
+      .DirAttribute("Network Address", vesk::DirectoryValue{12, "", 1, {0, 0, 10, 1, 1, 2}});
+  b.Broker("NOADDR", "Sales");
+  b.Manager("PSM1", "Sales").DirAttribute("Host Device", DirText("CN=FS2.O=Acme", 1));
+  b.Manager("PSM2", "Sales");
+  b.Printer("P").WithDirectoryObject("Sales");
+  vesk::World world = b.Build();
+  for (vesk::Broker& broker : world.brokers) broker.running = broker.name != "DOWN";
+  world.managers.back().state = "down";
+  ScopedWorld scoped(world);
+  ResourceModuleScope resources;  // the boxes' texts
+  AccessorRef_T accessor = nullptr;
+  ASSERT_EQ(CvDPCreateAccessor("WS1", &accessor), 0);
+  CvDSContext_T context = kCvDSNoContext;
+  ASSERT_EQ(CvDSCreateContext(&context), 0);
+  const uint32_t flags = kCvDSFlagCanonicalNames;
+  ASSERT_EQ(CvDSSetContext(context, kCvDSCtxFlags, &flags), 0);
+  std::vector<MessageBoxCall> boxes;
+  MessageBoxResponder previous = SetMessageBoxResponder([&](const MessageBoxCall& call) {
+    boxes.push_back(call);
+    return IDOK;
+  });
+
+  struct Case {
+    uint32_t type;
+    const char* name;
+    std::u16string service;
+    int32_t running;
+    const char* host;
+  } cases[] = {
+      {kRunningBroker, "CN=UP.OU=Sales.O=Acme", u"UP", 1, "FS1.O=Acme"},
+      {kRunningBroker, "CN=DOWN.OU=Sales.O=Acme", u"DOWN", 0, "unchanged"},
+      {kRunningBroker, ".CN=NOADDR.OU=Sales.O=Acme", u"NOADDR", 0, "unchanged"},
+      {kRunningManager, "CN=PSM1.OU=Sales.O=Acme", u"PSM1", 1, "FS2.O=Acme"},
+      {kRunningManager, "CN=PSM2.OU=Sales.O=Acme", u"PSM2", 0, "unchanged"},
+      {3, "CN=UP.OU=Sales.O=Acme", u"UP", 0, "unchanged"},
+  };
+  for (const Case& c : cases) {
+    std::string service(c.service.begin(), c.service.end());
+    std::u16string wide = c.service;
+    CvDPFullName full{0, wide.data(), nullptr};
+    CvDPRef_T ref = nullptr;
+    if (c.type == kRunningManager) {
+      ASSERT_EQ(CvDPPsmCreateRefBasedOnFQN(accessor, &full, &ref), 0) << service;
+    } else {
+      ASSERT_EQ(CvDPBrkCreateRefBasedOnFQN(accessor, &full, &ref), 0) << service;
+    }
+    char host[8 + 12] = "unchanged";
+    EXPECT_EQ(BPC_MyIsObjectRunning(accessor, context, c.type, c.name, ref, host,
+                                    sizeof host), c.running) << c.name;
+    EXPECT_STREQ(host, c.host) << c.name;
+    if (c.type == kRunningManager) {
+      CvDPPsmReleaseRef(accessor, &ref);
+    } else {
+      CvDPBrkReleaseRef(accessor, &ref);
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+
+  // The printer's directory object says nothing of its protocol: a box, and not running.
+  std::u16string printer = u"P";
+  CvDPFullName full{0, printer.data(), nullptr};
+  CvDPRef_T ref = nullptr;
+  ASSERT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref), 0);
+  char host[8] = "x";
+  EXPECT_EQ(BPC_MyIsObjectRunning(accessor, context, kRunningPrinter, "CN=P.OU=Sales.O=Acme",
+                                  ref, host, sizeof host), 0);
+  EXPECT_STREQ(host, "");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(VeskResourceModule()->LoadString(4694)), std::string::npos);
+  CvDPPrtReleaseRef(accessor, &ref);
+  CvDSFreeContext(context);
+  SetMessageBoxResponder(std::move(previous));
+  CvDPDestroyAccessor(&accessor);
 }
 
 }  // namespace

@@ -351,5 +351,19 @@ TEST_F(NViewerExtensionTest, MenuTextIsCutToFifteenCharacters) {
   EXPECT_EQ(v.SetupCustomMenu(item->extensionHandle + 99, item->menus->proc, 1, "x"), -1);
 }
 
+TEST_F(NViewerExtensionTest, ARowTakesTheExtensionsIconsOnlyAsAPair) {
+  fs::copy_file(VESK_ONE_ICON_EXTENSION, dir_ / "lone.pc2", fs::copy_options::overwrite_existing);
+  fs::remove(dir_ / "sample.pc2");
+  NViewer& v = Printers();
+  ItemInfo* item = v.GetItemInfoPtr(RowOf(v, "Alpha"));
+  const HICON normal = item->printer.normalIcon;
+  const HICON byDefault = item->printer.defaultIcon;
+  ASSERT_EQ(v.SetupSnapinDll(item, kSnapinKindPrinterRow), 0);
+  EXPECT_EQ(item->extensionHandle, 77u);
+  EXPECT_EQ(item->printer.ownImages, 0);
+  EXPECT_EQ(item->printer.normalIcon, normal);
+  EXPECT_EQ(item->printer.defaultIcon, byDefault);
+}
+
 }  // namespace
 }  // namespace vesk::test
