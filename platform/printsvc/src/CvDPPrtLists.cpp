@@ -165,26 +165,6 @@ CvDPStatus CvDPPrtCreateRefBasedOnRegName(AccessorRef_T accessor, const CvDPText
   return 0;
 }
 
-CvDPStatus CvDPPrtGetRegName(AccessorRef_T accessor, CvDPRef_T ref, char16_t* buffer,
-                             uint32_t bufferSize) {
-  CVDP_ENTER(accessor, "CvDPPrtGetRegName", Cat(RefArg(ref), " size=", Num(bufferSize)));
-  CvDPStatus status = 0;
-  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, &status);
-  if (live == nullptr) return status;
-  if (buffer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
-  const vesk::Printer* printer = world->FindPrinter(live->name);
-  if (printer == nullptr || !printer->installedOnWorkstation) {
-    return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
-  }
-  std::u16string name = Utf16FromUtf8(printer->name);
-  if ((name.size() + 1) * sizeof(char16_t) > bufferSize) {
-    return CVDP_FAIL(accessor, kCvDPErrBufferTooSmall);
-  }
-  std::memcpy(buffer, name.c_str(), (name.size() + 1) * sizeof(char16_t));
-  return 0;
-}
-
 CvDPStatus CvDPPrtGetDefaultPrinter(AccessorRef_T accessor, CvDPRef_T* out) {
   CVDP_ENTER(accessor, "CvDPPrtGetDefaultPrinter", "");
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
