@@ -280,7 +280,8 @@ std::optional<int> RunJobCommand(const std::vector<std::string>& args, std::ostr
       request = ParseJobRequest(words, error);
       if (!request) throw UsageError(error);
     }
-    OpenAdminWorld(line.world, line.state);
+    OpenAdminWorld(line.world, line.state,
+                   command == "jobs" ? StateAccess::kRead : StateAccess::kWrite);
     AdminSession session;
     if (command == "jobs") return ShowJobs(session.Accessor(), words[0], mine, out, err);
     return RunJobOperation(session.Accessor(), *request, out, err);

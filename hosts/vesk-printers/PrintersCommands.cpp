@@ -196,15 +196,28 @@ int Watch(PrintersWindow& window, const std::filesystem::path& statePath, std::o
 }
 
 int Run(const Options& o, std::ostream& out, std::ostream& err) {
-  const admin::OpenedWorld opened = admin::OpenAdminWorld(o.world, o.state);
+  const bool operation = !o.words.empty() && o.words[0] != "jobs";
+  std::optional<admin::JobRequest> request;
+  if (operation) {
+    std::string error;
+    request = admin::ParseJobRequest(o.words, error);
+    if (!request) throw admin::UsageError(error);
+  }
+  // A job operation is one transaction on the state file: locked, changed, saved once. The
+  // window only reads, and lets go of the file at once, so that other programs may save
+  // while it watches.
+  auto transaction = std::make_unique<admin::AdminTransaction>(false);
+  const admin::OpenedWorld opened = admin::OpenAdminWorld(
+      o.world, o.state, operation ? StateAccess::kWrite : StateAccess::kRead);
+  for (const std::string& note : transaction->Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
-  if (!o.words.empty() && o.words[0] != "jobs") {
-    std::string error;
-    std::optional<admin::JobRequest> request = admin::ParseJobRequest(o.words, error);
-    if (!request) throw admin::UsageError(error);
-    return admin::RunJobOperation(session.Accessor(), *request, out, err);
+  if (operation) {
+    const int status = admin::RunJobOperation(session.Accessor(), *request, out, err);
+    if (status == kExitOk) transaction->Commit();
+    return status;
   }
+  transaction.reset();
   PrintersWindow window(session.Accessor(), o.window);
   if (!window.Create()) throw std::runtime_error("the window could not be made");
   int status = kExitOk;
