@@ -87,6 +87,17 @@ int SetItemText(ItemInfo* item, int slot, const char* text) {
   return 0;
 }
 
+int AdoptItemText(ItemInfo* item, int slot, char* text) {
+  char** target = SlotOf(item, slot);
+  if (target == nullptr) {
+    MyFree(text);
+    return -1;
+  }
+  MyFree(*target);
+  *target = text;
+  return 0;
+}
+
 const char* GetItemText(const ItemInfo* item, int slot) {
   char** target = SlotOf(const_cast<ItemInfo*>(item), slot);
   return target == nullptr ? nullptr : *target;
@@ -185,6 +196,7 @@ int ItemArray::Insert(ItemInfo* item) {
     --at;
   }
   slots_[at] = wrapper;
+  ++version_;
   return static_cast<int>(at);
 }
 
@@ -199,6 +211,7 @@ int ItemArray::InsertAt(int row, ItemInfo* item) {
     delete wrapper;
     return -1;
   }
+  ++version_;
   return row;
 }
 
@@ -206,6 +219,7 @@ ItemInfo* ItemArray::Detach(int row) {
   if (row < 0 || row >= Count()) return nullptr;
   Items* wrapper = slots_[static_cast<size_t>(row)];
   slots_.erase(slots_.begin() + row);
+  ++version_;
   ItemInfo* info = wrapper->Release();
   delete wrapper;
   return info;
@@ -214,6 +228,32 @@ ItemInfo* ItemArray::Detach(int row) {
 int ItemArray::IndexOf(const ItemInfo* item) const {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i]->Info() == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int ItemArray::FindJobId(uint32_t id) const {
+  if (indexedVersion_ != version_) {
+    byJobId_.clear();
+    try {
+      byJobId_.reserve(slots_.size());
+      // From the last row up, so the first row of an id is the one kept.
+      for (size_t i = slots_.size(); i-- > 0;) {
+        byJobId_[slots_[i]->Info()->jobIdOrRegistered] = static_cast<int>(i);
+      }
+      indexedVersion_ = version_;
+    } catch (const std::bad_alloc&) {
+      byJobId_.clear();
+    }
+  }
+  if (indexedVersion_ == version_) {
+    auto found = byJobId_.find(id);
+    if (found == byJobId_.end()) return -1;
+    // A printer's registered flag may change in place; trust the index only when it holds.
+    if (slots_[static_cast<size_t>(found->second)]->Info()->jobIdOrRegistered == id) return found->second;
+  }
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i]->Info()->jobIdOrRegistered == id) return static_cast<int>(i);
   }
   return -1;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <unordered_map>
 #include <vector>
 
 #include "module/SnapinProtocol.h"
@@ -130,6 +131,9 @@ ItemInfo* NewItemInfo();
 // Sets text slot `slot` (0 to 9) to a copy of `text` (null as empty); -1 when out of memory
 // (the old text stays), else 0.
 int SetItemText(ItemInfo* item, int slot, const char* text);
+// Gives slot `slot` the owned string `text` (from MyMalloc), freeing the old one; -1 for a
+// bad slot (then `text` is freed).
+int AdoptItemText(ItemInfo* item, int slot, char* text);
 // The text of slot `slot`, null when not set.
 const char* GetItemText(const ItemInfo* item, int slot);
 // Gives every slot still unset an empty text.
@@ -188,7 +192,13 @@ class ItemArray {
   ItemInfo* Detach(int row);
   // Row of that very record (identity), or -1.
   int IndexOf(const ItemInfo* item) const;
+  // First row whose job id (or printer registered flag) is `id`, or -1. Job events look
+  // rows up by id, so the rows are indexed by it; the index is rebuilt after a change.
+  int FindJobId(uint32_t id) const;
 
  private:
   std::vector<Items*> slots_;
+  uint64_t version_ = 0;  // counts changes of the rows
+  mutable uint64_t indexedVersion_ = ~uint64_t{0};
+  mutable std::unordered_map<uint32_t, int> byJobId_;
 };

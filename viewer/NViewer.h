@@ -18,6 +18,7 @@
 #include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPTypes.h"
 #include "viewer/ItemInfo.h"
+#include "viewer/ViewerText.h"
 
 class NClub;
 class NIconView;
@@ -382,6 +383,7 @@ class NViewer : public TControl {
   std::map<int, HBITMAP> bitmaps_;
   NViewerJobDialogs* jobDialogs_ = nullptr;
   char16_t* listingUser_ = nullptr;  // the current user while a job listing runs
+  OidTextCache stateTexts_;          // display texts of the states drawn
   // ---- window side state ----
   SnapinModuleEntry* jobExtension_ = nullptr;  // the module serving the job view
   TFont* font_ = nullptr;                      // the host's, for the icon view

@@ -64,11 +64,7 @@ ItemInfo* NViewer::FindItemBasedOnPrtRef(void* ref) const { return FindItemBased
 
 ItemInfo* NViewer::FindItemBasedOnJobId(unsigned long id) const {
   if (items_ == nullptr) return nullptr;
-  for (int row = 0; row < items_->Count(); ++row) {
-    ItemInfo* item = items_->At(row);
-    if (item->jobIdOrRegistered == static_cast<uint32_t>(id)) return item;
-  }
-  return nullptr;
+  return items_->At(items_->FindJobId(static_cast<uint32_t>(id)));
 }
 
 ItemInfo* NViewer::FindItemBasedOnProfile(unsigned long id) const {

@@ -207,7 +207,7 @@ void NViewer::RedrawJobs() {
     }
     if (table_ != nullptr) {
       table_->AddRow();
-      DrawJobCells(row, item, InterpretOid(accessor_, item->job.stateRef));
+      DrawJobCells(row, item, stateTexts_.Text(accessor_, item->job.stateRef));
     }
   }
   if (table_ != nullptr) table_->ResumeDrawing();
@@ -229,8 +229,10 @@ int NViewer::AddJobA(const CvDPPrtJobListItem* entry) {
   OwnedText owner = ToLocal(accessor_, entry->owner.text);
   std::string unknown;
   if (!owner) unknown = ViewerString(kStrUnknownOwner);
-  if (SetItemText(item, kSlotJobName, name ? name.get() : "") != 0 ||
-      SetItemText(item, kSlotJobOwner, owner ? owner.get() : unknown.c_str()) != 0 ||
+  // The converted texts are owned strings already: the row keeps them as they are.
+  if ((name ? AdoptItemText(item, kSlotJobName, name.release()) : SetItemText(item, kSlotJobName, "")) != 0 ||
+      (owner ? AdoptItemText(item, kSlotJobOwner, owner.release())
+             : SetItemText(item, kSlotJobOwner, unknown.c_str())) != 0 ||
       (entry->state != nullptr && !ReplaceOid(&item->job.stateRef, entry->state))) {
     ReportNoMemory();
     ReleaseItem(item);
@@ -328,7 +330,7 @@ void NViewer::UpdateTableItem(int row, ItemInfo* item) {
   if (table_ == nullptr || item == nullptr || row < 0 || row >= table_->GetRowCount()) return;
   item->job.position = static_cast<uint32_t>(row + 1);
   std::string state;
-  if (GetJobStatus(accessor_, item) == 0) state = InterpretOid(accessor_, item->job.stateRef);
+  if (GetJobStatus(accessor_, item) == 0) state = stateTexts_.Text(accessor_, item->job.stateRef);
   DrawJobCells(row, item, state);
 }
 

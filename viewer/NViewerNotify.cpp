@@ -211,9 +211,9 @@ void NViewer::UpdateJobStatus(unsigned long jobId, unsigned long code) {
       code = kJobEventChanged;
     } else {
       AddJobById(jobId, count);
-      item = FindItemBasedOnJobId(jobId);
+      int row = items_->FindJobId(static_cast<uint32_t>(jobId));
+      item = items_->At(row);
       if (item == nullptr) return;
-      int row = FindPositionBasedOnItemInfo(item);
       if (iconView_ != nullptr && iconView_->IsWindow()) {
         iconView_->AddItem(item->job.jobName, const_cast<TIcon*>(TIcon::FromHandle(item->job.icon)),
                            0, -1);
@@ -234,15 +234,14 @@ void NViewer::UpdateJobStatus(unsigned long jobId, unsigned long code) {
     return;
   }
   if (item == nullptr) return;
-  int row = FindPositionBasedOnItemInfo(item);
+  int row = items_->FindJobId(static_cast<uint32_t>(jobId));
   switch (code) {
     case kJobEventChanged:
+      // Rewriting a row's cells leaves the selection where it was, so it is not set again
+      // (with one selected row that would walk every row of the table).
       if (table_ != nullptr) table_->SuspendDrawing();
       UpdateTableItem(row, item);
-      if (table_ != nullptr) {
-        table_->SelectRow(selected, true);
-        table_->ResumeDrawing();
-      }
+      if (table_ != nullptr) table_->ResumeDrawing();
       break;
     case kJobEventGone: {
       if (table_ != nullptr) table_->SuspendDrawing();

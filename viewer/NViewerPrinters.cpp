@@ -732,7 +732,7 @@ int NViewer::IsDefaultSelected(int row) {
 
 void NViewer::DrawPrinterRow(int row, ItemInfo* item) {
   NClubText look = item->gray != 0 ? NClubText::kGray : NClubText::kNormal;
-  std::string status = InterpretOid(accessor_, item->printer.statusRef);
+  std::string status = stateTexts_.Text(accessor_, item->printer.statusRef);
   if (status.empty() && item->kind == kItemLocalPrinter) status = ViewerString(kStrNoStatus);
   std::string last;
   if (item->kind == kItemAgentPrinter) {

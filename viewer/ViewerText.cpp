@@ -57,6 +57,21 @@ std::string InterpretOid(AccessorRef_T accessor, const CvDPOid* oid) {
   return local ? std::string(local.get()) : std::string();
 }
 
+const std::string& OidTextCache::Text(AccessorRef_T accessor, const CvDPOid* oid) {
+  if (oid == nullptr) return empty_;
+  for (const Entry& e : entries_) {
+    if (e.oid.length == oid->length && std::memcmp(e.oid.arcs, oid->arcs, oid->length) == 0) return e.text;
+  }
+  if (entries_.size() >= kCapacity) entries_.clear();
+  Entry entry{};
+  entry.oid.tag = oid->tag;
+  entry.oid.length = oid->length;
+  std::memcpy(entry.oid.arcs, oid->arcs, oid->length);
+  entry.text = InterpretOid(accessor, oid);
+  entries_.push_back(std::move(entry));
+  return entries_.back().text;
+}
+
 CvDPOid* CopyOid(const CvDPOid* oid) {
   if (oid == nullptr) return nullptr;
   auto* copy = static_cast<CvDPOid*>(std::calloc(1, sizeof(CvDPOid)));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Memory.h"
 #include "printsvc/CvDPAS.h"
@@ -27,6 +28,22 @@ CvDPText TextRecord(const char16_t* text);
 // asks for more room, read again into a buffer of the size it names. Empty when the
 // identifier is null or has no text.
 std::string InterpretOid(AccessorRef_T accessor, const CvDPOid* oid);
+
+// Display texts of the identifiers a viewer has drawn: the states of its rows are few, so
+// each is interpreted once. Bounded: it starts afresh after `kCapacity` identifiers.
+class OidTextCache {
+ public:
+  const std::string& Text(AccessorRef_T accessor, const CvDPOid* oid);
+
+ private:
+  static constexpr size_t kCapacity = 64;
+  struct Entry {
+    CvDPOid oid;
+    std::string text;
+  };
+  std::vector<Entry> entries_;
+  std::string empty_;
+};
 
 // A copy of an identifier record (freed with std::free), or null for null or out of memory.
 CvDPOid* CopyOid(const CvDPOid* oid);

@@ -166,4 +166,25 @@ TEST_F(ItemInfoTest, ArrayDetachesAndPutsBackWithoutDestroying) {
   EXPECT_EQ(array.Detach(2), nullptr);
 }
 
+TEST_F(ItemInfoTest, JobIdLookUpFollowsEveryChangeOfTheRows) {
+  ItemArray array;
+  auto job = [](uint32_t id) {
+    ItemInfo* item = NewItemInfo();
+    item->kind = kItemJob;
+    item->jobIdOrRegistered = id;
+    return item;
+  };
+  for (uint32_t id : {10u, 20u, 30u, 20u}) array.Insert(job(id));
+  EXPECT_EQ(array.FindJobId(20), 1);  // the first row of a repeated id
+  EXPECT_EQ(array.FindJobId(99), -1);
+  DeleteItemInfo(array.Detach(0));
+  EXPECT_EQ(array.FindJobId(30), 1);
+  EXPECT_EQ(array.FindJobId(10), -1);
+  array.InsertAt(0, job(40));
+  EXPECT_EQ(array.FindJobId(40), 0);
+  EXPECT_EQ(array.FindJobId(20), 1);
+  array.At(1)->jobIdOrRegistered = 21;  // changed in place: the look-up still finds the truth
+  EXPECT_EQ(array.FindJobId(20), 3);
+}
+
 }  // namespace

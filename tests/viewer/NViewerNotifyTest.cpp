@@ -22,20 +22,63 @@ namespace {
 
 const std::string kAlice = "CN=alice.OU=Sales.O=Acme";
 
-CvDPOid Oid(const std::string& dotted) {
-  std::vector<uint32_t> arcs;
-  for (size_t start = 0; start < dotted.size();) {
-    size_t end = dotted.find('.', start);
-    if (end == std::string::npos) end = dotted.size();
-    arcs.push_back(static_cast<uint32_t>(std::stoul(dotted.substr(start, end - start))));
-    start = end + 1;
-  }
-  CvDPOid oid{};
-  CvDPOidFromArcs(arcs.data(), static_cast<uint32_t>(arcs.size()), &oid);
-  return oid;
+// Laser holds a.doc and b.doc of alice; Spare is empty.
+vesk::World NotifyWorld() {
+  WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
+  b.Broker("BRK1", "Sales").Manager("PSM1", "Sales");
+  b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().AgentAttributesWritable();
+  b.Job("a.doc", kAlice).Job("b.doc", kAlice);
+  b.Printer("Spare").WithDirectoryObject("Sales");
+  return b.Build();
 }
 
-TEST(JobEventTableTest, EveryEventOfTheTableGivesItsCode) {
+class NViewerNotifyTest : public ViewerTest {
+ protected:
+  NViewerNotifyTest() : ViewerTest(NotifyWorld()) {}
+  ~NViewerNotifyTest() override { TheNotificationDispatcher().SetSynchronous(true); }
+
+  NViewer& Jobs() {
+    NViewer& v = Make(NVJobs, PrinterRef(u"Laser"));
+    v.Refresh(1);
+    return v;
+  }
+  vesk::Printer& Laser() { return *World().FindPrinter("Laser"); }
+  // An identifier record from its dotted arcs.
+  CvDPOid Oid(const std::string& dotted) {
+    std::u16string wide(dotted.begin(), dotted.end());
+    CvDPText text{static_cast<uint32_t>((wide.size() + 1) * 2), wide.data()};
+    CvDPOid* made = nullptr;
+    EXPECT_EQ(CvDPOidCreateRefBasedOnString(accessor_, &text, kCvDPDefaultLanguage, kCvDPOidModeDotted, &made), 0);
+    CvDPOid oid = made != nullptr ? *made : CvDPOid{};
+    CvDPOidReleaseRef(accessor_, &made);
+    return oid;
+  }
+  // A job added to Laser behind the viewer's back; its id.
+  uint32_t AddJob(const std::string& name) {
+    vesk::Job job;
+    job.id = 900 + static_cast<uint32_t>(Laser().jobs.size());
+    job.name = name;
+    job.owner = kAlice;
+    job.state = "pending";
+    Laser().jobs.push_back(job);
+    return job.id;
+  }
+  // Pumps the viewer's queue until `done` holds, the notification thread given time to
+  // deliver; false when it does not within two seconds.
+  template <typename Done>
+  bool PumpUntil(Done done) {
+    for (int i = 0; i < 200; ++i) {
+      TheNotificationDispatcher().Drain();
+      owl::PumpWaitingMessages();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+TEST_F(NViewerNotifyTest, EveryEventOfTheJobEventTableGivesItsCode) {
   struct Case {
     std::string oid;
     uint32_t code;
@@ -60,52 +103,6 @@ TEST(JobEventTableTest, EveryEventOfTheTableGivesItsCode) {
   }
   EXPECT_EQ(JobEventCode(nullptr), 0u);
 }
-
-// Laser holds a.doc and b.doc of alice; Spare is empty.
-vesk::World NotifyWorld() {
-  WorldBuilder b;
-  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
-  b.Broker("BRK1", "Sales").Manager("PSM1", "Sales");
-  b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().AgentAttributesWritable();
-  b.Job("a.doc", kAlice).Job("b.doc", kAlice);
-  b.Printer("Spare").WithDirectoryObject("Sales");
-  return b.Build();
-}
-
-class NViewerNotifyTest : public ViewerTest {
- protected:
-  NViewerNotifyTest() : ViewerTest(NotifyWorld()) {}
-  ~NViewerNotifyTest() override { TheNotificationDispatcher().SetSynchronous(true); }
-
-  NViewer& Jobs() {
-    NViewer& v = Make(NVJobs, PrinterRef(u"Laser"));
-    v.Refresh(1);
-    return v;
-  }
-  vesk::Printer& Laser() { return *World().FindPrinter("Laser"); }
-  // A job added to Laser behind the viewer's back; its id.
-  uint32_t AddJob(const std::string& name) {
-    vesk::Job job;
-    job.id = 900 + static_cast<uint32_t>(Laser().jobs.size());
-    job.name = name;
-    job.owner = kAlice;
-    job.state = "pending";
-    Laser().jobs.push_back(job);
-    return job.id;
-  }
-  // Pumps the viewer's queue until `done` holds, the notification thread given time to
-  // deliver; false when it does not within two seconds.
-  template <typename Done>
-  bool PumpUntil(Done done) {
-    for (int i = 0; i < 200; ++i) {
-      TheNotificationDispatcher().Drain();
-      owl::PumpWaitingMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-};
 
 TEST_F(NViewerNotifyTest, CallbackPostsOnlyTableEventsToTheWindowInTheConsumerData) {
   OwnerRecorder target({kNVMsgPrinterState, kNVMsgJobEvent});
