@@ -259,9 +259,17 @@ TEST_F(ExtensionLoadingTest, BrokenExtensionsAreReportedAndSkipped) {
   VeskUserSnapinProc_T proc = nullptr;
   HMODULE module = nullptr;
   char name[64] = "";
-  ASSERT_EQ(GetUserSnapin(accessor_, Ref("SAM"), &proc, &module, name, sizeof name,
+  CvDPRef_T sam = Ref("SAM");
+  vesk::TheCallLog().Clear();
+  ASSERT_EQ(GetUserSnapin(accessor_, sam, &proc, &module, name, sizeof name,
                           kSnapinKindPrinterRow, nullptr), 0);
   EXPECT_STREQ(name, "sample.pc2");
+  // Only the module that passed its trial was loaded into this process.
+  std::vector<std::string> loaded;
+  for (const vesk::CallEntry& call : vesk::TheCallLog().Entries()) {
+    if (call.name == "LoadLibrary") loaded.push_back(fs::path(call.args).filename().string());
+  }
+  EXPECT_EQ(loaded, std::vector<std::string>{"sample.pc2"});
   FreeLibrary(module);
   EXPECT_EQ(LoadedLibraryCount(), loadedBefore_);
 
