@@ -275,8 +275,19 @@ TEST_F(NViewerNotifyTest, EventsAfterTheViewerIsGoneDoNothing) {
   EXPECT_EQ(TheCallLog().Count("CvDPNtfyRemoveProfile"), 1u);
 }
 
+// The scope word of the profile a viewer makes: 0 for a printer known by its directory
+// name, 1 for a job viewer.
+std::string ProfileScopes() {
+  std::string scopes;
+  for (const CallEntry& e : TheCallLog().Entries()) {
+    if (e.name == "CvDPNtfyCreateProfileRef") scopes += e.args.substr(e.args.find("scope="));
+  }
+  return scopes;
+}
+
 TEST_F(NViewerNotifyTest, JobViewerProfileAsksForTheJobObjectsEvents) {
   Jobs();
+  EXPECT_EQ(ProfileScopes(), "scope=1");
   EXPECT_EQ(TheCallLog().Count("CvDPNtfyCreateProfileRef"), 1u);
   EXPECT_EQ(TheCallLog().Count("CvDPNtfyAddObjectEventObject"), 3u);
   EXPECT_EQ(TheCallLog().Count("CvDPNtfyAddProfile"), 1u);
@@ -287,6 +298,7 @@ TEST_F(NViewerNotifyTest, PrinterRowsRegisterAndAFailedAddIsTriedOnceMore) {
   TheFaults().FailNext("CvDPNtfyAddProfile", kCvDPErrNoConnection, kCvDPErrNoConnection);
   NViewer& v = Make(NVInstalled);
   v.Refresh(1);
+  EXPECT_EQ(ProfileScopes(), "scope=0");  // Laser is known by its directory name
   ItemInfo* item = v.GetItemInfoPtr(0);
   EXPECT_EQ(item->jobIdOrRegistered, 1u);
   EXPECT_EQ(item->printer.state, kPrinterStateNormal);

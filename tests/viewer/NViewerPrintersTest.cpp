@@ -197,6 +197,41 @@ TEST_F(NViewerPrintersTest, FailedRegistrationShowsTheNoNotificationImages) {
   EXPECT_NE(v.GetTable()->GetCellBitmap(1, 0), nullptr);
 }
 
+TEST_F(NViewerPrintersTest, StatusLevelAndReadyFlagGiveTheRowState) {
+  NViewer& v = Make(NVInstalled);
+  v.Refresh(1);
+  ItemInfo* item = v.GetItemInfoPtr(0);
+  vesk::AttributeMap& attributes = World().FindPrinter("Laser")->attributes;
+  struct Case {
+    int level;  // 0: no level
+    int ready;  // -1: no ready flag
+    int32_t before;
+    int32_t state;
+  };
+  const Case cases[] = {
+      {3, 0, 1, 3},   // shut down stays shut down, not ready or not
+      {2, -1, 1, 2},
+      {1, 0, 1, 2},   // running but not ready: shown as paused
+      {5, 1, 2, 1},   // any other level is normal
+      {0, 0, 3, 3},   // no level keeps the state; not ready does not override 3
+      {0, -1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    attributes.erase(Entry(108));
+    attributes.erase(Entry(120));
+    if (c.level != 0) attributes[Entry(108)] = {NumberValue(9, c.level)};
+    if (c.ready >= 0) attributes[Entry(120)] = {NumberValue(34, c.ready)};
+    item->printer.state = c.before;
+    EXPECT_EQ(v.GetStatus(accessor_, item), 0);
+    EXPECT_EQ(item->printer.state, c.state) << c.level << "/" << c.ready;
+  }
+  // A status that cannot be read leaves the row as it was.
+  TheFaults().FailNext("CvDPPrtGetStatus", kCvDPErrNoConnection, kCvDPErrNoConnection);
+  EXPECT_NE(v.GetStatus(accessor_, item), 0);
+  EXPECT_EQ(item->printer.state, 2);
+  EXPECT_EQ(Cell(v, 0, 2), "Idle");
+}
+
 TEST_F(NViewerPrintersTest, RowQuestionsAnswerWithTheViewerCodes) {
   NViewer& installed = Make(NVInstalled);
   installed.Refresh(1);
