@@ -12,6 +12,7 @@
 #include "AttrCommands.h"
 #include "ConfigCommands.h"
 #include "DefaultsCommands.h"
+#include "JobCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
@@ -151,6 +152,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : JobCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
       << Columns({{"--world FILE", "the world to start from while no state file exists"},
@@ -230,6 +232,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunJobCommand(args, out, err)) return *status;
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {
