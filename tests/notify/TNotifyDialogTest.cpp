@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "owl/Render.h"
 #include "owl/UiScript.h"
 #include "win/MessageBox.h"
+#include "printsvc/CvDPErrors.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
 #include "support/ui/UiTest.h"
@@ -232,6 +234,80 @@ TEST_F(TNotifyDialogTest, ClearingAGroupStoresZeroForEachOfItsEvents) {
   NotiMethod* m = list.Get(&mail.key);
   ASSERT_NE(m, nullptr);
   for (int32_t i = 0; i < m->eventCount; ++i) EXPECT_EQ(m->selection[i], 0u) << i;
+}
+
+// Every call OK makes to write fails once in turn: the box says so, the dialog stays open
+// with what was typed, the service keeps what it had (a profile added before the failure
+// is taken back), and a second OK then writes everything.
+TEST_F(TNotifyDialogTest, AFailedWriteKeepsTheDialogAndTheServiceAsTheyWere) {
+  {
+    NotiProfileList list(printer_.Accessor(), printer_.Printer());
+    ASSERT_EQ(list.GetUserProfile(user_), 0);
+    Key popup(kPopupMethod);
+    ASSERT_EQ(list.SetNotify(&popup.key, "Printer events", 1, 1), 0);
+    ASSERT_EQ(list.ModifyUserProfile(), 0);
+  }
+  const std::vector<vesk::NotificationProfile> before = Stored();
+  struct Case {
+    const char* call;
+    int skip;  // calls of that name that succeed first
+  } cases[] = {
+      {"CvDPNtfyCreateProfileRef", 0},     {"CvDPNtfyCreateProfileRef", 1},
+      {"CvDPNtfyAddDetailEventObject", 0}, {"CvDPNtfySetDeliveryAddress", 0},
+      {"CvDPNtfyAddProfile", 0},           {"CvDPNtfyModifyProfile", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " after " + std::to_string(c.skip));
+    vesk::TheFaults().FailLater(c.call, c.skip, kCvDPErrNoConnection, kCvDPErrNoConnection);
+    TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+    ui().OnDialog(TResId(254), [&](owl::UiDriver& d, TDialog&) {
+      ASSERT_TRUE(dialog.SelectPage(1));
+      TNotifyOtherDialog& mail = Editor(dialog, 1);
+      d.ReplaceText(239, "ops@acme.example");
+      ASSERT_TRUE(d.SelectRow(*mail.GetEventTree(), RowOf(mail, "Job events")));
+      d.PressKey(VK_SPACE);
+      ASSERT_TRUE(dialog.SelectPage(2));
+      TNotifyOtherDialog& popup = Editor(dialog, 2);
+      ASSERT_TRUE(d.SelectRow(*popup.GetEventTree(), RowOf(popup, "Paper out")));
+      d.PressKey(VK_SPACE);
+      d.AnswerMessageBox(IDOK, "could not be saved");
+      d.Click(IDOK);
+      EXPECT_FALSE(dialog.IsEnding());
+      EXPECT_EQ(Stored(), before);
+      EXPECT_EQ(mail.ChildWithId(239)->GetText(), "ops@acme.example");
+      // The fault was used up: the same OK now writes both methods.
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    ui().ExpectAllAnswered();
+    const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(std::string(mail->address[0].bytes.begin(), mail->address[0].bytes.end()), "ops@acme.example");
+    EXPECT_NE(*StoredFor(kPopupMethod), *std::find_if(before.begin(), before.end(), [](const auto& p) {
+      return p.method == kPopupMethod;
+    }));
+    Stored() = before;
+    vesk::TheFaults().Clear();
+  }
+}
+
+TEST_F(TNotifyDialogTest, ARightsRefusalAsksOnceGrantsAndTellsWhenTheGrantFails) {
+  const auto before = Stored();
+  // -1268: the broker may not write the log file. The grant fails: no volume is set.
+  vesk::TheFaults().FailAlways("CvDPNtfyAddProfile", kCvDPErrNoConnection, static_cast<uint32_t>(-1268));
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(dialog, "tab 1\n"
+                              "select 620 0\n"
+                              "key Space\n"
+                              "answer \"Grant them now\" Cancel\n"
+                              "ok\n"                  // asked, and the user says no
+                              "answer \"Grant them now\" OK\n"
+                              "answer \"could not be given rights\" OK\n"
+                              "ok\n"                  // asked, granted, the grant fails
+                              "cancel\n"),
+            IDCANCEL);
+  ui().ExpectAllAnswered();
+  EXPECT_EQ(Stored(), before);
 }
 
 class TNotifyDialogProgrammaticTest : public UiTest {
