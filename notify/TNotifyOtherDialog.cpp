@@ -194,7 +194,9 @@ std::string TNotifyOtherDialog::ShownText(const NotiParameter& p) const {
 void TNotifyOtherDialog::SetupWindow() {
   VeskTDialog::SetupWindow();
   // The part of the user name after its first period: the container the user is in.
-  const char* context = userName_.empty() ? nullptr : HeyFindNextPeriodInDSName(userName_.c_str());
+  const char* name = userName_.c_str();
+  if (*name == '.') ++name;
+  const char* context = *name != '\0' ? HeyFindNextPeriodInDSName(name) : nullptr;
   browseContext_ = context != nullptr ? context : "";
   if (!browseContext_.empty() && browseContext_[0] == '.') browseContext_.erase(0, 1);
 

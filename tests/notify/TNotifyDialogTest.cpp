@@ -310,6 +310,31 @@ TEST_F(TNotifyDialogTest, ARightsRefusalAsksOnceGrantsAndTellsWhenTheGrantFails)
   EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(TNotifyDialogTest, BrowsingPicksAUserOrContainerAndNothingPickedClearsTheEdit) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  // A user-or-container parameter starts as the dialog's user.
+  EXPECT_EQ(RunScript(dialog, "tab 2\n"
+                              "expect 239 \".alice.Sales.Acme\"\n"
+                              "click 244\n"                // the browser, in alice's container
+                              "select 104 \"bob (User)\"\n"
+                              "ok\n"
+                              "expect 239 \".bob.Sales.Acme\"\n"
+                              "select 620 0\n"
+                              "key Space\n"
+                              "ok\n"),
+            IDOK);
+  const vesk::NotificationProfile* popup = StoredFor(kPopupMethod);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->address.size(), 1u);
+  EXPECT_EQ(popup->address[0].text, ".bob.Sales.Acme");
+  EXPECT_EQ(popup->address[0].word, 2u);
+  const auto before = Stored();
+  TNotifyDialog again(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(again, "tab 2\nexpect 239 \".alice.Sales.Acme\"\nclick 244\ncancel\nexpect 239 \"\"\ncancel\n"),
+            IDCANCEL);
+  EXPECT_EQ(Stored(), before);
+}
+
 class TNotifyDialogProgrammaticTest : public UiTest {
  protected:
   ScopedWorld world_{NotifyDialogWorld(true)};
