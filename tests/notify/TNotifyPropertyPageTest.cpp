@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -87,6 +88,22 @@ TEST_F(TNotifyPropertyPageTest, RestrictedListsOnlyTheMessageMethodsWithoutParam
     for (int id : TNotifyOtherDialog::kEditIds) EXPECT_FALSE(shown->ChildWithId(id)->IsWindowVisible()) << id;
     EXPECT_FALSE(shown->ChildWithId(TNotifyOtherDialog::kGroupId)->IsWindowVisible());
   });
+}
+
+TEST_F(TNotifyPropertyPageTest, RestrictedWithoutMessageMethodsIsNotUsable) {
+  ScopedWorld other{[] {
+    vesk::World w = NotifyDialogWorld();
+    auto& methods = w.brokers.back().notification.methods;
+    methods.erase(std::remove_if(methods.begin(), methods.end(),
+                                 [](const auto& m) { return m.key == kProgramMethod; }),
+                  methods.end());
+    return w;
+  }()};
+  NotifyPrinter printer;
+  PrinterConfig config(printer.Accessor(), printer.Printer(), nullptr);
+  VeskTPropertyDialog dialog(nullptr, TResId(254));
+  EXPECT_FALSE((new TNotifyPropertyPage(&dialog, printer.Accessor(), &config, nullptr, 1))->IsUsable());
+  EXPECT_TRUE((new TNotifyPropertyPage(&dialog, printer.Accessor(), &config, nullptr, 0))->IsUsable());
 }
 
 }  // namespace
