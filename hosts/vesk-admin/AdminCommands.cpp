@@ -10,6 +10,7 @@
 #include "ControlsCommand.h"
 #include "AttrCommands.h"
 #include "ConfigCommands.h"
+#include "ConfigureCommand.h"
 #include "DefaultsCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
@@ -148,6 +149,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : ConfigureCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
@@ -224,6 +226,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunConfigureCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
   std::string error;
