@@ -36,7 +36,15 @@ std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none
 
 // A parameter's entry as text: the further word and the characters of a text entry.
 std::string EntryText(const NotiParameter& p) {
-  if (p.value.kind > 7) return "(kind " + std::to_string(p.value.kind) + ")";
+  const uint32_t kind = p.value.kind;
+  if (kind == 13 || kind == 14) return std::to_string(static_cast<int32_t>(p.value.numbers[0]));
+  if ((kind >= 8 && kind <= 12) || kind == 17) {
+    // A typed address part: its bytes as text.
+    if (p.value.octets.bytes == nullptr || p.value.octets.count == 0) return "(empty)";
+    std::string out(reinterpret_cast<const char*>(p.value.octets.bytes), p.value.octets.count);
+    return out.substr(0, out.find('\0'));
+  }
+  if (kind > 7) return "(kind " + std::to_string(kind) + ")";
   if (p.value.text.chars == nullptr || p.value.text.count == 0) return "(empty)";
   std::u16string_view chars(p.value.text.chars, p.value.text.count);
   std::string out;
