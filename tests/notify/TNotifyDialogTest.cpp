@@ -335,6 +335,61 @@ TEST_F(TNotifyDialogTest, BrowsingPicksAUserOrContainerAndNothingPickedClearsThe
   EXPECT_EQ(Stored(), before);
 }
 
+// The log file on FS1's SYS volume is set up; the broker is refused the write (-1268) every
+// time: the user is asked once, the grant works, and the refused retry is only reported.
+TEST_F(TNotifyDialogTest, AGrantedRetryRefusedAgainIsReportedWithoutAskingTwice) {
+  {
+    NotiProfileList list(printer_.Accessor(), printer_.Printer());
+    ASSERT_EQ(list.GetUserProfile(user_), 0);
+    Key log(kLogMethod);
+    ASSERT_EQ(list.SetParameterText(&log.key, 0, 2, "CN=FS1_SYS.OU=Sales.O=Acme"), 0);
+    ASSERT_EQ(list.SetParameterText(&log.key, 1, 0, "logs/laser.log"), 0);
+    ASSERT_EQ(list.SetNotify(&log.key, "Printer events", 1, 1), 0);
+    ASSERT_EQ(list.ModifyUserProfile(), 0);
+  }
+  const auto before = Stored();
+  vesk::TheFaults().FailAlways("CvDPNtfyModifyProfile", kCvDPErrNoConnection, static_cast<uint32_t>(-1268));
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(dialog, "tab 0\n"
+                              "expect 239 \"CN=FS1_SYS.OU=Sales.O=Acme\"\n"
+                              "expect 240 \"logs/laser.log\"\n"
+                              "snap " + (PictureDir() / "notify-log.png").string() + "\n"
+                              "select 620 0\n"
+                              "key Space\n"
+                              "answer \"Grant them now\" OK\n"
+                              "answer \"could not be given rights\" OK\n"
+                              "ok\n"
+                              "expect 240 \"logs/laser.log\"\n"
+                              "cancel\n"),
+            IDCANCEL);
+  ui().ExpectAllAnswered();
+  int asked = 0;
+  for (const std::string& line : ui().Transcript()) asked += line.find("Grant") != std::string::npos;
+  EXPECT_EQ(asked, 1);
+  // The grant itself went through: the broker is a trustee of the log's folder.
+  const auto& trustees = world_.World().fileServers[0].volumes[0].trustees;
+  ASSERT_EQ(trustees.size(), 1u);
+  EXPECT_EQ(trustees[0].rights, 251u);
+  EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(TNotifyDialogTest, TheFocusTrapsLeadOutToTheButtonsAndBackIntoTheEvents) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  ui().OnDialog(TResId(254), [&](owl::UiDriver& d, TDialog&) {
+    TNotifyOtherDialog& editor = Editor(dialog, 0);
+    // The editor's trap: out to Cancel while nothing changed, to OK after a change.
+    editor.ChildWithId(839)->SetFocus();
+    EXPECT_TRUE(dialog.ChildWithId(IDCANCEL)->HasFocus());
+    dialog.ChildWithId(839)->SetFocus();  // the dialog's own trap: into the shown editor
+    EXPECT_TRUE(editor.GetEventTree()->HasFocus());
+    d.PressKey(VK_SPACE);
+    editor.ChildWithId(839)->SetFocus();
+    EXPECT_TRUE(dialog.ChildWithId(IDOK)->HasFocus());
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
 class TNotifyDialogProgrammaticTest : public UiTest {
  protected:
   ScopedWorld world_{NotifyDialogWorld(true)};
