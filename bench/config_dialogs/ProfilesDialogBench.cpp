@@ -1,0 +1,164 @@
+// The profiles dialog on a printer with 200 stored configurations, defaults and locks:
+// opening it (constructor and set-up, which fill the first page) and its OK with one
+// change, each beside the wrapper calls it makes, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "../printer/BenchPrinterSession.h"
+#include "config_dialogs/TProfilesDialog.h"
+#include "module/ModuleState.h"
+#include "owl/Module.h"
+#include "printer/PrinterConfig.h"
+#include "printer/PrinterConfigList.h"
+#include "printer/PrinterConfigSupported.h"
+#include "printer/PrinterDefaultConfig.h"
+#include "runtime/CallLog.h"
+#include "world/WorldRegistry.h"
+
+namespace {
+
+constexpr int kStored = 200;
+constexpr const char* kEdited = "C100";
+
+vesk::Value Val(uint32_t type, int64_t number, std::string text = {}) {
+  vesk::Value v;
+  v.type = type;
+  v.number = number;
+  if (!text.empty()) {
+    v.form = 2;
+    v.text = std::move(text);
+  }
+  return v;
+}
+
+// P1 has a directory object, configurations C0 to C199, default job and document sets,
+// locks with limits, and supported job lists and media.
+std::shared_ptr<vesk::World> DialogWorld() {
+  const std::string own = "1.3.6.1.4.1.32473.1.2.";
+  const std::string entry = own + "50.";
+  auto world = std::make_shared<vesk::World>();
+  world->tree = "T";
+  vesk::Printer& printer = world->printers.emplace_back();
+  printer.name = "P1";
+  printer.directoryName = "CN=P1.O=Acme";
+  printer.notificationAvailable = false;
+  printer.attributes[own + "3.2.36"] = {Val(38, 0, "Standard"), Val(38, 0, "Letterhead")};
+  printer.attributes[own + "3.0.21"] = {Val(38, 0, "A4"), Val(38, 0, "Letter")};
+  for (int i = 0; i < kStored; ++i) {
+    printer.jobConfigurations.push_back(
+        {"C" + std::to_string(i),
+         {{entry + "92", {Val(57, 1 + i % 50)}},
+          {own + "1.0.32", {Val(34, i % 2)}},
+          {own + "1.2.5", {Val(4, 0, "Job " + std::to_string(i))}}},
+         {{entry + "94", {Val(13, 1 + i % 5)}}, {own + "2.0.63", {Val(74, 0, "A4")}}}});
+  }
+  const std::string named = "CN=P1.O=Acme";
+  printer.defaultObjects.push_back({entry + "70", named, {{entry + "92", {Val(57, 30)}}}});
+  printer.defaultObjects.push_back({entry + "71", named, {{entry + "94", {Val(13, 2)}}}});
+  printer.defaultObjects.push_back(
+      {entry + "72", named, {{entry + "92", {Val(57, 50)}}, {own + "1.0.38", {Val(9, 7200)}}}});
+  printer.defaultObjects.push_back({entry + "73", named, {{entry + "94", {Val(13, 10)}}}});
+  return world;
+}
+
+// The session, the resource module as start-up leaves it, and the call log off.
+class Fixture : public BenchPrinterSession {
+ public:
+  Fixture()
+      : BenchPrinterSession(DialogWorld()),
+        module_(std::make_unique<TModule>(VESK_BENCH_RESOURCE_MODULE)),
+        previous_(TheModuleState().resourceModule) {
+    TheModuleState().resourceModule = module_.get();
+    vesk::TheCallLog().SetEnabled(false);
+  }
+  ~Fixture() {
+    vesk::TheCallLog().SetEnabled(true);
+    TheModuleState().resourceModule = previous_;
+  }
+  std::unique_ptr<TProfilesDialog> Dialog() {
+    return std::make_unique<TProfilesDialog>(nullptr, accessor, ref, 0x2, kEdited, nullptr, 0, 0);
+  }
+
+ private:
+  std::unique_ptr<TModule> module_;
+  TModule* previous_;
+};
+
+// Opening: the constructor reads, set-up makes the pages and fills the first one.
+void BM_OpenDialog(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    auto dialog = f.Dialog();
+    if (!dialog->IsValid() || !dialog->Create()) state.SkipWithError("the dialog did not open");
+    benchmark::DoNotOptimize(dialog->GetPageCount());
+    dialog->Destroy();
+  }
+}
+BENCHMARK(BM_OpenDialog)->Unit(benchmark::kMicrosecond);
+
+// What opening asks of the wrappers: the defaults, the list of names, the edited record,
+// and the supported choices and media the first page offers.
+void BM_OpenWrapperCalls(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    PrinterDefaultConfig defaults(f.accessor, f.ref);
+    defaults.Get();
+    PrinterConfigList list(f.accessor, f.ref, &defaults);
+    list.GetList();
+    PrinterConfig* record = nullptr;
+    list.Get(kEdited, &record);
+    PrinterConfigSupported supported(f.accessor, f.ref);
+    benchmark::DoNotOptimize(record);
+  }
+}
+BENCHMARK(BM_OpenWrapperCalls)->Unit(benchmark::kMicrosecond);
+
+// OK with the copy count changed: every page stores its controls, the list writes the one
+// configuration (a removal and a re-addition).
+void BM_OkWithOneChange(benchmark::State& state) {
+  Fixture f;
+  uint32_t copies = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dialog = f.Dialog();
+    dialog->Create();
+    dialog->current->copyCount = copies;  // the page keeps what it showed; the record changes
+    copies = copies % 9 + 1;
+    state.ResumeTiming();
+    if (!dialog->CanClose()) state.SkipWithError("OK was refused");
+    state.PauseTiming();
+    dialog->Destroy();
+    dialog.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OkWithOneChange)->Unit(benchmark::kMicrosecond);
+
+// The writes OK makes, through the wrappers alone.
+void BM_OkWrapperCalls(benchmark::State& state) {
+  Fixture f;
+  uint32_t copies = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto defaults = std::make_unique<PrinterDefaultConfig>(f.accessor, f.ref);
+    defaults->Get();
+    auto list = std::make_unique<PrinterConfigList>(f.accessor, f.ref, defaults.get());
+    list->GetList();
+    PrinterConfig* record = nullptr;
+    list->Get(kEdited, &record);
+    record->copyCount = copies;
+    copies = copies % 9 + 1;
+    state.ResumeTiming();
+    list->Modify(kEdited);
+    if (list->Apply() != 0) state.SkipWithError("Apply failed");
+    state.PauseTiming();
+    list.reset();
+    defaults.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OkWrapperCalls)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
