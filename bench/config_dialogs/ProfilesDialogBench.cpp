@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "../printer/BenchConfigWorld.h"
 #include "../printer/BenchPrinterSession.h"
 #include "config_dialogs/TProfilesDialog.h"
 #include "module/ModuleState.h"
@@ -22,44 +23,22 @@ namespace {
 constexpr int kStored = 200;
 constexpr const char* kEdited = "C100";
 
-vesk::Value Val(uint32_t type, int64_t number, std::string text = {}) {
-  vesk::Value v;
-  v.type = type;
-  v.number = number;
-  if (!text.empty()) {
-    v.form = 2;
-    v.text = std::move(text);
-  }
-  return v;
-}
-
-// P1 has a directory object, configurations C0 to C199, default job and document sets,
+// P1 with its 200 configurations gets a directory object, default job and document sets,
 // locks with limits, and supported job lists and media.
 std::shared_ptr<vesk::World> DialogWorld() {
-  const std::string own = "1.3.6.1.4.1.32473.1.2.";
-  const std::string entry = own + "50.";
-  auto world = std::make_shared<vesk::World>();
-  world->tree = "T";
-  vesk::Printer& printer = world->printers.emplace_back();
-  printer.name = "P1";
-  printer.directoryName = "CN=P1.O=Acme";
-  printer.notificationAvailable = false;
-  printer.attributes[own + "3.2.36"] = {Val(38, 0, "Standard"), Val(38, 0, "Letterhead")};
-  printer.attributes[own + "3.0.21"] = {Val(38, 0, "A4"), Val(38, 0, "Letter")};
-  for (int i = 0; i < kStored; ++i) {
-    printer.jobConfigurations.push_back(
-        {"C" + std::to_string(i),
-         {{entry + "92", {Val(57, 1 + i % 50)}},
-          {own + "1.0.32", {Val(34, i % 2)}},
-          {own + "1.2.5", {Val(4, 0, "Job " + std::to_string(i))}}},
-         {{entry + "94", {Val(13, 1 + i % 5)}}, {own + "2.0.63", {Val(74, 0, "A4")}}}});
-  }
+  const std::string& own = kBenchOwnArcs;
+  const std::string& entry = kBenchEntryArcs;
   const std::string named = "CN=P1.O=Acme";
-  printer.defaultObjects.push_back({entry + "70", named, {{entry + "92", {Val(57, 30)}}}});
-  printer.defaultObjects.push_back({entry + "71", named, {{entry + "94", {Val(13, 2)}}}});
+  auto world = BenchConfigWorld(kStored);
+  vesk::Printer& printer = world->printers.front();
+  printer.directoryName = named;
+  printer.attributes[own + "3.2.36"] = {BenchValue(38, 0, "Standard"), BenchValue(38, 0, "Letterhead")};
+  printer.attributes[own + "3.0.21"] = {BenchValue(38, 0, "A4"), BenchValue(38, 0, "Letter")};
+  printer.defaultObjects.push_back({entry + "70", named, {{entry + "92", {BenchValue(57, 30)}}}});
+  printer.defaultObjects.push_back({entry + "71", named, {{entry + "94", {BenchValue(13, 2)}}}});
   printer.defaultObjects.push_back(
-      {entry + "72", named, {{entry + "92", {Val(57, 50)}}, {own + "1.0.38", {Val(9, 7200)}}}});
-  printer.defaultObjects.push_back({entry + "73", named, {{entry + "94", {Val(13, 10)}}}});
+      {entry + "72", named, {{entry + "92", {BenchValue(57, 50)}}, {own + "1.0.38", {BenchValue(9, 7200)}}}});
+  printer.defaultObjects.push_back({entry + "73", named, {{entry + "94", {BenchValue(13, 10)}}}});
   return world;
 }
 
