@@ -11,6 +11,7 @@
 #include "AttrCommands.h"
 #include "ConfigCommands.h"
 #include "ConfigureCommand.h"
+#include "ScriptCommand.h"
 #include "DefaultsCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
@@ -150,6 +151,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ConfigureCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : ScriptCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
@@ -227,6 +229,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunConfigureCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunScriptCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
   std::string error;

@@ -5,7 +5,6 @@
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
-#include "AdminText.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
 #include "DialogRun.h"
@@ -17,7 +16,6 @@
 #include "printsvc/CvDP.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPJob.h"
-#include "printsvc/CvDPPrt.h"
 #include "win/WinMessages.h"
 
 namespace vesk::admin {
@@ -75,69 +73,85 @@ std::string FirstConfiguration(AccessorRef_T accessor, CvDPRef_T printer) {
 
 int RunConfigure(std::vector<std::string> args, std::ostream& out) {
   const DialogRunOptions run = TakeDialogRunOptions(args);
-  Target target = TakeTarget(args);
-  const CommandLineWords line = SplitWorldOptions(args);
-  const std::vector<std::string>& w = line.words;
-  if (w.size() != 2 || run.script.empty() == run.png.empty()) throw UsageError(kUsage);
+  // The dialog's own options go to WithProfilesDialog; the rest are the world's.
+  std::vector<std::string> choice;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--defaults") {
+      choice.push_back(args[i]);
+    } else if (args[i] == "--config" || args[i] == "--job") {
+      choice.push_back(args[i]);
+      if (i + 1 < args.size()) choice.push_back(args[++i]);
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  const CommandLineWords line = SplitWorldOptions(rest);
+  if (line.words.size() != 2 || run.script.empty() == run.png.empty()) throw UsageError(kUsage);
   LibraryRun library;
   if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
   OpenAdminWorld(line.world, line.state);
   AdminSession session;
-  AccessorRef_T accessor = session.Accessor();
-  std::u16string name = ToUtf16(w[1]);
-  CvDPFullName full{0, name.data(), nullptr};
-  CvDPRef_T printer = nullptr;
-  if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &printer)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + w[1]);
-    ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
-  }
-  CvDPRef_T job = nullptr;
-  struct Release {
-    AccessorRef_T accessor;
-    CvDPRef_T& printer;
-    CvDPRef_T& job;
-    ~Release() {
-      if (job != nullptr) CvDPJobReleaseRef(accessor, &job);
-      CvDPPrtReleaseRef(accessor, &printer);
+  std::vector<std::string> target = {line.words[1]};
+  target.insert(target.end(), choice.begin(), choice.end());
+  return WithProfilesDialog(session.Accessor(), target, [&](TPropertyDialog& dialog, const std::string& what) {
+    if (!run.png.empty()) {
+      RenderDialog(dialog, run.tab, run.png);
+      out << "The profiles dialog on " << what << " written to " << run.png << "\n";
+    } else if (RunDialogScript(dialog, run.tab, run.script) == IDOK) {
+      out << "The profiles dialog on " << what << ": saved\n";
+    } else {
+      out << "The profiles dialog on " << what << ": cancelled, nothing was written\n";
     }
-  } release{accessor, printer, job};
-  std::string what;
-  std::unique_ptr<TProfilesDialog> dialog;
-  if (target.job) {
-    if (int32_t rc = CvDPJobCreateRefBasedOnJobId(accessor, printer, *target.job, &job)) {
-      if (accessor->errorWord == kCvDPErrNoSuchObject) {
-        throw UsageError(w[1] + " holds no job " + std::to_string(*target.job));
-      }
-      ThrowCallFailure(accessor, "CvDPJobCreateRefBasedOnJobId", rc);
-    }
-    what = "job " + std::to_string(*target.job) + " on " + w[1];
-    const std::string caption = std::to_string(*target.job);
-    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer, job, kAllRights, caption.c_str(), 0);
-  } else if (target.defaults) {
-    what = "the defaults of " + w[1];
-    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer, kAllRights, nullptr, 0);
-  } else {
-    if (target.config.empty()) target.config = FirstConfiguration(accessor, printer);
-    if (target.config.empty()) throw UsageError(w[1] + " has no configuration: name one with --config, or use --defaults");
-    what = "configuration " + target.config + " of " + w[1];
-    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer, kAllRights, target.config.c_str(),
-                                               nullptr, 0, 0);
-  }
-  if (!dialog->IsValid()) throw std::runtime_error("the profiles dialog cannot show " + what);
-  if (!run.png.empty()) {
-    RenderDialog(*dialog, run.tab, run.png);
-    out << "The profiles dialog on " << what << " written to " << run.png << "\n";
     return kExitOk;
-  }
-  if (RunDialogScript(*dialog, run.tab, run.script) == IDOK) {
-    out << "The profiles dialog on " << what << ": saved\n";
-  } else {
-    out << "The profiles dialog on " << what << ": cancelled, nothing was written\n";
-  }
-  return kExitOk;
+  });
 }
 
 }  // namespace
+
+int WithProfilesDialog(AccessorRef_T accessor, std::vector<std::string> args, const DialogUse& use) {
+  Target target = TakeTarget(args);
+  for (const std::string& a : args) {
+    if (a.starts_with("--")) throw UsageError("unknown option " + a);
+  }
+  if (args.size() != 1) throw UsageError(kUsage);
+  const std::string& printerName = args[0];
+  PrinterByName printer(accessor, printerName);
+  CvDPRef_T job = nullptr;
+  struct ReleaseJob {
+    AccessorRef_T accessor;
+    CvDPRef_T& job;
+    ~ReleaseJob() {
+      if (job != nullptr) CvDPJobReleaseRef(accessor, &job);
+    }
+  } releaseJob{accessor, job};
+  std::string what;
+  std::unique_ptr<TProfilesDialog> dialog;
+  if (target.job) {
+    if (int32_t rc = CvDPJobCreateRefBasedOnJobId(accessor, printer.Get(), *target.job, &job)) {
+      if (accessor->errorWord == kCvDPErrNoSuchObject) {
+        throw UsageError(printerName + " holds no job " + std::to_string(*target.job));
+      }
+      ThrowCallFailure(accessor, "CvDPJobCreateRefBasedOnJobId", rc);
+    }
+    what = "job " + std::to_string(*target.job) + " on " + printerName;
+    const std::string caption = std::to_string(*target.job);
+    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.Get(), job, kAllRights, caption.c_str(), 0);
+  } else if (target.defaults) {
+    what = "the defaults of " + printerName;
+    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.Get(), kAllRights, nullptr, 0);
+  } else {
+    if (target.config.empty()) target.config = FirstConfiguration(accessor, printer.Get());
+    if (target.config.empty()) {
+      throw UsageError(printerName + " has no configuration: name one with --config, or use --defaults");
+    }
+    what = "configuration " + target.config + " of " + printerName;
+    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.Get(), kAllRights,
+                                               target.config.c_str(), nullptr, 0, 0);
+  }
+  if (!dialog->IsValid()) throw std::runtime_error("the profiles dialog cannot show " + what);
+  return use(*dialog, what);
+}
 
 std::optional<int> RunConfigureCommand(const std::vector<std::string>& args, std::ostream& out,
                                        std::ostream& err) {

@@ -277,7 +277,15 @@ void UiScript::Run(UiDriver& driver, const OpenHandler& open) {
       ran = true;
       RunDialog(d, dialog);
     });
-    open(step.args);
+    try {
+      open(step.args);
+    } catch (const UiScriptError&) {
+      if (!ran) driver.DropLastAnswer();
+      throw;
+    } catch (const std::exception& e) {
+      if (!ran) driver.DropLastAnswer();
+      Fail(step, "open " + step.args[0] + ": " + e.what(), nullptr);
+    }
     if (!ran) {
       driver.DropLastAnswer();
       if (!failed_) Fail(step, "open " + step.args[0] + " ran no dialog", nullptr);
