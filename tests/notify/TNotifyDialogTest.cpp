@@ -390,6 +390,16 @@ TEST_F(TNotifyDialogTest, TheFocusTrapsLeadOutToTheButtonsAndBackIntoTheEvents) 
   EXPECT_EQ(dialog.Execute(), IDCANCEL);
 }
 
+TEST_F(TNotifyDialogTest, EnterAndEscapeInAnEditorActOnTheDialog) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(dialog, "tab 1\ntype 239 \"x@acme.example\"\nkey Escape\n"), IDCANCEL);
+  EXPECT_EQ(StoredFor(kMailMethod), nullptr);
+  TNotifyDialog again(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(again, "tab 1\ntype 239 \"x@acme.example\"\nselect 620 0\nkey Space\nclick 239\nkey Enter\n"),
+            IDOK);
+  EXPECT_NE(StoredFor(kMailMethod), nullptr);
+}
+
 class TNotifyDialogProgrammaticTest : public UiTest {
  protected:
   ScopedWorld world_{NotifyDialogWorld(true)};
