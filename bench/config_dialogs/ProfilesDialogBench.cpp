@@ -1,6 +1,7 @@
-// The profiles dialog on a printer with 200 stored configurations, defaults and locks:
-// opening it (constructor and set-up, which fill the first page) and its OK with one
-// change, each beside the wrapper calls it makes, measured in the same run.
+// The profiles dialog on a printer with 200 stored configurations, defaults and locks, on one
+// configuration and on the defaults: opening it (constructor and set-up, which fill the
+// first page) and its OK with one change, each beside the wrapper calls it makes, measured
+// in the same run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,6 +59,9 @@ class Fixture : public BenchPrinterSession {
   }
   std::unique_ptr<TProfilesDialog> Dialog() {
     return std::make_unique<TProfilesDialog>(nullptr, accessor, ref, 0x2, kEdited, nullptr, 0, 0);
+  }
+  std::unique_ptr<TProfilesDialog> DefaultsDialog() {
+    return std::make_unique<TProfilesDialog>(nullptr, accessor, ref, 0x2, nullptr, 0);
   }
 
  private:
@@ -139,5 +143,68 @@ void BM_OkWrapperCalls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OkWrapperCalls)->Unit(benchmark::kMicrosecond);
+
+// The defaults dialog: opening it, and its OK with the priority limit lowered, which writes
+// the defaults and brings the 200 stored configurations within the new limit.
+void BM_OpenDefaultsDialog(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    auto dialog = f.DefaultsDialog();
+    if (!dialog->IsValid() || !dialog->Create()) state.SkipWithError("the dialog did not open");
+    dialog->Destroy();
+  }
+}
+BENCHMARK(BM_OpenDefaultsDialog)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenDefaultsWrapperCalls(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    PrinterDefaultConfig defaults(f.accessor, f.ref);
+    defaults.Get();
+    PrinterConfigSupported supported(f.accessor, f.ref);
+    benchmark::DoNotOptimize(defaults.defaults);
+  }
+}
+BENCHMARK(BM_OpenDefaultsWrapperCalls)->Unit(benchmark::kMicrosecond);
+
+// Alternates the limit so that every OK brings some configurations down.
+int32_t NextLimit(int32_t* limit) { return *limit = *limit == 50 ? 20 : 50; }
+
+void BM_DefaultsOkWithOneChange(benchmark::State& state) {
+  Fixture f;
+  int32_t limit = 50;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dialog = f.DefaultsDialog();
+    dialog->Create();
+    dialog->defaultConfig->priorityLimit = NextLimit(&limit);
+    state.ResumeTiming();
+    if (!dialog->CanClose()) state.SkipWithError("OK was refused");
+    state.PauseTiming();
+    dialog->Destroy();
+    dialog.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DefaultsOkWithOneChange)->Unit(benchmark::kMicrosecond);
+
+void BM_DefaultsOkWrapperCalls(benchmark::State& state) {
+  Fixture f;
+  int32_t limit = 50;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto defaults = std::make_unique<PrinterDefaultConfig>(f.accessor, f.ref);
+    defaults->Get();
+    defaults->priorityLimit = NextLimit(&limit);
+    state.ResumeTiming();
+    if (defaults->Set() != 0) state.SkipWithError("Set failed");
+    PrinterConfigList stored(f.accessor, f.ref, nullptr);
+    if (stored.GetList() == 0 && stored.SyncWithLocksAndLimits(defaults.get()) == 0) stored.Apply();
+    state.PauseTiming();
+    defaults.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DefaultsOkWrapperCalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
