@@ -354,17 +354,21 @@ int32_t NotiProfileList::SetProfileId(const CvDPNameOrOid* method, uint32_t id) 
   return 0;
 }
 
-uint32_t* NotiProfileList::FindProfileId(const CvDPNameOrOid* method) {
+int32_t NotiProfileList::FindProfileId(const CvDPNameOrOid* method, uint32_t** id) {
+  *id = nullptr;
   for (HeyListItem* item = profileIds_.GetFirst(); item != nullptr; item = item->next) {
     if (item->key == nullptr || item->payload == nullptr) continue;
     int32_t result = 1;
-    if (CvDPAUtilCompareDataType(accessor_, kCvDPTypeNameOrOid, item->key, method, &result) ==
-            0 &&
-        result == 0) {
-      return static_cast<uint32_t*>(item->payload);
+    if (int32_t rc =
+            CvDPAUtilCompareDataType(accessor_, kCvDPTypeNameOrOid, item->key, method, &result)) {
+      return rc;
+    }
+    if (result == 0) {
+      *id = static_cast<uint32_t*>(item->payload);
+      return 0;
     }
   }
-  return nullptr;
+  return 0;
 }
 
 int32_t NotiProfileList::GetProfileId(const CvDPNameOrOid* method, uint32_t* id) {
@@ -720,21 +724,32 @@ int32_t NotiProfileList::ModifyUserProfile() {
   for (HeyListItem* item = methods_.GetFirst(); item != nullptr; item = item->next) {
     auto* m = static_cast<NotiMethod*>(item->payload);
     if (item->kind != HeyItemNotiMethod || m == nullptr) continue;
-    uint32_t* known = FindProfileId(&m->method);
+    uint32_t* known = nullptr;
+    if ((rc = FindProfileId(&m->method, &known)) != 0) return rc;
     if (known == nullptr && GetEventObjectCount(m) == 0) continue;
     CvDPRef_T profile = nullptr;
     if ((rc = BuildProfile(*m, known ? *known : newProfile_, &profile)) != 0) return rc;
-    if (known != nullptr) {
-      rc = CvDPNtfyModifyProfile(accessor_, profile);
-    } else {
-      uint32_t id = 0;
-      rc = CvDPNtfyAddProfile(accessor_, profile, &id);
-      if (rc == 0 && SetProfileId(&m->method, id) != 0) rc = Fail(accessor_, kErrMemory, 1814);
-    }
+    rc = known != nullptr ? CvDPNtfyModifyProfile(accessor_, profile) : AddProfile(*m, profile);
     CvDPNtfyReleaseProfileRef(accessor_, &profile);
     if (rc != 0) return rc;
   }
   stored_ = 1;
+  return 0;
+}
+
+int32_t NotiProfileList::AddProfile(const NotiMethod& method, CvDPRef_T profile) {
+  HeyListItem* slot = nullptr;
+  if (profileIds_.Find(&method.method, &slot, HeyItemProfileId) != 0) return -1;
+  auto* kept = static_cast<uint32_t*>(slot->payload);
+  auto* fresh = kept == nullptr ? static_cast<uint32_t*>(MyMalloc(sizeof(uint32_t))) : nullptr;
+  if (kept == nullptr && fresh == nullptr) return Fail(accessor_, kErrMemory, 1814);
+  uint32_t id = 0;
+  if (int32_t rc = CvDPNtfyAddProfile(accessor_, profile, &id)) {
+    MyFree(fresh);
+    return rc;
+  }
+  if (fresh != nullptr) slot->payload = kept = fresh;
+  *kept = id;
   return 0;
 }
 

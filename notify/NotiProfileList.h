@@ -134,7 +134,12 @@ class NotiProfileList {
   int32_t BuildProfile(const NotiMethod& method, uint32_t firstWord, CvDPRef_T* profile);
   int32_t SetNotifyOne(NotiMethod* method, NotiEvent* event, uint32_t value);
   int32_t ReadAddress(NotiMethod* method, uint32_t position, const CvDPNtfyParameter& in);
-  uint32_t* FindProfileId(const CvDPNameOrOid* method);
+  // The id kept for `method` in *id (null when none is kept). A refused comparison is
+  // returned, so that a known profile is never taken for a missing one.
+  int32_t FindProfileId(const CvDPNameOrOid* method, uint32_t** id);
+  // Adds the profile for `method` and keeps its id; everything the id needs is found and
+  // allocated before the service is asked, so a stored profile is always known.
+  int32_t AddProfile(const NotiMethod& method, CvDPRef_T profile);
   void FreeMethod(NotiMethod* method);
   void FreeEventObject(NotiEventObject* object);
 

@@ -11,18 +11,21 @@
 #include "printer/PrinterConfig.h"
 #include "printer/PrinterConfigList.h"
 #include "runtime/CallLog.h"
+#include "support/Scaling.h"
 #include "world/WorldRegistry.h"
 
 namespace {
 
 constexpr int kStored = 200;
 
-std::shared_ptr<vesk::World> ConfigWorld() { return BenchConfigWorld(kStored); }
+std::shared_ptr<vesk::World> ConfigWorld(int stored = kStored) { return BenchConfigWorld(stored); }
 
 // The printer session with the call log off for the benchmark's lifetime.
 class Fixture : public BenchPrinterSession {
  public:
-  Fixture() : BenchPrinterSession(ConfigWorld()) { vesk::TheCallLog().SetEnabled(false); }
+  explicit Fixture(int stored = kStored) : BenchPrinterSession(ConfigWorld(stored)) {
+    vesk::TheCallLog().SetEnabled(false);
+  }
   ~Fixture() { vesk::TheCallLog().SetEnabled(true); }
 };
 
@@ -80,5 +83,49 @@ void BM_ApplyChanged(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * changed);
 }
 BENCHMARK(BM_ApplyChanged)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Reading the names and every record: growth from range(0) to range(1) configurations.
+void BM_GetListAndEveryConfigGrowth(benchmark::State& state) {
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t stored) {
+        Fixture f(static_cast<int>(stored));
+        PrinterConfigList list(f.accessor, f.ref, nullptr);
+        bool ok = true;
+        const double seconds = vesk::bench::Seconds([&] {
+          ok = list.GetList() == 0 && list.GetConfigCount() == stored;
+          for (int32_t i = 0; ok && i < stored; ++i) ok = list.GetConfig(i) != nullptr;
+        });
+        if (!ok) state.SkipWithError("reading failed");
+        return seconds;
+      },
+      1.1);
+}
+BENCHMARK(BM_GetListAndEveryConfigGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Apply of every stored configuration changed: growth from range(0) to range(1).
+void BM_ApplyAllChangedGrowth(benchmark::State& state) {
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t stored) {
+        Fixture f(static_cast<int>(stored));
+        PrinterConfigList list(f.accessor, f.ref, nullptr);
+        bool ok = list.GetList() == 0;
+        for (int32_t i = 0; ok && i < stored; ++i) {
+          PrinterConfig* record = list.GetConfig(i);
+          ok = record != nullptr;
+          if (ok) {
+            record->priority = 1 + (record->priority % 99);
+            ok = list.Modify(record->name) == 0;
+          }
+        }
+        int32_t status = -1;
+        const double seconds = vesk::bench::Seconds([&] { status = list.Apply(); });
+        if (!ok || status != 0) state.SkipWithError("Apply failed");
+        return seconds;
+      },
+      1.1);
+}
+BENCHMARK(BM_ApplyAllChangedGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "AclCommands.h"
+#include "CommandLine.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
@@ -134,7 +135,7 @@ const std::vector<Command>& Commands() {
 }
 
 void Usage(std::ostream& out) {
-  out << "Usage: vesk-admin [--world FILE] [--state FILE] [COMMAND]\n\n"
+  out << "Usage: vesk-admin [--world FILE] [--state FILE] [--reset] [COMMAND]\n\n"
          "Shows the print service's directory tree and its service objects.\n\n"
          "Commands:\n";
   std::vector<std::vector<std::string>> rows;
@@ -156,9 +157,10 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
-      << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
-                  {"--state FILE", "where changes are saved (default: "
+      << Columns({{"--world FILE", "the world to start from while no state file exists"},
+                  {"--state FILE", "the saved world, where changes go (default: "
                                    "$XDG_STATE_HOME/vesk/world.json)"},
+                  {"--reset", "discard the saved world and start again from --world"},
                   {"-h, --help", "show this help"}},
                  2);
 }
@@ -215,7 +217,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
 
 }  // namespace
 
-int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // Commands with arguments of their own (DialogCommands.h) come first on the line.
   if (std::optional<int> status = RunDialogCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
@@ -259,7 +263,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
 
   try {
-    OpenAdminWorld(options->world, options->state);
+    OpenAdminWorld(options->world, options->state, StateAccess::kRead);
     AdminSession session;
     for (size_t i = 0; i < command->sections.size(); ++i) {
       if (i > 0) out << "\n";
@@ -270,6 +274,39 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitFailed;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Options of the whole run, taken out wherever they stand.
+  std::vector<std::string> rest;
+  bool reset = false;
+  for (const std::string& arg : args) {
+    if (arg == "--reset") {
+      reset = true;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  try {
+    CheckWordLengths(rest);
+  } catch (const UsageError& e) {
+    err << "vesk-admin: " << e.what() << "\n";
+    return kExitUsage;
+  }
+  AdminTransaction transaction(reset);
+  int status = RunCommandLine(rest, out, err);
+  if (status == kExitOk) {
+    try {
+      transaction.Commit();
+    } catch (const std::exception& e) {
+      err << "vesk-admin: " << e.what() << "\n";
+      status = kExitFailed;
+    }
+  }
+  for (const std::string& note : transaction.Notes()) err << "vesk-admin: note: " << note << "\n";
+  return status;
 }
 
 }  // namespace vesk::admin
