@@ -132,7 +132,7 @@ TEST_F(TNotifyDialogTest, ShowsTheStoredProfileAndOkStaysDisabledUntilSomethingC
   const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
   ASSERT_NE(mail, nullptr);
   EXPECT_EQ(mail->owner, "alice.Sales.Acme");
-  ASSERT_EQ(mail->address.size(), 4u);
+  ASSERT_EQ(mail->address.size(), 5u);
 }
 
 TEST_F(TNotifyDialogTest, CancelWritesNothing) {
@@ -187,7 +187,7 @@ TEST_F(TNotifyDialogTest, EachParameterKindStoresWhatWasTypedItsOwnWay) {
               IDOK);
     const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
     ASSERT_NE(mail, nullptr);
-    ASSERT_EQ(mail->address.size(), 4u);
+    ASSERT_EQ(mail->address.size(), 5u);
     std::string address(mail->address[0].bytes.begin(), mail->address[0].bytes.end());
     EXPECT_EQ(address, "ops@acme.example");
     EXPECT_EQ(FirstWord(mail->address[1]), c.storedRetries);
@@ -195,6 +195,20 @@ TEST_F(TNotifyDialogTest, EachParameterKindStoresWhatWasTypedItsOwnWay) {
     std::string folder(mail->address[3].bytes.begin(), mail->address[3].bytes.end());
     EXPECT_EQ(folder, c.storedFolder);
   }
+}
+
+// An address typed as text is stored as type 0 with its terminating zero, and shown again
+// as it was typed.
+TEST_F(TNotifyDialogTest, ATypedAddressIsStoredWithItsZeroAndShownAsTyped) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  ASSERT_EQ(RunScript(dialog, "tab 1\ntype 243 \"0BC60A01:010A\"\nselect 620 0\nkey Space\nok\n"), IDOK);
+  const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
+  ASSERT_NE(mail, nullptr);
+  ASSERT_EQ(mail->address.size(), 5u);
+  const std::string typed = "0BC60A01:010A";
+  EXPECT_EQ(mail->address[4].bytes, std::vector<uint8_t>(typed.c_str(), typed.c_str() + typed.size() + 1));
+  TNotifyDialog again(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(again, "tab 1\nexpect 243 \"0BC60A01:010A\"\ncancel\n"), IDCANCEL);
 }
 
 TEST_F(TNotifyDialogTest, ABadNumberIsRefusedAndEverythingTypedStays) {
