@@ -261,6 +261,10 @@ struct Resource {
   std::string annotation;
   std::vector<uint8_t> identifier;
   std::string file;  // file name under the world's sandbox, empty when none
+  // The client platform a driver is for (the workstation's operating-system code), 0 for
+  // resources that serve every platform.
+  uint32_t platform = 0;
+  uint32_t size = 0;  // bytes of the file as it was uploaded (uploads are bounded)
   AttributeMap attributes;
 
   bool operator==(const Resource&) const = default;
@@ -282,6 +286,9 @@ struct NotificationService {
 
 struct ResourceService {
   bool enabled = true;
+  // Server path of the volume folder that uploaded files go to ("\\FS1\SYS\RESOURCES");
+  // empty when the service takes no uploads.
+  std::string folder;
   std::vector<Resource> resources;
 
   bool operator==(const ResourceService&) const = default;
