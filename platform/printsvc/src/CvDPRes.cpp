@@ -191,6 +191,12 @@ CvDPStatus Upload(AccessorRef_T accessor, const vesk::Broker& broker, const char
   const fs::file_status kind = fs::status(local, ec);
   if (!fs::exists(kind)) return RES_FAIL(accessor, kCvDPErrResFileMissing, name, "the file is not there");
   if (!fs::is_regular_file(kind)) return RES_FAIL(accessor, kCvDPErrResFileMissing, name, "not a file");
+  // The service makes its folder on its first upload.
+  uint32_t folderKind = kCvCCPathNone;
+  if (CvGetPathKind(broker.resource.folder.c_str(), &folderKind) == kCvCCOk &&
+      folderKind == kCvCCPathNone && CvCreateFolder(broker.resource.folder.c_str()) != kCvCCOk) {
+    return RES_FAIL(accessor, kCvDPErrResUploadFailed, name, "the service's folder cannot be made");
+  }
   const std::string target = broker.resource.folder + "\\" + name;
   uint64_t copied = 0;
   switch (CvCopyFileToServer(local.c_str(), target.c_str(), kCvDPResMaxFileBytes, &copied)) {
