@@ -20,6 +20,7 @@
 #include "BrokerCommands.h"
 #include "NotifyCommands.h"
 #include "NotifyEditCommand.h"
+#include "DriverCommands.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
@@ -151,6 +152,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : NotifyCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : DriverCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ConfigureCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ScriptCommandRows()) rows.push_back(row);
@@ -233,6 +235,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (std::optional<int> status = RunNotifyCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunDriverCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunConfigureCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunScriptCommand(args, out, err)) return *status;
