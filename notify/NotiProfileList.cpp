@@ -985,7 +985,17 @@ int32_t NotiProfileList::GrantFileRights() {
 int32_t NotiProfileList::CheckLogFile() {
   CvDPOid oid = kLogFileMethod;
   CvDPNameOrOid key = LogFileKey(&oid);
-  NotiMethod* m = supported_ ? Get(&key) : nullptr;
+  NotiMethod* m = nullptr;
+  HeyListItem* item = nullptr;
+  if (supported_) {
+    // Only a method the service does not offer means there is nothing to check; a lookup
+    // the library refused is a failure.
+    if (int32_t rc = methods_.Find(&key, &item, HeyItemNotiMethod)) {
+      if (accessor_->errorWord != kErrNotFound) return rc;
+    } else {
+      m = static_cast<NotiMethod*>(item->payload);
+    }
+  }
   if (m == nullptr || GetEventObjectCount(m) == 0) return 0;
   if (GrantFileRights() != 0) return Fail(accessor_, kErrLogPath, 942);
   LogFile log;
