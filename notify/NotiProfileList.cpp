@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "attributes/RefHelpers.h"
@@ -95,6 +96,32 @@ struct ReadContext {
   NotiProfileList* list;
   NotiMethod* method;
   int32_t failed = 0;
+  // The first failure that is not the stored profile disagreeing with what the service
+  // offers now, with its record: a read that lost part of a profile must not pass for a
+  // whole one, or the next write would drop what was not read.
+  int32_t broken = 0;
+  std::optional<HeySavedError> brokenRecord;
+};
+
+// Failures of the stored data itself (a method, event or kind the service no longer
+// offers): such parts are skipped and the rest is read.
+bool StoredDataMismatch(uint32_t word) {
+  return word == kErrNotFound || word == kErrUnhandledKind || word == kErrNoExactText;
+}
+
+// Keeps the first failure of a read that is not a mismatch of the stored data.
+void NoteBroken(AccessorRef_T accessor, int32_t rc, int32_t* broken,
+                std::optional<HeySavedError>* record) {
+  if (rc == 0 || *broken != 0 || StoredDataMismatch(accessor->errorWord)) return;
+  *broken = rc;
+  record->emplace(accessor);
+}
+
+// The profiles of one listing (of the user's profiles, or of a configuration's values).
+struct ProfilesRead {
+  NotiProfileList* list;
+  int32_t broken = 0;
+  std::optional<HeySavedError> brokenRecord;
 };
 
 }  // namespace
@@ -586,16 +613,17 @@ int32_t NotiProfileList::BuildProfile(const NotiMethod& m, uint32_t firstWord,
 
 // --- Reading profiles --------------------------------------------------------------------
 
-int32_t NotiListing::Profile(AccessorRef_T, void* context, uint32_t index, uint32_t count,
-                             void* item) {
+int32_t NotiListing::Profile(AccessorRef_T accessor, void* context, uint32_t index,
+                             uint32_t count, void* item) {
   if (index == count || item == nullptr) return 0;
-  auto* self = static_cast<NotiProfileList*>(context);
+  auto* read = static_cast<ProfilesRead*>(context);
   const auto* listed = static_cast<const CvDPProfileListItem*>(item);
   // A profile of a method the service no longer offers, or one whose events changed, does
-  // not keep the user's other profiles from being read.
-  if (self->SetProfileId(&listed->method, listed->profileId) == 0) {
-    self->ReadEventHandlingProfile(listed->profile);
-  }
+  // not keep the user's other profiles from being read; a call that failed while reading
+  // one fails the read once the others are read.
+  int32_t rc = read->list->SetProfileId(&listed->method, listed->profileId);
+  if (rc == 0) rc = read->list->ReadEventHandlingProfile(listed->profile);
+  NoteBroken(accessor, rc, &read->broken, &read->brokenRecord);
   return 0;
 }
 
@@ -614,8 +642,13 @@ int32_t NotiProfileList::GetUserProfile(const char* userName) {
     selection.ownerForm = kCvDPProfileOwnerName;
     if ((rc = SetCvDPText(accessor_, &selection.owner, userName_)) != 0) return rc;
   }
-  rc = CvDPNtfyListProfiles(accessor_, printer_, &selection, &NotiListing::Profile, this);
+  ProfilesRead read{this};
+  rc = CvDPNtfyListProfiles(accessor_, printer_, &selection, &NotiListing::Profile, &read);
   DeleteCvDPText(&selection.owner);
+  if (rc == 0 && read.broken != 0) {
+    read.brokenRecord->PutBack();
+    rc = read.broken;
+  }
   return rc;
 }
 
@@ -640,17 +673,18 @@ int32_t NotiListing::Selection(AccessorRef_T accessor, void* context, uint32_t i
     rc = Fail(accessor, kErrUnhandledKind, __LINE__);
   }
   if (rc != 0) read->failed = 1;
+  NoteBroken(accessor, rc, &read->broken, &read->brokenRecord);
   return 0;
 }
 
-int32_t NotiListing::Address(AccessorRef_T, void* context, uint32_t index, uint32_t count,
-                             void* item) {
+int32_t NotiListing::Address(AccessorRef_T accessor, void* context, uint32_t index,
+                             uint32_t count, void* item) {
   if (index == count || item == nullptr) return 0;
   auto* read = static_cast<ReadContext*>(context);
-  if (read->list->ReadAddress(read->method, index,
-                              *static_cast<const CvDPNtfyParameter*>(item)) != 0) {
-    read->failed = 1;
-  }
+  const int32_t rc =
+      read->list->ReadAddress(read->method, index, *static_cast<const CvDPNtfyParameter*>(item));
+  if (rc != 0) read->failed = 1;
+  NoteBroken(accessor, rc, &read->broken, &read->brokenRecord);
   return 0;
 }
 
@@ -710,6 +744,10 @@ int32_t NotiProfileList::ReadEventHandlingProfile(CvDPRef_T profile) {
   rc = CvDPNtfyListEventSelections(accessor_, profile, &NotiListing::Selection, &read);
   if (rc == 0) rc = CvDPNtfyListDeliveryAddress(accessor_, profile, &NotiListing::Address, &read);
   if (rc != 0) return rc;
+  if (read.broken != 0) {
+    read.brokenRecord->PutBack();
+    return read.broken;
+  }
   return read.failed ? -1 : 0;
 }
 
@@ -794,20 +832,27 @@ int32_t NotiProfileList::ProfileListToASRef(CvDPASRef_T set) {
   return 0;
 }
 
-int32_t NotiListing::Value(AccessorRef_T, void* context, uint32_t index, uint32_t count,
-                           void* item) {
+int32_t NotiListing::Value(AccessorRef_T accessor, void* context, uint32_t index,
+                           uint32_t count, void* item) {
   if (index == count || item == nullptr) return 0;
   const auto* value = static_cast<const CvDPAttributeValue*>(item);
   if (value->type != kCvDPTypeProfile) return 0;
-  static_cast<NotiProfileList*>(context)->ReadEventHandlingProfile(value->ref);
+  auto* read = static_cast<ProfilesRead*>(context);
+  NoteBroken(accessor, read->list->ReadEventHandlingProfile(value->ref), &read->broken,
+             &read->brokenRecord);
   return 0;
 }
 
 int32_t NotiProfileList::ASRefToProfileList(CvDPASRef_T set) {
   stored_ = 1;
   if (!supported_) return Fail(accessor_, kErrNoNotification, 275);
-  int32_t rc = CvDPASListAttrValues(accessor_, set, &kProfilesAttribute, &NotiListing::Value, this);
+  ProfilesRead read{this};
+  int32_t rc = CvDPASListAttrValues(accessor_, set, &kProfilesAttribute, &NotiListing::Value, &read);
   if (rc != 0 && accessor_->errorWord == kErrNoValue) return 0;
+  if (rc == 0 && read.broken != 0) {
+    read.brokenRecord->PutBack();
+    rc = read.broken;
+  }
   return rc;
 }
 

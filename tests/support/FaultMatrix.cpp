@@ -321,10 +321,9 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
       if (retry) {
         const int32_t again = write->Write();
         const std::string retried = Observe(scenario, *write);
-        // A fresh run may refuse to make again what the failed one already made, as long as
-        // it leaves the new world alone.
-        const bool alreadyMade = write->StartsAfresh() && after == newWorld;
-        if (again != 0 && !(alreadyMade && retried == newWorld)) {
+        // A fresh run may refuse what the failed one already made (a name it already
+        // removed, a queue it already added), as long as it reaches the new world.
+        if (again != 0 && !(write->StartsAfresh() && retried == newWorld)) {
           breaks("failed with " + std::to_string(rc) + ", and the retry fails with " +
                  std::to_string(again));
         } else if (retried != newWorld) {

@@ -7,8 +7,8 @@
 //   - the write reported a failure, the user's record still holds what the user set, and
 //     one more write without faults succeeds and reaches the new world (so the failure left
 //     the old world, the new one, or a state that a retry completes). A write that starts
-//     afresh each time (a host command) may have its retry refused when the failed run had
-//     already made the new world, as long as the retry leaves it so.
+//     afresh each time (a host command) may have its retry refuse what the failed run
+//     already made, as long as the retry reaches the new world.
 // Calls that give something back (release, destroy, free) are not failed: no caller can
 // do more about their failure than carry on. A write may report success after a failing call only where the scenario declares that
 // call's failure tolerated, with the rule that says so; such a position counts as allowed
@@ -47,7 +47,7 @@ class WriteUnderTest {
   virtual std::string Observe();
   // True when every Write starts afresh from what Observe shows (a host command reads the
   // saved state each run): a retry from the old world is then the clean run itself and
-  // need not be made again, and a retry from the new world may be refused.
+  // need not be made again, and a retry that reaches the new world may report a refusal.
   virtual bool StartsAfresh() const { return false; }
 };
 
