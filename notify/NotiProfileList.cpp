@@ -10,6 +10,7 @@
 #include "core/DirectoryName.h"
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
+#include "printsvc/CvDPErrors.h"
 #include "core/NameOrOid.h"
 #include "core/OidHelpers.h"
 #include "core/StringValue.h"
@@ -40,7 +41,16 @@ constexpr CvDPOid kLogFileMethod = CvDPServiceOid(1, 10, 3);
 // The text an OID is known by in lists: its display text, or its dotted arcs when the
 // service has no exact text for it, so lookups by OID and by text still meet.
 int32_t OidText(AccessorRef_T accessor, const CvDPOid* oid, char** out) {
-  if (HeySetStringByOid(accessor, out, oid, kCvDPDefaultLanguage) == 0) return 0;
+  if (int32_t rc = HeySetStringByOid(accessor, out, oid, kCvDPDefaultLanguage)) {
+    // Only an identifier without an exact display text goes by its dotted form; a lookup
+    // that failed otherwise is a failure, not a missing name.
+    if (accessor != nullptr && accessor->errorWord != kCvDPErrNoText &&
+        accessor->errorWord != kErrNoExactText) {
+      return rc;
+    }
+  } else {
+    return 0;
+  }
   char dotted[512];
   if (oid == nullptr || CvDPOidFormatDotted(oid, dotted, sizeof dotted) < 0) return -1;
   return HeySetString(accessor, out, dotted);
@@ -453,9 +463,16 @@ NotiEvent* NotiProfileList::Get(const CvDPNameOrOid* method, const CvDPOid* even
   return found;
 }
 
+int32_t NotiProfileList::NotFound(uint32_t line) {
+  // A list lookup that finds nothing records 0xB0003; any other word is the library's
+  // refusal of a comparison, which is kept so that it is not taken for a missing entry.
+  if (accessor_->errorWord != kErrNotFound && accessor_->errorWord != 0) return -1;
+  return Fail(accessor_, kErrNotFound, line);
+}
+
 int32_t NotiProfileList::SetNotifyOne(NotiMethod* m, NotiEvent* e, uint32_t value) {
-  if (m == nullptr) return Fail(accessor_, kErrNotFound, 1605);
-  if (e == nullptr) return Fail(accessor_, kErrNotFound, 1611);
+  if (m == nullptr) return NotFound(1605);
+  if (e == nullptr) return NotFound(1611);
   if (m->selection == nullptr) return Fail(accessor_, kErrUnhandledKind, 1616);
   if (e->index < 0 || e->index >= m->eventCount) return Fail(accessor_, kErrUnhandledKind, 1626);
   m->selection[e->index] = value;
@@ -470,16 +487,22 @@ int32_t NotiProfileList::SetNotify(const CvDPNameOrOid* method, const char* even
 
 int32_t NotiProfileList::SetNotify(const CvDPNameOrOid* method, const CvDPOid* eventObject,
                                    uint32_t eventClass, const CvDPOid* event, uint32_t value) {
-  NotiMethod* m = Get(method);
-  return SetNotifyOne(m, m ? Get(method, eventObject, eventClass, event) : nullptr, value);
+  char* objectText = nullptr;
+  char* eventText = nullptr;
+  int32_t rc = OidText(accessor_, eventObject, &objectText);
+  if (rc == 0) rc = OidText(accessor_, event, &eventText);
+  if (rc == 0) rc = SetNotify(method, objectText, eventClass, eventText, value);
+  MyFree(objectText);
+  MyFree(eventText);
+  return rc;
 }
 
 int32_t NotiProfileList::SetNotify(const CvDPNameOrOid* method, const char* eventObject,
                                    uint32_t eventClass, uint32_t value) {
   NotiMethod* m = Get(method);
-  if (m == nullptr) return Fail(accessor_, kErrNotFound, 1699);
+  if (m == nullptr) return NotFound(1699);
   NotiEventObject* object = Get(method, eventObject);
-  if (object == nullptr) return Fail(accessor_, kErrNotFound, 1704);
+  if (object == nullptr) return NotFound(1704);
   if (eventClass < 1 || eventClass > 3) return 0;
   if (m->selection == nullptr) return Fail(accessor_, kErrNotFound, 1727);
   HeyList* events = object->events[eventClass - 1];
@@ -739,7 +762,7 @@ int32_t NotiProfileList::ReadEventHandlingProfile(CvDPRef_T profile) {
   if (rc != 0) return rc;
   NotiMethod* m = Get(method);
   CvDPLibFree(accessor_, method);
-  if (m == nullptr) return Fail(accessor_, kErrNotFound, __LINE__);
+  if (m == nullptr) return NotFound(__LINE__);
   ReadContext read{this, m};
   rc = CvDPNtfyListEventSelections(accessor_, profile, &NotiListing::Selection, &read);
   if (rc == 0) rc = CvDPNtfyListDeliveryAddress(accessor_, profile, &NotiListing::Address, &read);

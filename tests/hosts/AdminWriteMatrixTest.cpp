@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         Words{"config", "add", "FrontDesk", "Rush", "--copies", "3", "--priority", "80"},
         Words{"config", "set", "SalesLaser", "Draft", "--priority", "20", "--medium", "A4"},
         Words{"config", "rename", "SalesLaser", "Draft", "Final"},
-        Words{"config", "remove", "SalesLaser", "Draft", "Two copies held"},
+        Words{"config", "remove", "SalesLaser", "Draft"},
         Words{"config", "copy", "SalesLaser", "Draft", "Draft 2"},
         Words{"defaults", "set", "SalesColor", "--copies", "3", "--copy-limit", "4", "--lock",
               "medium"},
