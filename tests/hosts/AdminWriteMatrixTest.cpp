@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         Words{"config", "rename", "SalesLaser", "Draft", "Final"},
         Words{"config", "remove", "SalesLaser", "Draft"},
         Words{"config", "copy", "SalesLaser", "Draft", "Draft 2"},
-        Words{"defaults", "set", "SalesColor", "--copies", "3", "--copy-limit", "4", "--lock",
+        Words{"defaults", "set", "FrontDesk", "--copies", "3", "--copy-limit", "4", "--lock",
               "medium"},
         Words{"manager", "add", "PSM_SALES", "Fresh"},
         Words{"manager", "delete", "PSM_ENG", "EngDraft"},

@@ -80,8 +80,13 @@ inline WriteScenario AdminScenario(std::vector<std::string> words,
   AdminWrite::WorldText(ShareDir() + "/world.json");  // once, before the runs fork
   std::string name = "vesk-admin";
   for (const std::string& w : words) name += " " + w;
-  return {name, [] { return vesk::World{}; },
-          [words] { return std::make_unique<AdminWrite>(words); }, std::move(tolerated)};
+  WriteScenario scenario{name, [] { return vesk::World{}; },
+                         [words] { return std::make_unique<AdminWrite>(words); },
+                         std::move(tolerated)};
+  // Each run loads and saves the whole shipped world: the suite tries every fourth
+  // position (VESK_MATRIX_FULL=1 tries them all).
+  scenario.stride = 4;
+  return scenario;
 }
 
 }  // namespace vesk::test

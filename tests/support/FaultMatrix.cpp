@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -375,6 +376,16 @@ MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
     positions.push_back({kAllocation, static_cast<int>(i)});
   }
 
+  const char* full = std::getenv("VESK_MATRIX_FULL");
+  const size_t stride =
+      full != nullptr && std::string(full) == "1" ? 1 : std::max<size_t>(1, scenario.stride);
+  if (stride > 1) {
+    std::vector<Position> every = std::move(positions);
+    positions.clear();
+    for (size_t i = 0; i < every.size(); i += stride) positions.push_back(every[i]);
+  }
+  counts.tried = positions.size();
+
   std::map<std::string, size_t> allowedBy;
   // Faulted runs overlap; each sends back only a short verdict, so none waits for its
   // reader, and verdicts are taken in position order.
@@ -400,10 +411,11 @@ MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
       ADD_FAILURE() << scenario.name << ", " << position.Describe() << " failing: " << why;
     }
   }
-  std::cout << "[ matrix   ] " << scenario.name << ": " << positions.size() << " positions ("
-            << counts.calls << " calls, " << counts.allocations << " allocations; "
-            << counts.givingBack << " release calls not failed): " << counts.held << " held, "
-            << counts.allowed << " allowed, " << counts.broken << " broken\n";
+  std::cout << "[ matrix   ] " << scenario.name << ": " << counts.tried << " of "
+            << counts.calls + counts.allocations << " positions (" << counts.calls << " calls, "
+            << counts.allocations << " allocations; " << counts.givingBack
+            << " release calls not failed): " << counts.held << " held, " << counts.allowed
+            << " allowed, " << counts.broken << " broken\n";
   for (const auto& [rule, n] : allowedBy) {
     std::cout << "[ matrix   ]   allowed " << n << "x: " << rule << "\n";
   }

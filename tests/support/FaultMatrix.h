@@ -91,11 +91,16 @@ struct WriteScenario {
   // the clean run still counts as the new world. Applies to a copy of the installed world,
   // in place of the write's own Observe.
   std::function<void(vesk::World&)> unordered;
+  // Tries every stride-th position only (1: all), for writes whose runs are slow (a host
+  // command loads and saves the whole world). VESK_MATRIX_FULL=1 in the environment tries
+  // every position of every scenario.
+  size_t stride = 1;
 };
 
 struct MatrixCounts {
-  size_t calls = 0;        // call positions tried
-  size_t allocations = 0;  // allocation positions tried
+  size_t calls = 0;        // call positions of the clean run
+  size_t allocations = 0;  // allocation positions of the clean run
+  size_t tried = 0;        // positions run with a failure (all of them unless strided)
   size_t givingBack = 0;   // release, destroy and free calls, not failed
   size_t held = 0;
   size_t allowed = 0;  // success reported at a tolerated failure, the retry completing
