@@ -100,9 +100,10 @@ class NotiProfileList {
   NotiEvent* Get(const CvDPNameOrOid* method, const CvDPOid* eventObject, uint32_t eventClass,
                  const CvDPOid* event);
 
-  // Stores a text entry (parameter kinds 0 to 7) for prompt `position` (0 the method's first
-  // prompt) of `method`: the further word and a Unicode copy of `text`. 0x1000001 for an
-  // unknown method or position, 0xA0007 for a prompt of another kind.
+  // Stores a text entry for prompt `position` (0 the method's first prompt) of `method`:
+  // for parameter kinds 0 to 7 the further word and a Unicode copy of `text`, for kinds 8
+  // to 12 and 17 the text's bytes (`word` unused). 0x1000001 for an unknown method or
+  // position, 0xA0007 for a prompt of another kind.
   int32_t SetParameterText(const CvDPNameOrOid* method, uint32_t position, uint32_t word,
                            const char* text);
 

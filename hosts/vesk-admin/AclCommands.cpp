@@ -62,7 +62,7 @@ void Open(AccessorRef_T accessor, const std::string& name, OpenedObject* opened)
       ThrowCallFailure(accessor, "opening " + name, rc);
     }
   }
-  throw UsageError("no printer, manager or broker " + name);
+  throw NotFoundError("no printer, manager or broker " + name);
 }
 
 // The member's name as the list keeps it: the directory's canonical form when the object

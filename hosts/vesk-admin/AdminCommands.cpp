@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "AclCommands.h"
+#include "CommandLine.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
@@ -15,6 +16,7 @@
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
 #include "NotifyCommands.h"
+#include "NotifyEditCommand.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
@@ -131,7 +133,7 @@ const std::vector<Command>& Commands() {
 }
 
 void Usage(std::ostream& out) {
-  out << "Usage: vesk-admin [--world FILE] [--state FILE] [COMMAND]\n\n"
+  out << "Usage: vesk-admin [--world FILE] [--state FILE] [--reset] [COMMAND]\n\n"
          "Shows the print service's directory tree and its service objects.\n\n"
          "Commands:\n";
   std::vector<std::vector<std::string>> rows;
@@ -142,6 +144,7 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : BrokerCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : NotifyEditCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : NotifyCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
@@ -150,9 +153,10 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
   out << Columns(rows, 2);
   out << "\nOptions:\n"
-      << Columns({{"--world FILE", "read the world from FILE instead of the saved or shipped one"},
-                  {"--state FILE", "where changes are saved (default: "
+      << Columns({{"--world FILE", "the world to start from while no state file exists"},
+                  {"--state FILE", "the saved world, where changes go (default: "
                                    "$XDG_STATE_HOME/vesk/world.json)"},
+                  {"--reset", "discard the saved world and start again from --world"},
                   {"-h, --help", "show this help"}},
                  2);
 }
@@ -209,7 +213,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
 
 }  // namespace
 
-int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // Commands with arguments of their own (DialogCommands.h) come first on the line.
   if (std::optional<int> status = RunDialogCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
@@ -217,6 +223,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunBrokerCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunNotifyEditCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunNotifyCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
@@ -250,7 +257,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
 
   try {
-    OpenAdminWorld(options->world, options->state);
+    OpenAdminWorld(options->world, options->state, StateAccess::kRead);
     AdminSession session;
     for (size_t i = 0; i < command->sections.size(); ++i) {
       if (i > 0) out << "\n";
@@ -261,6 +268,39 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitFailed;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Options of the whole run, taken out wherever they stand.
+  std::vector<std::string> rest;
+  bool reset = false;
+  for (const std::string& arg : args) {
+    if (arg == "--reset") {
+      reset = true;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  try {
+    CheckWordLengths(rest);
+  } catch (const UsageError& e) {
+    err << "vesk-admin: " << e.what() << "\n";
+    return kExitUsage;
+  }
+  AdminTransaction transaction(reset);
+  int status = RunCommandLine(rest, out, err);
+  if (status == kExitOk) {
+    try {
+      transaction.Commit();
+    } catch (const std::exception& e) {
+      err << "vesk-admin: " << e.what() << "\n";
+      status = kExitFailed;
+    }
+  }
+  for (const std::string& note : transaction.Notes()) err << "vesk-admin: note: " << note << "\n";
+  return status;
 }
 
 }  // namespace vesk::admin

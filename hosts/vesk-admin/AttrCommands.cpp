@@ -161,7 +161,7 @@ class PrinterRef {
     std::u16string chars = ToUtf16(name);
     CvDPFullName full{0, chars.data(), nullptr};
     if (CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_) != 0) {
-      throw UsageError("no printer " + name);
+      throw NotFoundError("no printer " + name);
     }
   }
   ~PrinterRef() { CvDPPrtReleaseRef(accessor_, &ref_); }
@@ -220,7 +220,7 @@ CvDPASRef_T ReadAttribute(AccessorRef_T accessor, const Line& line, const std::s
     Check(status, "CvDPNSrvObjGetAttributeSet");
     return set;
   }
-  throw UsageError("no printer, manager or broker " + object);
+  throw NotFoundError("no printer, manager or broker " + object);
 }
 
 int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
@@ -267,7 +267,11 @@ int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
 
 // `text` as a value of the attribute's kind; numbers must be whole decimal numbers.
 PropertyValue* ValueFromText(const std::string& text, uint32_t kind) {
-  if (kind == kHeyValueText) return HeyNewTextValue(text.c_str());
+  if (kind == kHeyValueText) {
+    PropertyValue* value = HeyNewTextValue(text.c_str());
+    if (value == nullptr) throw std::runtime_error("the value cannot be held (out of memory)");
+    return value;
+  }
   if (kind == kHeyValueWide) throw UsageError("64-bit attributes cannot be set here");
   const bool negative = kind == kHeyValueInteger && text.starts_with("-");
   std::optional<uint32_t> number =
@@ -332,7 +336,7 @@ int Props(const AdminSession& session, const Line& line, std::ostream& out) {
     std::optional<uint32_t> id = ParseUnsigned(line.job, 0xFFFFFFFF);
     if (!id) throw UsageError(line.job + " is not a job id");
     if (CvDPJobCreateRefBasedOnJobId(accessor, printer.Get(), *id, &job) != 0) {
-      throw UsageError(line.words[1] + " has no job " + line.job);
+      throw NotFoundError(line.words[1] + " has no job " + line.job);
     }
   }
   int32_t status = 0;

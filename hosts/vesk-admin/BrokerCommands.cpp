@@ -150,7 +150,7 @@ int RunBroker(const BrokerLine& line, std::ostream& out) {
   CvDPFullName full{0, name.data(), nullptr};
   CvDPRef_T ref = nullptr;
   if (int32_t rc = CvDPBrkCreateRefBasedOnFQN(accessor, &full, &ref)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no broker " + w[2]);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no broker " + w[2]);
     ThrowCallFailure(accessor, "CvDPBrkCreateRefBasedOnFQN", rc);
   }
   struct Release {

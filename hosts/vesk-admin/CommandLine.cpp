@@ -57,15 +57,66 @@ void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t sta
   throw std::runtime_error(std::string(what) + details);
 }
 
+std::string ChooseFrom(const std::vector<std::string>& valid, const std::string& given,
+                       const std::string& what) {
+  auto lower = [](std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+  };
+  for (const std::string& choice : valid) {
+    if (lower(choice) == lower(given)) return choice;
+  }
+  std::string list;
+  for (const std::string& choice : valid) list += (list.empty() ? "" : ", ") + choice;
+  throw NotFoundError(given + " is not " + what + " (" +
+                      (valid.empty() ? std::string("there are none") : "one of: " + list) + ")");
+}
+
+void CheckWordLengths(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].size() > kMaxWordBytes) {
+      throw UsageError("word " + std::to_string(i + 1) + " of the command line is " +
+                       std::to_string(args[i].size()) + " bytes long; a value may have at most " +
+                       std::to_string(kMaxWordBytes));
+    }
+  }
+}
+
+std::string ShortenForMessage(std::string_view message) {
+  // Long enough for any file path, so a message still names the file it is about.
+  constexpr size_t kLongest = 4096;
+  std::string out;
+  size_t i = 0;
+  while (i < message.size()) {
+    size_t end = message.find_first_of(" \n\"", i);
+    if (end == std::string_view::npos) end = message.size();
+    if (end == i) {
+      out += message[i++];
+      continue;
+    }
+    std::string_view word = message.substr(i, end - i);
+    if (word.size() > kLongest) {
+      size_t cut = 64;
+      while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+      out += std::string(word.substr(0, cut)) + "...(" + std::to_string(word.size()) +
+             " bytes)";
+    } else {
+      out += word;
+    }
+    i = end;
+  }
+  return out;
+}
+
 int RunReportingErrors(std::string_view command, std::ostream& err,
                        const std::function<int()>& body) {
   try {
     return body();
   } catch (const UsageError& e) {
-    err << "vesk-admin: " << command << ": " << e.what() << "\n";
+    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";
     return kExitUsage;
   } catch (const std::exception& e) {
-    err << "vesk-admin: " << command << ": " << e.what() << "\n";
+    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";
     return kExitFailed;
   }
 }

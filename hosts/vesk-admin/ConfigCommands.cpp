@@ -151,6 +151,7 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);
+  CheckSupported(accessor, ref.get(), settings);
 
   // Only an added configuration starts from the defaults; every other record is read as
   // stored, so a setting it lacks stays unset instead of showing the default's value.
@@ -180,14 +181,12 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
         ThrowRefused(accessor, "PrinterConfigList::Remove", rc);
       }
     }
-    // Every removal is tried: say which went, also when another was refused.
-    const int32_t rc = list.Apply();
-    const HeySavedError refusal(accessor);
-    for (size_t i = 3; i < w.size(); ++i) {
-      if (list.FindConfig(w[i].c_str()) != 0) out << "Removed configuration " << w[i] << "\n";
+    // One refused removal fails the command, and a failed command saves nothing: the
+    // removals that went are not kept either.
+    if (const int32_t rc = list.Apply()) {
+      ThrowRefused(accessor, "PrinterConfigList::Apply (nothing was removed)", rc);
     }
-    refusal.PutBack();
-    if (rc != 0) ThrowRefused(accessor, "PrinterConfigList::Apply", rc);
+    for (size_t i = 3; i < w.size(); ++i) out << "Removed configuration " << w[i] << "\n";
     return kExitOk;
   }
   RequireConfig(list, printer, name);

@@ -16,6 +16,7 @@
 #include "module/ModuleStartUp.h"
 #include "module/ModuleState.h"
 #include "printer/PrinterConfig.h"
+#include "printer/PrinterConfigSupported.h"
 #include "printer/PrinterDefaultConfig.h"
 #include "printsvc/CvDP.h"
 #include "printsvc/CvDPErrors.h"
@@ -212,7 +213,7 @@ PrinterHandle::PrinterHandle(AccessorRef_T accessor, const std::string& name)
   std::u16string wide = ToUtf16(name);
   CvDPFullName full{0, wide.data(), nullptr};
   if (int32_t status = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + name);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + name);
     ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
   }
 }
@@ -363,6 +364,29 @@ uint32_t* LockMember(PrinterDefaultConfig& d, const std::string& name) {
 }
 
 }  // namespace
+
+void CheckSupported(AccessorRef_T accessor, CvDPRef_T printer, ConfigSettings& settings) {
+  const bool medium = settings.medium && !settings.medium->empty();
+  const bool choice = settings.listChoice && !settings.listChoice->empty();
+  if (!medium && !choice) return;
+  PrinterConfigSupported supported(accessor, printer);
+  if (supported.valid == 0) ThrowRefused(accessor, "PrinterConfigSupported", -1);
+  auto texts = [](const HeyList& list) {
+    std::vector<std::string> texts;
+    for (const HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {
+      texts.emplace(texts.begin(), item->name != nullptr ? item->name : "");  // newest first
+    }
+    return texts;
+  };
+  if (medium) {
+    settings.medium = ChooseFrom(texts(supported.supportedMedia), *settings.medium,
+                                 "a medium this printer supports");
+  }
+  if (choice) {
+    settings.listChoice = ChooseFrom(texts(supported.supportedChoices), *settings.listChoice,
+                                     "a job list this printer supports");
+  }
+}
 
 void ApplyLimits(const LimitSettings& l, PrinterDefaultConfig& d) {
   if (l.copyLimit) d.copyCountLimit = l.copyLimit->value_or(kUnset);

@@ -84,6 +84,11 @@ void ReadConfigOptions(const ConfigLine& line, ConfigSettings* settings, LimitSe
 // Stores the given settings into `config`; throws std::runtime_error when a string cannot
 // be stored.
 void ApplySettings(const ConfigSettings& settings, PrinterConfig& config);
+
+// Checks a --medium and a --list-choice against what the printer supports, before anything
+// is sent, and puts them in the printer's spelling (matched without regard to case).
+// Throws NotFoundError with the valid values.
+void CheckSupported(AccessorRef_T accessor, CvDPRef_T printer, ConfigSettings& settings);
 // Sets or clears the locks and stores the limits of `limits` into `defaults`.
 void ApplyLimits(const LimitSettings& limits, PrinterDefaultConfig& defaults);
 

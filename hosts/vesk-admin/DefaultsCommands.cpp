@@ -109,6 +109,7 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);
+  CheckSupported(accessor, ref.get(), settings);
   PrinterDefaultConfig defaults(accessor, ref.get());
   if (!show && (defaults.refFlags & kCvDPRefTypeInstalled) != 0) {
     // Such a reference cannot have its defaults written; say why rather than pass on the
@@ -116,6 +117,21 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
     throw std::runtime_error("the default configuration of " + printer +
                              " cannot be written: it is reached as a printer installed on "
                              "this workstation");
+  }
+  // Get reads the objects under the printer's directory name unless its agent attributes
+  // are writable; Set writes them there only when it has a directory object. When the two
+  // differ, what is written is never read back: refuse before writing anything.
+  const bool readsNamed = (defaults.refFlags & kCvDPRefTypeAgentAttrs) == 0;
+  const bool writesNamed = (defaults.refFlags & kCvDPRefTypeDirectory) != 0;
+  if (!show && readsNamed != writesNamed) {
+    throw std::runtime_error(
+        "the default configuration of " + printer + " cannot be changed here: the printer " +
+        (writesNamed ? "writes its defaults under its directory name but reads them from "
+                       "its plain default objects (its agent attributes are writable)"
+                     : "reads its defaults under its name but writes them to its plain "
+                       "default objects (it has no directory object)") +
+        ", so a change would not read back. Nothing was written; give the setting in a "
+        "configuration instead (vesk-admin config add|set " + printer + " NAME ...)");
   }
   if (int32_t rc = defaults.Get()) ThrowRefused(accessor, "PrinterDefaultConfig::Get", rc);
   if (defaults.defaults == nullptr) ThrowRefused(accessor, "PrinterDefaultConfig::Get", -1);

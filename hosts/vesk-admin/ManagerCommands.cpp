@@ -162,7 +162,7 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
   std::u16string name = ToUtf16(w[2]);
   CvDPFullName full{0, name.data(), nullptr};
   if (int32_t status = CvDPPsmCreateRefBasedOnFQN(accessor, &full, &manager.ref)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no manager " + w[2]);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no manager " + w[2]);
     Fail(accessor, "CvDPPsmCreateRefBasedOnFQN", status);
   }
   if (verb == "show") {

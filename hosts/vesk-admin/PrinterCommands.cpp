@@ -133,7 +133,7 @@ int RunPrinter(const Line& line, std::ostream& out) {
   std::u16string name = ToUtf16(w[1]);
   CvDPFullName full{0, name.data(), nullptr};
   if (int32_t status = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &printer.ref)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + w[1]);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + w[1]);
     ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
   }
   PrinterIdent ident(accessor, printer.ref);
@@ -153,7 +153,7 @@ int RunPrinter(const Line& line, std::ostream& out) {
   }
 
   Field field = FieldOf(ident, services, w[3]);
-  if (!field.writable) throw UsageError(w[1] + " " + field.why + ": " + w[3] + " cannot be set");
+  if (!field.writable) throw std::runtime_error(w[1] + " " + field.why + ": " + w[3] + " cannot be set");
   if (HeySetString(field.member, w[4].c_str()) != 0) throw std::bad_alloc();
   const bool ofIdent = field.member != &services.firstServiceName &&
                        field.member != &services.secondServiceName;

@@ -32,8 +32,9 @@ TEST_F(AttrCommandsTest, PropertyTablesOfAPrinterAndAJob) {
       << job.out;
   EXPECT_EQ(job.out.find("Job Priority"), std::string::npos);
 
-  EXPECT_EQ(Admin({"props", "SalesLaser", "--job", "999"}).status, kExitUsage);
-  EXPECT_EQ(Admin({"props", "Nowhere"}).status, kExitUsage);
+  // Names and ids that find nothing are refused by the world, not the command line.
+  EXPECT_EQ(Admin({"props", "SalesLaser", "--job", "999"}).status, kExitFailed);
+  EXPECT_EQ(Admin({"props", "Nowhere"}).status, kExitFailed);
 }
 
 TEST_F(AttrCommandsTest, SetIsSavedAndSeenByTheNextRun) {

@@ -44,21 +44,24 @@ TEST_F(PrinterCommandsTest, ASetIsSavedForTheNextRun) {
 }
 
 TEST_F(PrinterCommandsTest, RefusedLines) {
+  using vesk::admin::kExitFailed;
+  using vesk::admin::kExitUsage;
   struct Case {
     std::vector<std::string> words;
+    int status;  // 2 for a wrong line, 1 for what the world refuses
     const char* message;
   };
   const std::vector<Case> cases = {
-      {{"printer"}, "usage: printer NAME"},
-      {{"printer", "PD", "set", "location"}, "usage: printer NAME"},
-      {{"printer", "Nobody"}, "no printer Nobody"},
-      {{"printer", "PD", "set", "colour", "red"}, "colour is not a field"},
-      {{"printer", "PA", "set", "first-service", "S"}, "PA has no directory object"},
-      {{"printer", "PD", "--verbose"}, "unknown option --verbose"},
+      {{"printer"}, kExitUsage, "usage: printer NAME"},
+      {{"printer", "PD", "set", "location"}, kExitUsage, "usage: printer NAME"},
+      {{"printer", "Nobody"}, kExitFailed, "no printer Nobody"},
+      {{"printer", "PD", "set", "colour", "red"}, kExitUsage, "colour is not a field"},
+      {{"printer", "PA", "set", "first-service", "S"}, kExitFailed, "PA has no directory object"},
+      {{"printer", "PD", "--verbose"}, kExitUsage, "unknown option --verbose"},
   };
   for (const Case& c : cases) {
     AdminRun run = Admin(c.words);
-    EXPECT_EQ(run.status, vesk::admin::kExitUsage) << c.message;
+    EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_TRUE(Has(run.err, c.message)) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "state.json"));  // nothing was changed

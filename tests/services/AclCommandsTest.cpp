@@ -63,13 +63,14 @@ TEST_F(AclCommandsTest, WrongWordsAreRefusedBeforeTheServiceIsAsked) {
       {"acl", "add", "P1", "users"},
       {"acl", "list", "P1", "users", "extra"},
       {"acl", "grant", "P1", "users", "x"},
-      {"acl", "list", "NOPE", "users"},
       {"acl", "list", "P1", "users", "--bogus"},
   };
   for (const std::vector<std::string>& args : bad) {
     EXPECT_EQ(Run(args), kExitUsage) << args[1] << " " << args.size();
     EXPECT_EQ(TheCallLog().Count("CvDPNSrvModifyAttrs"), 0u);
   }
+  EXPECT_EQ(Run({"acl", "list", "NOPE", "users"}), kExitFailed);  // a name that finds nothing
+  EXPECT_TRUE(Complains("no printer, manager or broker NOPE")) << err_.str();
 }
 
 TEST_F(AclCommandsTest, RefusedEditsFailAndLeaveTheSavedWorld) {

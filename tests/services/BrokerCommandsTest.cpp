@@ -56,12 +56,13 @@ TEST_F(BrokerCommandsTest, WrongWordsAreRefusedBeforeTheServiceIsAsked) {
       {"broker", "servers", "B1", "x"},
       {"broker", "methods", "B1", "add"},
       {"broker", "restart", "B1"},
-      {"broker", "show", "NOPE"},
   };
   for (const std::vector<std::string>& args : bad) {
     EXPECT_EQ(Run(args), kExitUsage) << args[1];
     EXPECT_EQ(TheCallLog().NamesStartingWith("CvDPBrkEnable").size(), 0u);
   }
+  EXPECT_EQ(Run({"broker", "show", "NOPE"}), kExitFailed);  // the world has no such broker
+  EXPECT_TRUE(Complains("no broker NOPE")) << err_.str();
 }
 
 TEST_F(BrokerCommandsTest, ARefusedChangeFailsAndLeavesTheSavedWorld) {

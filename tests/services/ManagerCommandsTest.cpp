@@ -65,7 +65,7 @@ TEST_F(ManagerCommandsTest, RefusalsAndFailuresAreReportedAndChangeNothing) {
     const char* says;
   } cases[] = {
       {{"manager", "pause", "PSM", "Nobody"}, kExitUsage, "PSM has no printer agent Nobody"},
-      {{"manager", "show", "Nowhere"}, kExitUsage, "no manager Nowhere"},
+      {{"manager", "show", "Nowhere"}, kExitFailed, "no manager Nowhere"},
       {{"manager", "delete", "PSM", "Laser"}, kExitFailed, "must be shut down first"},
       {{"manager", "pause", "PSM"}, kExitUsage, "usage: manager"},
       {{"manager", "pause", "PSM", "Laser", "--message", "x"}, kExitUsage, "--message goes with"},

@@ -15,6 +15,8 @@ struct Registry {
   uint64_t generation = 0;
   std::filesystem::path statePath;
   std::filesystem::path sandboxRoot;
+  bool holdSaves = false;
+  bool changed = false;
 };
 
 Registry& TheRegistry() {
@@ -67,7 +69,28 @@ std::filesystem::path StatePath() {
   return r.statePath;
 }
 
+void HoldSaves(bool hold) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.holdSaves = hold;
+  r.changed = false;
+}
+
+bool WorldChanged() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.changed;
+}
+
 bool SaveCurrentWorld() {
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    if (r.holdSaves) {
+      r.changed = true;
+      return true;
+    }
+  }
   std::filesystem::path path = StatePath();
   if (path.empty()) return false;
   SaveWorld(*CurrentWorld(), path);

@@ -38,7 +38,14 @@ std::filesystem::path StatePath();
 
 // Saves the current world to the state path (atomically, see SaveWorld). Returns false
 // without writing when no state path is set; throws WorldFileError when writing fails.
+// While saves are held (HoldSaves), only marks the world changed and returns true.
 bool SaveCurrentWorld();
+
+// A host that saves once per command (WorldStateFile.h) holds the stand-ins' saves while
+// the command runs: each change then only marks the world changed. Holding starts a new
+// count; WorldChanged tells whether a held save was asked for since.
+void HoldSaves(bool hold);
+bool WorldChanged();
 
 // The folder under which each volume's `folder` lives. Empty (the default) until a host
 // or test sets it; volumes then have no files.
