@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         Words{"broker", "disable", "BROKER1", "notification"},
         Words{"notify", "set", "alice.Sales.Acme", "SalesLaser", "Pop-up message", "on",
               "Job events"},
-        Words{"notify", "set", "alice.Sales.Acme", "SalesLaser", "Electronic mail", "param",
-              "0", "alice@acme.example"},
+        Words{"notify", "set", "alice.Sales.Acme", "SalesLaser", "Pop-up message", "param", "0",
+              "alice"},
         Words{"acl", "add", "SalesLaser", "users", ".bob.Sales.Acme"},
         Words{"acl", "remove", "SalesLaser", "users", ".Sales.Acme"}),
     [](const auto& info) {
