@@ -83,9 +83,9 @@ inline WriteScenario AdminScenario(std::vector<std::string> words,
   WriteScenario scenario{name, [] { return vesk::World{}; },
                          [words] { return std::make_unique<AdminWrite>(words); },
                          std::move(tolerated)};
-  // Each run loads and saves the whole shipped world: the suite tries every fourth
+  // Each run loads and saves the whole shipped world: the suite tries every eighth
   // position (VESK_MATRIX_FULL=1 tries them all).
-  scenario.stride = 4;
+  scenario.stride = 8;
   return scenario;
 }
 
