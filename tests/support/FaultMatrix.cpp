@@ -18,6 +18,7 @@
 #include "runtime/FaultInjector.h"
 #include "support/WorldBuilder.h"
 #include "world/WorldFile.h"
+#include "win/GlobalMemory.h"
 #include "world/WorldRegistry.h"
 
 #if defined(__has_feature)
@@ -207,11 +208,16 @@ size_t FailedParts() {
   return failed;
 }
 
-// "" when nothing leaked since the process began, else why.
-std::string LeakCheck() {
+// "" when nothing leaked, else why: the leak checker's report, or global memory blocks
+// still allocated beyond those held before the run (`blocksBefore`), which the checker
+// cannot see because the block table keeps them reachable.
+std::string LeakCheck(size_t blocksBefore) {
 #ifdef VESK_MATRIX_LEAK_CHECK
   if (__lsan_do_recoverable_leak_check() != 0) return "leaked memory (see the report above)";
 #endif
+  if (const size_t now = GlobalBlockCount(); now > blocksBefore) {
+    return "leaked " + std::to_string(now - blocksBefore) + " global memory block(s)";
+  }
   return {};
 }
 
@@ -249,6 +255,7 @@ std::string CleanRun(const WriteScenario& scenario) {
   std::string calls;
   std::string observed;
   std::string before;
+  const size_t blocksBefore = GlobalBlockCount();
   {
     const size_t failedBefore = FailedParts();
     ScopedWorld scoped(scenario.world());
@@ -267,7 +274,7 @@ std::string CleanRun(const WriteScenario& scenario) {
     status = std::to_string(rc);
     observed = Observe(scenario, *write);
   }
-  if (std::string leak = LeakCheck(); !leak.empty()) status = leak;
+  if (std::string leak = LeakCheck(blocksBefore); !leak.empty()) status = leak;
   PutField(out, status);
   PutField(out, allocations);
   PutField(out, calls);
@@ -281,6 +288,7 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
                        const std::string& oldWorld, const std::string& newWorld) {
   std::string verdict = "held";
   std::string why;
+  const size_t blocksBefore = GlobalBlockCount();
   auto breaks = [&](std::string reason) {
     if (verdict != "broken") why = std::move(reason);
     verdict = "broken";
@@ -335,7 +343,7 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
       if (FailedParts() > failedBefore) breaks("an expectation failed (see above)");
     }
   }
-  if (std::string leak = LeakCheck(); !leak.empty()) breaks(leak);
+  if (std::string leak = LeakCheck(blocksBefore); !leak.empty()) breaks(leak);
   std::string out;
   PutField(out, verdict);
   PutField(out, why);
