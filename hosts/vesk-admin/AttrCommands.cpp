@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
@@ -301,7 +302,9 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
     throw UsageError(name + " has values of type " + std::to_string(type) +
                      ", which have no text form");
   }
-  property.PutFirst(ValueFromText(line.words[3], property.valueKind));
+  PropertyValue* value = ValueFromText(line.words[3], property.valueKind);
+  if (value == nullptr) throw std::runtime_error("out of memory");
+  property.PutFirst(value);
 
   // The value is converted before anything is sent, so a wrong one changes nothing.
   CvDPASRef_T set = nullptr;
