@@ -95,7 +95,7 @@ int RunAcl(const AclLine& line, std::ostream& out) {
   if ((verb != "list" && !edits) || w.size() != (edits ? 5u : 4u)) throw UsageError(kUsage);
   const int32_t role = RoleOf(w[3]);
 
-  OpenAdminWorld(line.world, line.state);
+  OpenAdminWorld(line.world, line.state, edits ? StateAccess::kWrite : StateAccess::kRead);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   OpenedObject object;

@@ -370,7 +370,8 @@ std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ost
     }
     if (line.hasJob && command != "props") throw UsageError("--job belongs to props");
     if (line.directory && command != "attr") throw UsageError("--directory belongs to attr");
-    OpenAdminWorld(line.world, line.state);
+    const bool reads = command == "props" || line.words[1] == "get";
+    OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
     AdminSession session;
     if (command == "props") return Props(session, line, out);
     // "attr get X A" is handled as words {get, X, A}.

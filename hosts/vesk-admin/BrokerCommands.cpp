@@ -143,7 +143,8 @@ int RunBroker(const BrokerLine& line, std::ostream& out) {
   const uint32_t service = switches ? ServiceOf(w[3]) : 0;
   const uint32_t type = verb == "servers" && w.size() == 4 ? ServerTypeOf(w[3]) : 0;
 
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = !switches && !(verb == "methods" && w.size() == 5);
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   std::u16string name = ToUtf16(w[2]);

@@ -147,7 +147,8 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
   const std::string& verb = w[1];
   const std::string& printer = w[2];
 
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = verb == "list" || verb == "show";
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);

@@ -105,7 +105,7 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
   }
   const std::string& printer = w[2];
 
-  OpenAdminWorld(line.world, line.state);
+  OpenAdminWorld(line.world, line.state, show ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);

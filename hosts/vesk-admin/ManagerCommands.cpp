@@ -155,7 +155,8 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
   auto action = actions.find(verb);
   if (!ofManager && action == actions.end()) throw UsageError(kUsage);
 
-  OpenAdminWorld(Option(line, "--world"), Option(line, "--state"));
+  OpenAdminWorld(Option(line, "--world"), Option(line, "--state"),
+                 ofManager ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   HeldManager manager{accessor};

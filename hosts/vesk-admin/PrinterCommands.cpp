@@ -126,7 +126,7 @@ Field FieldOf(PrinterIdent& ident, PrinterSupportServices& services, const std::
 int RunPrinter(const Line& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   if (w.size() != 2 && !(w.size() == 5 && w[2] == "set")) throw UsageError(kUsage);
-  OpenAdminWorld(line.world, line.state);
+  OpenAdminWorld(line.world, line.state, w.size() == 2 ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   HeldPrinter printer{accessor};
