@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <sstream>
 
 #include "AclCommands.h"
 #include "CommandLine.h"
@@ -287,15 +288,18 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitUsage;
   }
   AdminTransaction transaction(reset);
-  int status = RunCommandLine(rest, out, err);
+  // The report waits for the save: a run whose change cannot be saved reports nothing done.
+  std::ostringstream report;
+  int status = RunCommandLine(rest, report, err);
   if (status == kExitOk) {
     try {
       transaction.Commit();
     } catch (const std::exception& e) {
-      err << "vesk-admin: " << e.what() << "\n";
+      err << "vesk-admin: " << ShortenForMessage(e.what()) << "\n";
       status = kExitFailed;
     }
   }
+  if (status == kExitOk) out << report.str();
   for (const std::string& note : transaction.Notes()) err << "vesk-admin: note: " << note << "\n";
   return status;
 }

@@ -83,7 +83,7 @@ void CheckWordLengths(const std::vector<std::string>& args) {
 }
 
 std::string ShortenForMessage(std::string_view message) {
-  constexpr size_t kLongest = 64;
+  constexpr size_t kLongest = 512;  // longer than any path or name a message needs whole
   std::string out;
   size_t i = 0;
   while (i < message.size()) {

@@ -119,24 +119,28 @@ TEST_F(StateFileProcessTest, ConcurrentWritersKeepEveryChange) {
 TEST_F(StateFileProcessTest, RunsKilledDuringTheirSaveLeaveNoTemporaryFilesForLong) {
   SaveWorld(PrintersWorld(1000), world_);  // a few hundred kilobytes: a save takes a while
   ASSERT_EQ(Run({"config", "add", "P1", "First"}), 0);
-  int killedInSave = 0;
-  for (int i = 0; i < 4; ++i) {
+  // Each writer removes what an earlier killed save left, so the loop ends at a kill that
+  // left its temporary file behind.
+  bool leftBehind = false;
+  for (int i = 0; i < 30 && !leftBehind; ++i) {
     const pid_t pid = Start({"config", "add", "P1", "K" + std::to_string(i)});
     // SIGKILL the moment its temporary file appears: in the middle of its save.
     const std::string mine = ".tmp." + std::to_string(pid) + ".";
     bool seen = false;
-    for (int wait = 0; wait < 20000 && !seen; ++wait) {
+    int status = 0;
+    bool exited = false;
+    while (!seen && !exited) {
       for (const std::string& name : Temporaries()) seen = seen || name.find(mine) != std::string::npos;
-      if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (!seen) exited = ::waitpid(pid, &status, WNOHANG) == pid;
     }
-    ::kill(pid, SIGKILL);
-    const int status = Wait(pid);
-    if (seen && status == 128 + SIGKILL) ++killedInSave;
-    // Whatever the kill hit, the state file is whole, and it is the old one.
+    if (seen) {
+      ::kill(pid, SIGKILL);
+      leftBehind = Wait(pid) == 128 + SIGKILL && !Temporaries().empty();
+    }
+    // Whatever the kill hit, the state file is whole: the old world or the new one.
     EXPECT_NO_THROW(LoadWorld(state_)) << i;
   }
-  ASSERT_GT(killedInSave, 0) << "no run was caught in its save";
-  EXPECT_FALSE(Temporaries().empty());
+  ASSERT_TRUE(leftBehind) << "no run was caught in its save";
   ASSERT_EQ(Run({"config", "add", "P1", "Last"}), 0);  // the next writer cleans up
   EXPECT_TRUE(Temporaries().empty());
   // A kill that came after the rename leaves its change: the old world or the new one.
