@@ -274,9 +274,12 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   // Options of the whole run, taken out wherever they stand.
   std::vector<std::string> rest;
   bool reset = false;
+  bool verbose = false;
   for (const std::string& arg : args) {
     if (arg == "--reset") {
       reset = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      verbose = true;
     } else {
       rest.push_back(arg);
     }
@@ -287,6 +290,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "vesk-admin: " << e.what() << "\n";
     return kExitUsage;
   }
+  SetVerbose(verbose);
   AdminTransaction transaction(reset);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;

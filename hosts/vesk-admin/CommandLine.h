@@ -45,9 +45,17 @@ CommandLineWords SplitWorldOptions(const std::vector<std::string>& args);
 std::string CommandWord(const std::vector<std::string>& args,
                         std::initializer_list<std::string_view> valueOptions = {});
 
-// Throws std::runtime_error saying that `what` failed with `status`, with the accessor's
-// error word, line and module.
+// Whether failures are reported with their details (--verbose): the status, the error
+// word, the line and the module of the accessor's error record.
+void SetVerbose(bool verbose);
+bool Verbose();
+
+// Throws std::runtime_error for a refused call: the library's text for the accessor's
+// error record, then `what` failed, then the details when Verbose(), else where to find them.
 [[noreturn]] void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status);
+
+// The same for a wrapper that keeps no status: "`what` could not be read".
+[[noreturn]] void ThrowUnreadable(AccessorRef_T accessor, std::string_view what);
 
 // The one of `valid` that `given` names, compared without regard to letter case, in the
 // spelling of `valid`. Otherwise throws NotFoundError: "GIVEN is not WHAT (one of: A, B)".

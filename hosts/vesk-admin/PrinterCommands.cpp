@@ -75,15 +75,6 @@ std::string Joined(const HeyList& list) {
   return joined;
 }
 
-// The wrappers that read at construction keep no status: the accessor's record says why.
-[[noreturn]] void ThrowUnreadable(AccessorRef_T accessor, const char* what) {
-  char details[128];
-  std::snprintf(details, sizeof details, " could not be read (error word 0x%X, line %u, %s)",
-                accessor->errorWord, accessor->line,
-                accessor->moduleName != nullptr ? accessor->moduleName : "no module");
-  throw std::runtime_error(what + std::string(details));
-}
-
 void ShowFeatures(const PrinterFeatures& features, const PrinterConfigSupported& supported,
                   std::ostream& out) {
   out << "Features\n"

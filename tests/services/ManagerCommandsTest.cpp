@@ -81,7 +81,7 @@ TEST_F(ManagerCommandsTest, RefusalsAndFailuresAreReportedAndChangeNothing) {
   TheFaults().FailNext("CvDPPrtControl", 5, 0x30001);
   AdminRun failed = Admin({"manager", "pause", "PSM", "Laser"});
   EXPECT_EQ(failed.status, kExitFailed);
-  EXPECT_NE(failed.err.find("error word 0x30001"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("The operation failed (0x00030001)"), std::string::npos) << failed.err;
   AdminRun agents = Admin({"manager", "agents", "PSM"});
   EXPECT_NE(agents.out.find("Laser  Idle"), std::string::npos) << agents.out;
 }
