@@ -32,7 +32,8 @@ struct HeldPrinter {
   }
 };
 
-std::string Shown(const char* s) { return s != nullptr ? std::string(s) : "(none)"; }
+// An absent or empty text: a cleared value shows as none too.
+std::string Shown(const char* s) { return s != nullptr && *s != '\0' ? std::string(s) : "(none)"; }
 
 void Show(const PrinterIdent& ident, const PrinterSupportServices& services,
           const std::string& name, std::ostream& out) {
@@ -145,15 +146,21 @@ int RunPrinter(const Line& line, std::ostream& out) {
 
   Field field = FieldOf(ident, services, w[3]);
   if (!field.writable) throw std::runtime_error(w[1] + " " + field.why + ": " + w[3] + " cannot be set");
-  if (HeySetString(field.member, w[4].c_str()) != 0) throw std::bad_alloc();
   const bool ofIdent = field.member != &services.firstServiceName &&
                        field.member != &services.secondServiceName;
+  // "none" clears a support service, as it clears a value elsewhere.
+  const bool clears = !ofIdent && w[4] == "none";
+  if (HeySetString(field.member, clears ? "" : w[4].c_str()) != 0) throw std::bad_alloc();
   if (ofIdent) {
     if (int32_t status = ident.Set()) ThrowCallFailure(accessor, "PrinterIdent::Set", status);
   } else if (int32_t status = services.Set()) {
     ThrowCallFailure(accessor, "PrinterSupportServices::Set", status);
   }
-  out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
+  if (clears) {
+    out << w[1] << ": " << w[3] << " cleared\n";
+  } else {
+    out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
+  }
   return kExitOk;
 }
 

@@ -41,6 +41,10 @@ TEST_F(PrinterCommandsTest, ASetIsSavedForTheNextRun) {
   ASSERT_EQ(again.status, vesk::admin::kExitOk) << again.err;
   EXPECT_TRUE(Has(again.out, "Location          Room 9")) << again.out;
   EXPECT_TRUE(Has(again.out, "Second service    Svc2")) << again.out;
+  AdminRun cleared = Admin({"printer", "PD", "set", "second-service", "none"}, From::kStateCopy);
+  ASSERT_EQ(cleared.status, vesk::admin::kExitOk) << cleared.err;
+  EXPECT_EQ(cleared.out, "PD: second-service cleared\n");
+  EXPECT_TRUE(Has(Admin({"printer", "PD"}, From::kStateCopy).out, "Second service    (none)"));
 }
 
 TEST_F(PrinterCommandsTest, RefusedLines) {
