@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "AclCommands.h"
+#include "CommandHelp.h"
 #include "CommandLine.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -132,38 +133,9 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-void Usage(std::ostream& out) {
-  out << "Usage: vesk-admin [--world FILE] [--state FILE] [--reset] [COMMAND]\n\n"
-         "Shows the print service's directory tree and its service objects.\n\n"
-         "Commands:\n";
-  std::vector<std::vector<std::string>> rows;
-  for (const Command& c : Commands()) rows.push_back({c.name, c.summary});
-  for (const std::vector<std::string>& row : DialogCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ControlsCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : AttrCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : BrokerCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : NotifyCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
-  out << Columns(rows, 2);
-  out << "\nOptions:\n"
-      << Columns({{"--world FILE", "the world to start from while no state file exists"},
-                  {"--state FILE", "the saved world, where changes go (default: "
-                                   "$XDG_STATE_HOME/vesk/world.json)"},
-                  {"--reset", "discard the saved world and start again from --world"},
-                  {"-h, --help", "show this help"}},
-                 2);
-}
-
 struct Options {
   std::string world;
   std::string state;
-  bool help = false;
   std::vector<std::string> words;  // the command and anything after it
 };
 
@@ -198,8 +170,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
         return std::nullopt;
       }
       *target = value;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
     } else if (arg.starts_with("-") && arg != "-") {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -214,46 +184,26 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
 
 namespace {
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // Commands with arguments of their own (DialogCommands.h) come first on the line.
-  if (std::optional<int> status = RunDialogCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunAttrCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunBrokerCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunNotifyCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
+// The overview family: the report sections without arguments of their own.
+std::optional<int> RunOverviewCommand(const std::vector<std::string>& args, std::ostream& out,
+                                      std::ostream& err) {
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {
-    err << "vesk-admin: " << error << "\n";
-    Usage(err);
+    err << "vesk-admin: " << error << "\nsee 'vesk-admin --help'\n";
     return kExitUsage;
-  }
-  if (options->help) {
-    Usage(out);
-    return kExitOk;
   }
   std::string name = options->words.empty() ? "overview" : options->words.front();
   const Command* command = nullptr;
   for (const Command& c : Commands()) {
     if (name == c.name) command = &c;
   }
-  if (command == nullptr) {
-    err << "vesk-admin: unknown command " << name << "\n";
-    Usage(err);
-    return kExitUsage;
-  }
+  if (command == nullptr) return std::nullopt;
   if (options->words.size() > 1) {
-    err << "vesk-admin: " << name << " takes no arguments\n";
+    err << "vesk-admin: " << name << " takes no arguments\nsee 'vesk-admin help " << name
+        << "'\n";
     return kExitUsage;
   }
-
   try {
     OpenAdminWorld(options->world, options->state, StateAccess::kRead);
     AdminSession session;
@@ -262,39 +212,161 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       command->sections[i](session, out);
     }
   } catch (const std::exception& e) {
-    err << "vesk-admin: " << e.what() << "\n";
+    err << "vesk-admin: " << ShortenForMessage(e.what()) << "\n";
     return kExitFailed;
   }
   return kExitOk;
 }
 
+CommandRows OverviewCommandRows() {
+  CommandRows rows;
+  for (const Command& c : Commands()) rows.push_back({c.name, c.summary});
+  return rows;
+}
+
+const std::vector<CommandFamily>& CommandTable();
+
+// "completion" and "man": what the table makes of itself, for the build to install.
+std::optional<int> RunMadeCommand(const std::vector<std::string>& args, std::ostream& out,
+                                  std::ostream& err) {
+  if (args.empty() || (args[0] != "completion" && args[0] != "man")) return std::nullopt;
+  if (args[0] == "man" && args.size() == 1) {
+    out << ManPage(CommandTable(), VESK_VERSION);
+    return kExitOk;
+  }
+  if (args[0] == "completion" && args.size() == 2 && args[1] == "bash") {
+    out << BashCompletion(CommandTable());
+    return kExitOk;
+  }
+  err << "vesk-admin: usage: completion bash | man\nsee 'vesk-admin help " << args[0] << "'\n";
+  return kExitUsage;
+}
+
+CommandRows MadeCommandRows() {
+  return {{"completion bash", "print the bash completion script"},
+          {"man", "print the manual page vesk-admin(1)"}};
+}
+
+// One line per command family: its words, whether it reads the world, its runner and its
+// rows. A new family is its own file and one line here.
+const std::vector<CommandFamily>& CommandTable() {
+  static const std::vector<CommandFamily> table{
+      {{"overview", "tree", "printers", "managers", "brokers"}, true, RunOverviewCommand,
+       OverviewCommandRows},
+      {{"dialog", "error"}, false, RunDialogCommand, DialogCommandRows},
+      {{"controls"}, false, RunControlsCommand, ControlsCommandRows},
+      {{"attr", "props"}, true, RunAttrCommand, AttrCommandRows},
+      {{"printer"}, true, RunPrinterCommand, PrinterCommandRows},
+      {{"manager"}, true, RunManagerCommand, ManagerCommandRows},
+      {{"broker"}, true, RunBrokerCommand, BrokerCommandRows},
+      {{"notify"}, true, RunNotifyCommand, NotifyCommandRows},
+      {{"acl"}, true, RunAclCommand, AclCommandRows},
+      {{"media", "stats"}, true, RunMediaCommand, MediaCommandRows},
+      {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandRows},
+      {{"config"}, true, RunConfigCommand, ConfigCommandRows},
+      {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandRows},
+      {{"completion", "man"}, false, RunMadeCommand, MadeCommandRows},
+  };
+  return table;
+}
+
+const CommandFamily* FamilyOf(const std::string& word) {
+  for (const CommandFamily& family : CommandTable()) {
+    for (const std::string& w : family.words) {
+      if (w == word) return &family;
+    }
+  }
+  return nullptr;
+}
+
+// The options of the whole run, taken out wherever they stand on the line.
+struct GlobalOptions {
+  std::string world, state;
+  bool reset = false, verbose = false, help = false, version = false;
+  std::vector<std::string> words;
+};
+
+GlobalOptions TakeGlobalOptions(const std::vector<std::string>& args) {
+  GlobalOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string* slot = nullptr;
+    for (auto [flag, target] : {std::pair{"--world", &options.world}, {"--state", &options.state}}) {
+      const std::string prefix = std::string(flag) + "=";
+      if (arg == flag || arg.starts_with(prefix)) slot = target;
+    }
+    if (slot != nullptr) {
+      const size_t eq = arg.find('=');
+      std::string value = eq != std::string::npos ? arg.substr(eq + 1)
+                          : i + 1 < args.size()   ? args[++i]
+                                                  : "";
+      if (value.empty()) throw UsageError(arg + " needs a file name");
+      *slot = value;
+    } else if (arg == "--reset") {
+      options.reset = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      options.verbose = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else {
+      options.words.push_back(arg);
+    }
+  }
+  return options;
+}
+
 }  // namespace
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // Options of the whole run, taken out wherever they stand.
-  std::vector<std::string> rest;
-  bool reset = false;
-  bool verbose = false;
-  for (const std::string& arg : args) {
-    if (arg == "--reset") {
-      reset = true;
-    } else if (arg == "--verbose" || arg == "-v") {
-      verbose = true;
-    } else {
-      rest.push_back(arg);
-    }
-  }
+  GlobalOptions options;
   try {
-    CheckWordLengths(rest);
+    CheckWordLengths(args);
+    options = TakeGlobalOptions(args);
   } catch (const UsageError& e) {
-    err << "vesk-admin: " << e.what() << "\n";
+    err << "vesk-admin: " << e.what() << "\nsee 'vesk-admin --help'\n";
     return kExitUsage;
   }
-  SetVerbose(verbose);
-  AdminTransaction transaction(reset);
+  if (options.version) {
+    out << "vesk-admin " << VESK_VERSION << "\n";
+    return kExitOk;
+  }
+  std::vector<std::string>& words = options.words;
+  // "help [COMMAND]" and "COMMAND --help".
+  if (options.help || (!words.empty() && words[0] == "help")) {
+    const bool helpWord = !words.empty() && words[0] == "help";
+    if (words.size() > (helpWord ? 2u : 1u) && !options.help) {
+      err << "vesk-admin: usage: help [COMMAND]\n";
+      return kExitUsage;
+    }
+    const std::string only = words.size() > (helpWord ? 1u : 0u) ? words[helpWord ? 1 : 0] : "";
+    std::optional<std::string> text = HelpText(CommandTable(), only);
+    if (!text) {
+      err << "vesk-admin: unknown command " << only << "\nsee 'vesk-admin --help'\n";
+      return kExitUsage;
+    }
+    out << *text;
+    return kExitOk;
+  }
+  const CommandFamily* family = FamilyOf(words.empty() ? "overview" : words[0]);
+  if (family == nullptr) {
+    const std::string& word = words[0];
+    err << "vesk-admin: " << (word.starts_with("-") ? "unknown option " : "unknown command ")
+        << word << "\nsee 'vesk-admin --help'\n";
+    return kExitUsage;
+  }
+  if (family->usesWorld) {
+    if (!options.world.empty()) words.push_back("--world=" + options.world);
+    if (!options.state.empty()) words.push_back("--state=" + options.state);
+  }
+
+  SetVerbose(options.verbose);
+  AdminTransaction transaction(options.reset);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;
-  int status = RunCommandLine(rest, report, err);
+  std::optional<int> ran = family->run(words, report, err);
+  int status = ran.value_or(kExitUsage);
   if (status == kExitOk) {
     try {
       transaction.Commit();

@@ -164,7 +164,8 @@ int RunReportingErrors(std::string_view command, std::ostream& err,
   try {
     return body();
   } catch (const UsageError& e) {
-    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";
+    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\nsee 'vesk-admin help "
+        << command << "'\n";
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";
