@@ -232,7 +232,6 @@ int MessageERR(TWindow* window, TModule* module, int focusId, uint32_t titleId,
     char* error = nullptr;
     CreateErrorStringFromLibError(accessor, &error);
     if (error != nullptr && *error != '\0') {
-      if (*text != '\0') Append(text, textSize, "\n\n");
       Append(text, textSize, error);
     }
     MyFree(error);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kModule = "heyguts";
+constexpr const char* kModule = "propguts";
 constexpr uint32_t kLineSetNoTarget = 1812;
 constexpr uint32_t kLineSetMemory = 1814;
 constexpr uint32_t kLineAppendArgument = 1932;

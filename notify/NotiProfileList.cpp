@@ -1,5 +1,6 @@
 #include "notify/NotiProfileList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -353,17 +354,21 @@ int32_t NotiProfileList::SetProfileId(const CvDPNameOrOid* method, uint32_t id) 
   return 0;
 }
 
-uint32_t* NotiProfileList::FindProfileId(const CvDPNameOrOid* method) {
+int32_t NotiProfileList::FindProfileId(const CvDPNameOrOid* method, uint32_t** id) {
+  *id = nullptr;
   for (HeyListItem* item = profileIds_.GetFirst(); item != nullptr; item = item->next) {
     if (item->key == nullptr || item->payload == nullptr) continue;
     int32_t result = 1;
-    if (CvDPAUtilCompareDataType(accessor_, kCvDPTypeNameOrOid, item->key, method, &result) ==
-            0 &&
-        result == 0) {
-      return static_cast<uint32_t*>(item->payload);
+    if (int32_t rc =
+            CvDPAUtilCompareDataType(accessor_, kCvDPTypeNameOrOid, item->key, method, &result)) {
+      return rc;
+    }
+    if (result == 0) {
+      *id = static_cast<uint32_t*>(item->payload);
+      return 0;
     }
   }
-  return nullptr;
+  return 0;
 }
 
 int32_t NotiProfileList::GetProfileId(const CvDPNameOrOid* method, uint32_t* id) {
@@ -719,21 +724,32 @@ int32_t NotiProfileList::ModifyUserProfile() {
   for (HeyListItem* item = methods_.GetFirst(); item != nullptr; item = item->next) {
     auto* m = static_cast<NotiMethod*>(item->payload);
     if (item->kind != HeyItemNotiMethod || m == nullptr) continue;
-    uint32_t* known = FindProfileId(&m->method);
+    uint32_t* known = nullptr;
+    if ((rc = FindProfileId(&m->method, &known)) != 0) return rc;
     if (known == nullptr && GetEventObjectCount(m) == 0) continue;
     CvDPRef_T profile = nullptr;
     if ((rc = BuildProfile(*m, known ? *known : newProfile_, &profile)) != 0) return rc;
-    if (known != nullptr) {
-      rc = CvDPNtfyModifyProfile(accessor_, profile);
-    } else {
-      uint32_t id = 0;
-      rc = CvDPNtfyAddProfile(accessor_, profile, &id);
-      if (rc == 0 && SetProfileId(&m->method, id) != 0) rc = Fail(accessor_, kErrMemory, 1814);
-    }
+    rc = known != nullptr ? CvDPNtfyModifyProfile(accessor_, profile) : AddProfile(*m, profile);
     CvDPNtfyReleaseProfileRef(accessor_, &profile);
     if (rc != 0) return rc;
   }
   stored_ = 1;
+  return 0;
+}
+
+int32_t NotiProfileList::AddProfile(const NotiMethod& method, CvDPRef_T profile) {
+  HeyListItem* slot = nullptr;
+  if (profileIds_.Find(&method.method, &slot, HeyItemProfileId) != 0) return -1;
+  auto* kept = static_cast<uint32_t*>(slot->payload);
+  auto* fresh = kept == nullptr ? static_cast<uint32_t*>(MyMalloc(sizeof(uint32_t))) : nullptr;
+  if (kept == nullptr && fresh == nullptr) return Fail(accessor_, kErrMemory, 1814);
+  uint32_t id = 0;
+  if (int32_t rc = CvDPNtfyAddProfile(accessor_, profile, &id)) {
+    MyFree(fresh);
+    return rc;
+  }
+  if (fresh != nullptr) slot->payload = kept = fresh;
+  *kept = id;
   return 0;
 }
 
@@ -819,14 +835,21 @@ LogPart FindLogFile(AccessorRef_T accessor, const NotiMethod& m, LogFile* out) {
   auto* file = static_cast<NotiParameter*>(m.parameters->GetItem(0, HeyItemParameter)->payload);
   auto* volume =
       static_cast<NotiParameter*>(m.parameters->GetItem(1, HeyItemParameter)->payload);
-  if (file == nullptr || file->value.kind > 7) return LogPart::NoPath;
+  // The path is a text, or the bytes of a path parameter (kind 11) as the dialogs store it.
+  if (file == nullptr || (file->value.kind > 7 && file->value.kind != 11)) return LogPart::NoPath;
   if (volume == nullptr || volume->value.kind > 7 || volume->value.text.chars == nullptr ||
       volume->value.text.count == 0 ||
       (volume->value.text.word != 1 && volume->value.text.word != 2)) {
     return LogPart::NoVolume;
   }
   char* text = nullptr;
-  if (file->value.text.chars != nullptr && file->value.text.count != 0) {
+  if (file->value.kind == 11) {
+    if (file->value.octets.bytes != nullptr && file->value.octets.count != 0) {
+      out->path.assign(reinterpret_cast<const char*>(file->value.octets.bytes), file->value.octets.count);
+      out->path.resize(std::min(out->path.size(), out->path.find('\0')));
+      out->pathGiven = !out->path.empty();
+    }
+  } else if (file->value.text.chars != nullptr && file->value.text.count != 0) {
     if (HeyUnicodeToLocalN(accessor, file->value.text.chars,
                            static_cast<int32_t>(file->value.text.count), &text) != 0) {
       return LogPart::NoPath;
@@ -995,7 +1018,20 @@ int32_t NotiProfileList::SetParameterText(const CvDPNameOrOid* method, uint32_t 
   HeyListItem* item = m && m->parameters ? ParameterAt(m->parameters, position) : nullptr;
   auto* p = item ? static_cast<NotiParameter*>(item->payload) : nullptr;
   if (p == nullptr || text == nullptr) return Fail(accessor_, kErrArgument, __LINE__);
-  if (p->value.kind > 7) return Fail(accessor_, kErrUnhandledKind, __LINE__);
+  const uint32_t kind = p->value.kind;
+  if ((kind >= 8 && kind <= 12) || kind == 17) {
+    // A typed address part is kept as its bytes.
+    const size_t n = std::strlen(text);
+    if (n > 0xFFFF) return Fail(accessor_, kErrArgument, __LINE__);
+    auto* bytes = static_cast<uint8_t*>(MyMalloc(static_cast<uint16_t>(n == 0 ? 1 : n)));
+    if (bytes == nullptr) return Fail(accessor_, 0x30A0001, __LINE__);
+    std::memcpy(bytes, text, n);
+    FreeParameterValue(&p->value);
+    p->value.octets.count = static_cast<uint32_t>(n);
+    p->value.octets.bytes = bytes;
+    return 0;
+  }
+  if (kind > 7) return Fail(accessor_, kErrUnhandledKind, __LINE__);
   char16_t* chars = nullptr;
   if (int32_t rc = HeyLocalToUnicode(accessor_, &chars, text, kHeyConvertAsIs)) return rc;
   FreeParameterValue(&p->value);

@@ -71,14 +71,7 @@ VeskACL::VeskACL(AccessorRef_T accessorIn, CvDPRef_T objectRefIn, CvDPNSrvObjTyp
       role(roleIn),
       list(accessorIn) {}
 
-VeskACL::~VeskACL() { FreeStoredForms(); }
-
-void VeskACL::FreeStoredForms() {
-  for (HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {
-    delete static_cast<StoredForms*>(item->payload);
-    item->payload = nullptr;
-  }
-}
+VeskACL::~VeskACL() = default;
 
 const CvDPOid* VeskACL::RoleOid() const {
   switch (role) {
@@ -96,7 +89,6 @@ const CvDPOid* VeskACL::RoleOid() const {
 int32_t VeskACL::GetList() {
   const CvDPOid* oid = RoleOid();
   if (oid == nullptr) return -1;
-  FreeStoredForms();
   list.CleanList();
   AclHandles h(accessor);
   if (int32_t rc = HeyCreateNSrvRefBasedOnOtherRef(accessor, objectRef, objectType,
@@ -134,19 +126,7 @@ int32_t VeskACL::AddListed(AccessorRef_T accessor, void* context, uint32_t index
   HeyListItem* member = nullptr;
   if (self->list.Find(canonical, &member, HeyItemAny) != 0) {
     rc = self->list.Add(canonical, &member, HeyItemAny);
-    if (rc == 0) {
-      member->state = kHeyStateUnchanged;
-      member->payload = new (std::nothrow) StoredForms;
-      if (member->payload == nullptr) rc = HeyRecordError(accessor, kErrMemory, __LINE__, kModule);
-    }
-  }
-  // The value as stored, so that a removal takes away exactly what is there.
-  if (rc == 0) {
-    try {
-      static_cast<StoredForms*>(member->payload)->emplace_back(text);
-    } catch (const std::bad_alloc&) {
-      rc = HeyRecordError(accessor, kErrMemory, __LINE__, kModule);
-    }
+    if (rc == 0) member->state = kHeyStateUnchanged;
   }
   MyFree(canonical);
   MyFree(text);
@@ -262,14 +242,8 @@ int32_t VeskACL::Apply() {
       if (int32_t rc = AddMemberValue(accessor, h.additions, oid, item->name)) return rc;
       anyAdded = true;
     } else if (item->state == kHeyStateRemoved) {
-      const auto* stored = static_cast<const StoredForms*>(item->payload);
-      if (stored == nullptr || stored->empty()) {
-        if (int32_t rc = AddMemberValue(accessor, h.removals, oid, item->name)) return rc;
-      } else {
-        for (const std::string& form : *stored) {
-          if (int32_t rc = AddMemberValue(accessor, h.removals, oid, form.c_str())) return rc;
-        }
-      }
+      // The directory matches the typeless name with every stored spelling of it.
+      if (int32_t rc = AddMemberValue(accessor, h.removals, oid, item->name)) return rc;
       anyRemoved = true;
       if (linked && !otherLists[0]->HoldsRole(item->name) &&
           !otherLists[1]->HoldsRole(item->name)) {

@@ -14,10 +14,6 @@
 
 class VeskACL {
  public:
-  // Every value a member was read from, as the directory holds it (one member may be
-  // stored under several spellings of its name).
-  using StoredForms = std::vector<std::string>;
-
   // Borrows `accessor` and `objectRef` (the host's reference to the broker, printer or
   // manager named by `objectType`). `role` selects the list: 0 managers (entry 53),
   // 1 operators (entry 51), 2 users (entry 52); other numbers make GetList and Apply fail.
@@ -69,8 +65,7 @@ class VeskACL {
   CvDPNSrvObjType_T objectType;
   CvDPRef_T objectRef;
   int32_t role;
-  // Items of kind 0 named after the members. The payload of a member read from the
-  // directory is its StoredForms; members added locally have none.
+  // Items of kind 0 named after the members, without payloads.
   HeyList list;
   VeskACL* otherLists[2] = {nullptr, nullptr};
 
@@ -79,7 +74,6 @@ class VeskACL {
   const CvDPOid* RoleOid() const;
   // True when `name` is a member of this list that is not pending removal.
   bool HoldsRole(const char* name);
-  void FreeStoredForms();
   static int32_t AddListed(AccessorRef_T accessor, void* context, uint32_t index, uint32_t count,
                            void* item);
 };

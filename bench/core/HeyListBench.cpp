@@ -2,9 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/HeyList.h"
+#include "locale/LocalText.h"
+#include "support/Scaling.h"
 
 namespace {
 
@@ -126,6 +129,84 @@ void BM_ApplyRemovals(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The same names upper-cased by the locale, as the list keys them.
+std::vector<std::string> UpperKeys(const std::vector<std::string>& names) {
+  std::vector<std::string> keys;
+  for (const std::string& name : names) {
+    std::string key(name.size() * 3 + 1, '\0');
+    const auto result = vesk::locale::ToUpperLocal(name.c_str(), -1, key.data(),
+                                                   static_cast<int32_t>(key.size()));
+    key.resize(static_cast<size_t>(result.needed));
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+// Finding each of 10,000 names in another case, against an unordered_map lookup of the
+// already upper-cased key.
+void BM_FindVsMap(benchmark::State& state) {
+  const std::vector<std::string> names = MakeNames(state.range(0));
+  std::vector<std::string> lower = names;
+  for (std::string& name : lower) {
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  const std::vector<std::string> keys = UpperKeys(names);
+  Accessor accessor;
+  HeyList list(&accessor.record);
+  std::unordered_map<std::string, HeyListItem*> map;
+  for (size_t i = 0; i < names.size(); ++i) {
+    HeyListItem* item = nullptr;
+    list.Add(names[i].c_str(), &item, kKind);
+    map.emplace(keys[i], item);
+  }
+  vesk::bench::MeasureRatio(
+      state,
+      [&] {
+        return vesk::bench::Seconds([&] {
+          for (const std::string& name : lower) {
+            HeyListItem* item = nullptr;
+            list.Find(name.c_str(), &item, kKind);
+            benchmark::DoNotOptimize(item);
+          }
+        });
+      },
+      [&] {
+        return vesk::bench::Seconds([&] {
+          for (const std::string& key : keys) {
+            auto found = map.find(key);
+            benchmark::DoNotOptimize(found);
+          }
+        });
+      },
+      3.0);
+}
+
+// Pending additions of 10,000 names to an empty list, against inserting the upper-cased
+// keys into an empty unordered_map.
+void BM_DelayedAddVsMap(benchmark::State& state) {
+  const std::vector<std::string> names = MakeNames(state.range(0));
+  const std::vector<std::string> keys = UpperKeys(names);
+  Accessor accessor;
+  vesk::bench::MeasureRatio(
+      state,
+      [&] {
+        HeyList list(&accessor.record);
+        return vesk::bench::Seconds([&] {
+          for (const std::string& name : names) list.DelayedAdd(name.c_str(), nullptr, kKind);
+        });
+      },
+      [&] {
+        std::unordered_map<std::string, int> map;
+        return vesk::bench::Seconds([&] {
+          for (const std::string& key : keys) map.emplace(key, 1);
+        });
+      },
+      3.0);
+}
+
+BENCHMARK(BM_FindVsMap)->Arg(10000)->Iterations(15)->UseManualTime();
+BENCHMARK(BM_DelayedAddVsMap)->Arg(10000)->Iterations(15)->UseManualTime();
 
 BENCHMARK(BM_Add)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Find)->Arg(10)->Arg(1000)->Arg(10000);

@@ -10,6 +10,7 @@
 #include "printer/PrinterConfig.h"
 #include "printer/PrinterConfigList.h"
 #include "runtime/CallLog.h"
+#include "support/Scaling.h"
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -28,9 +29,9 @@ vesk::Value Val(uint32_t type, int64_t number, std::string text = {}) {
   return v;
 }
 
-// One printer, P1, storing configurations C0 to C199, each with a priority, a hold, a
+// One printer, P1, storing configurations C0 to C(stored - 1), each with a priority, a hold, a
 // message, a copy count and a medium.
-std::shared_ptr<vesk::World> ConfigWorld() {
+std::shared_ptr<vesk::World> ConfigWorld(int stored = kStored) {
   const std::string own = "1.3.6.1.4.1.32473.1.2.";
   const std::string entry = own + "50.";
   auto world = std::make_shared<vesk::World>();
@@ -38,7 +39,7 @@ std::shared_ptr<vesk::World> ConfigWorld() {
   vesk::Printer& printer = world->printers.emplace_back();
   printer.name = "P1";
   printer.notificationAvailable = false;
-  for (int i = 0; i < kStored; ++i) {
+  for (int i = 0; i < stored; ++i) {
     printer.jobConfigurations.push_back(
         {"C" + std::to_string(i),
          {{entry + "92", {Val(57, 1 + i % 100)}},
@@ -52,7 +53,9 @@ std::shared_ptr<vesk::World> ConfigWorld() {
 // The printer session with the call log off for the benchmark's lifetime.
 class Fixture : public BenchPrinterSession {
  public:
-  Fixture() : BenchPrinterSession(ConfigWorld()) { vesk::TheCallLog().SetEnabled(false); }
+  explicit Fixture(int stored = kStored) : BenchPrinterSession(ConfigWorld(stored)) {
+    vesk::TheCallLog().SetEnabled(false);
+  }
   ~Fixture() { vesk::TheCallLog().SetEnabled(true); }
 };
 
@@ -110,5 +113,49 @@ void BM_ApplyChanged(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * changed);
 }
 BENCHMARK(BM_ApplyChanged)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Reading the names and every record: growth from range(0) to range(1) configurations.
+void BM_GetListAndEveryConfigGrowth(benchmark::State& state) {
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t stored) {
+        Fixture f(static_cast<int>(stored));
+        PrinterConfigList list(f.accessor, f.ref, nullptr);
+        bool ok = true;
+        const double seconds = vesk::bench::Seconds([&] {
+          ok = list.GetList() == 0 && list.GetConfigCount() == stored;
+          for (int32_t i = 0; ok && i < stored; ++i) ok = list.GetConfig(i) != nullptr;
+        });
+        if (!ok) state.SkipWithError("reading failed");
+        return seconds;
+      },
+      1.1);
+}
+BENCHMARK(BM_GetListAndEveryConfigGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Apply of every stored configuration changed: growth from range(0) to range(1).
+void BM_ApplyAllChangedGrowth(benchmark::State& state) {
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t stored) {
+        Fixture f(static_cast<int>(stored));
+        PrinterConfigList list(f.accessor, f.ref, nullptr);
+        bool ok = list.GetList() == 0;
+        for (int32_t i = 0; ok && i < stored; ++i) {
+          PrinterConfig* record = list.GetConfig(i);
+          ok = record != nullptr;
+          if (ok) {
+            record->priority = 1 + (record->priority % 99);
+            ok = list.Modify(record->name) == 0;
+          }
+        }
+        int32_t status = -1;
+        const double seconds = vesk::bench::Seconds([&] { status = list.Apply(); });
+        if (!ok || status != 0) state.SkipWithError("Apply failed");
+        return seconds;
+      },
+      1.1);
+}
+BENCHMARK(BM_ApplyAllChangedGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

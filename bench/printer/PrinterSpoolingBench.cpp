@@ -9,6 +9,7 @@
 #include "BenchPrinterSession.h"
 #include "printer/PrinterSpoolingConfig.h"
 #include "runtime/CallLog.h"
+#include "support/Scaling.h"
 
 namespace {
 
@@ -55,6 +56,26 @@ void BM_GetQueues(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   vesk::TheCallLog().SetEnabled(true);
 }
+// Growth of the reading from range(0) to range(1) queues.
+void BM_GetQueuesGrowth(benchmark::State& state) {
+  vesk::TheCallLog().SetEnabled(false);
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t queues) {
+        BenchPrinterSession f(QueueWorld(queues));
+        PrinterSpoolingConfig config(f.accessor, f.ref);
+        int32_t status = -1;
+        const double seconds = vesk::bench::Seconds([&] { status = config.GetQueues(); });
+        if (config.valid != 1 || status != 0 || config.GetQueueCount() != queues) {
+          state.SkipWithError("GetQueues failed");
+        }
+        return seconds;
+      },
+      1.1);
+  vesk::TheCallLog().SetEnabled(true);
+}
+BENCHMARK(BM_GetQueuesGrowth)->Args({1000, 3000})->Args({1000, 10000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GetQueues)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

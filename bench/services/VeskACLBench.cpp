@@ -9,6 +9,7 @@
 #include "printsvc/CvDP.h"
 #include "runtime/CallLog.h"
 #include "services/VeskACL.h"
+#include "support/Scaling.h"
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -95,6 +96,47 @@ void BM_Apply(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   vesk::TheCallLog().SetEnabled(true);
 }
+
+// Reading a role of n members: growth from range(0) to range(1) members.
+void BM_GetListGrowth(benchmark::State& state) {
+  vesk::TheCallLog().SetEnabled(false);
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t members) {
+        Fixture f(members, true);
+        VeskACL acl(f.accessor, f.ref, kCvDPNSrvPrinter, kUsersRole);
+        int32_t status = 0;
+        const double seconds = vesk::bench::Seconds([&] { status = acl.GetList(); });
+        if (status != 0 || acl.GetMemberCount() != members) state.SkipWithError("GetList failed");
+        return seconds;
+      },
+      1.1);
+  vesk::TheCallLog().SetEnabled(true);
+}
+
+// Applying n additions: growth from range(0) to range(1) members.
+void BM_ApplyGrowth(benchmark::State& state) {
+  vesk::TheCallLog().SetEnabled(false);
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t members) {
+        Fixture f(members, false);
+        VeskACL acl(f.accessor, f.ref, kCvDPNSrvPrinter, kUsersRole);
+        for (int64_t i = 0; i < members; ++i) acl.Add((".u" + std::to_string(i) + ".Acme").c_str());
+        int32_t status = 0;
+        const double seconds = vesk::bench::Seconds([&] { status = acl.Apply(); });
+        if (status != 0 || f.world->directory.back().attributes["Users"].size() !=
+                               static_cast<size_t>(members)) {
+          state.SkipWithError("Apply failed");
+        }
+        return seconds;
+      },
+      1.1);
+  vesk::TheCallLog().SetEnabled(true);
+}
+
+BENCHMARK(BM_GetListGrowth)->Args({500, 5000})->Args({5000, 50000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyGrowth)->Args({5000, 10000})->Args({5000, 50000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_GetList)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Apply)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

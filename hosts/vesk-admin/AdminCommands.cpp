@@ -18,6 +18,7 @@
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
 #include "NotifyCommands.h"
+#include "NotifyEditCommand.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
@@ -259,6 +260,7 @@ const std::vector<CommandFamily>& CommandTable() {
       {{"printer"}, true, RunPrinterCommand, PrinterCommandRows},
       {{"manager"}, true, RunManagerCommand, ManagerCommandRows},
       {{"broker"}, true, RunBrokerCommand, BrokerCommandRows},
+      {{"notify"}, true, RunNotifyEditCommand, NotifyEditCommandRows},
       {{"notify"}, true, RunNotifyCommand, NotifyCommandRows},
       {{"acl"}, true, RunAclCommand, AclCommandRows},
       {{"media", "stats"}, true, RunMediaCommand, MediaCommandRows},
@@ -270,13 +272,16 @@ const std::vector<CommandFamily>& CommandTable() {
   return table;
 }
 
-const CommandFamily* FamilyOf(const std::string& word) {
+// The families that answer `word`, in the table's order; several may share a word (notify
+// edit and the other notify commands), and the first that takes the line runs it.
+std::vector<const CommandFamily*> FamiliesOf(const std::string& word) {
+  std::vector<const CommandFamily*> families;
   for (const CommandFamily& family : CommandTable()) {
     for (const std::string& w : family.words) {
-      if (w == word) return &family;
+      if (w == word) families.push_back(&family);
     }
   }
-  return nullptr;
+  return families;
 }
 
 // The options of the whole run, taken out wherever they stand on the line.
@@ -349,14 +354,14 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << *text;
     return kExitOk;
   }
-  const CommandFamily* family = FamilyOf(words.empty() ? "overview" : words[0]);
-  if (family == nullptr) {
+  const std::vector<const CommandFamily*> families = FamiliesOf(words.empty() ? "overview" : words[0]);
+  if (families.empty()) {
     const std::string& word = words[0];
     err << "vesk-admin: " << (word.starts_with("-") ? "unknown option " : "unknown command ")
         << word << "\nsee 'vesk-admin --help'\n";
     return kExitUsage;
   }
-  if (family->usesWorld) {
+  if (families.front()->usesWorld) {
     if (!options.world.empty()) words.push_back("--world=" + options.world);
     if (!options.state.empty()) words.push_back("--state=" + options.state);
   }
@@ -365,7 +370,10 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   AdminTransaction transaction(options.reset);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;
-  std::optional<int> ran = family->run(words, report, err);
+  std::optional<int> ran;
+  for (const CommandFamily* family : families) {
+    if (!ran) ran = family->run(words, report, err);
+  }
   int status = ran.value_or(kExitUsage);
   if (status == kExitOk) {
     try {

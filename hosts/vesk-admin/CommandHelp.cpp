@@ -143,8 +143,13 @@ std::optional<std::string> HelpText(const std::vector<CommandFamily>& table,
   }
   const CommandFamily* family = Find(table, only);
   if (family == nullptr) return std::nullopt;
+  CommandRows all;  // of every family that answers the word
+  for (const CommandFamily& f : table) {
+    if (std::find(f.words.begin(), f.words.end(), only) == f.words.end()) continue;
+    for (std::vector<std::string>& row : f.rows()) all.push_back(std::move(row));
+  }
   CommandRows rows;
-  for (const std::vector<std::string>& row : family->rows()) {
+  for (const std::vector<std::string>& row : all) {
     // A command's rows, and the rows that explain them (an indented usage or none).
     const std::vector<std::string> words = Words(row[0]);
     if (!words.empty() && words[0] == only) {

@@ -69,7 +69,7 @@ inline constexpr size_t kMaxWordBytes = 65534;
 // Throws UsageError for a word of `args` longer than kMaxWordBytes, naming its position.
 void CheckWordLengths(const std::vector<std::string>& args);
 
-// `message` with every word longer than 512 bytes cut to its start and its length, so
+// `message` with every word longer than 4096 bytes cut to its start and its length, so
 // a refused long value is not printed back whole.
 std::string ShortenForMessage(std::string_view message);
 

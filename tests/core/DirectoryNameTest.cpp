@@ -68,7 +68,7 @@ TEST(DirectoryNameTest, LeadingPeriod) {
   acc.Reset();
   FailAllocations();
   EXPECT_EQ(HeySetStringWithLeadingPeriod(acc.get(), &out, "B"), -1);
-  acc.ExpectRecorded(kErrMemory, 1814, "heyguts");
+  acc.ExpectRecorded(kErrMemory, 1814, "propguts");  // from the copy, a propguts operation
   EXPECT_STREQ(out, ".");
   MyFree(out);
 }

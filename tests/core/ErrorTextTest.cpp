@@ -146,7 +146,7 @@ TEST_F(ErrorTextTest, MessageBoxTextsSubstitutionsAndErrorLine) {
   accessor_.errorWord = 0x1000001;
   MessageERR(nullptr, &module_, 0, 999, 102, MB_OK, nullptr, nullptr, nullptr, 0, &accessor_);
   EXPECT_EQ(boxes_[2].caption, " - Print");  // a missing title string: the ending alone
-  EXPECT_EQ(boxes_[2].text, "Could not remove it.\n\nFailed (0x01000001 : 0)");
+  EXPECT_EQ(boxes_[2].text, "Could not remove it.Failed (0x01000001 : 0)");  // appended directly
 
   MessageERR(nullptr, &module_, 0, 101, 998, MB_OK, nullptr, nullptr, nullptr, 0, nullptr);
   EXPECT_EQ(boxes_[3].text, "");  // a missing message still shows the box

@@ -61,7 +61,7 @@ TEST(OctetFormatTest, ErrorPoints) {
   acc.Reset();
   FailAllocations();
   EXPECT_EQ(HeySetStringByOctet(acc.get(), &out, &octets), -1);
-  acc.ExpectRecorded(kErrMemory, 1941, "heyguts");
+  acc.ExpectRecorded(kErrMemory, 1941, "propguts");  // from the append, a propguts operation
   EXPECT_STREQ(out, "old");
   MyFree(out);
 }

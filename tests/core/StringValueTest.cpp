@@ -31,7 +31,7 @@ TEST(StringValueTest, SetStringFailuresKeepTheOldString) {
   TestAccessor acc;
   EXPECT_EQ(HeySetString(nullptr, "x"), -1);
   EXPECT_EQ(HeySetString(acc.get(), nullptr, "x"), -1);
-  acc.ExpectRecorded(kErrArgument, 1812, "heyguts");
+  acc.ExpectRecorded(kErrArgument, 1812, "propguts");
 
   char* s = nullptr;
   ASSERT_EQ(HeySetString(&s, "old"), 0);
@@ -39,7 +39,7 @@ TEST(StringValueTest, SetStringFailuresKeepTheOldString) {
   EXPECT_EQ(HeySetString(&s, "new"), -1);
   acc.Reset();
   EXPECT_EQ(HeySetString(acc.get(), &s, "new"), -1);
-  acc.ExpectRecorded(kErrMemory, 1814, "heyguts");
+  acc.ExpectRecorded(kErrMemory, 1814, "propguts");
   EXPECT_STREQ(s, "old");
   MyFree(s);
 }
@@ -54,22 +54,22 @@ TEST(StringValueTest, AppendString) {
   EXPECT_STREQ(s, "abcdef");
 
   EXPECT_EQ(HeyAppendString(acc.get(), &s, nullptr), -1);
-  acc.ExpectRecorded(kErrArgument, 1932, "heyguts");
+  acc.ExpectRecorded(kErrArgument, 1932, "propguts");
   acc.Reset();
   EXPECT_EQ(HeyAppendString(acc.get(), nullptr, "x"), -1);
-  acc.ExpectRecorded(kErrArgument, 1932, "heyguts");
+  acc.ExpectRecorded(kErrArgument, 1932, "propguts");
 
   acc.Reset();
   FailAllocations();
   EXPECT_EQ(HeyAppendString(acc.get(), &s, "ghi"), -1);
-  acc.ExpectRecorded(kErrMemory, 1941, "heyguts");
+  acc.ExpectRecorded(kErrMemory, 1941, "propguts");
   EXPECT_STREQ(s, "abcdef");
 
   // A result longer than the allocator's 16-bit size is refused, not truncated.
   acc.Reset();
   const std::string big(UINT16_MAX - 6, 'x');
   EXPECT_EQ(HeyAppendString(acc.get(), &s, big.c_str()), -1);
-  acc.ExpectRecorded(kErrMemory, 1941, "heyguts");
+  acc.ExpectRecorded(kErrMemory, 1941, "propguts");
   EXPECT_STREQ(s, "abcdef");
   MyFree(s);
 }

@@ -49,7 +49,9 @@ int32_t NextValue(const CvDSBuffer& buffer, uint32_t syntaxID, const vesk::Direc
 }  // namespace
 
 int32_t CvDSAllocBuf(uint32_t size, CvDSBuf_T* buffer) {
-  if (auto fault = EnterCall("CvDSAllocBuf", "size=" + std::to_string(size))) return *fault;
+  if (auto fault =
+          EnterCall("CvDSAllocBuf", [&] { return std::string("size=" + std::to_string(size)); }))
+    return *fault;
   if (buffer == nullptr) return kCvDSErrBadParameter;
   *buffer = nullptr;
   if (size < kSmallestBuffer) return kCvDSErrBadParameter;

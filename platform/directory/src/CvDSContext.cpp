@@ -39,14 +39,17 @@ int32_t CvDSCreateContext(CvDSContext_T* context) {
 }
 
 int32_t CvDSFreeContext(CvDSContext_T context) {
-  if (auto fault = EnterCall("CvDSFreeContext", ArgContext(context))) return *fault;
+  if (auto fault = EnterCall("CvDSFreeContext", [&] { return std::string(ArgContext(context)); }))
+    return *fault;
   if (!ContextTable::Instance().Free(context)) return kCvDSErrBadContext;
   IterationTable::Instance().CloseAll(context);
   return kCvDSOk;
 }
 
 int32_t CvDSGetContext(CvDSContext_T context, uint32_t key, void* value) {
-  if (auto fault = EnterCall("CvDSGetContext", ArgContext(context, "key=" + std::to_string(key))))
+  if (auto fault = EnterCall("CvDSGetContext", [&] {
+        return std::string(ArgContext(context, "key=" + std::to_string(key)));
+      }))
     return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
@@ -72,7 +75,9 @@ int32_t CvDSSetContext(CvDSContext_T context, uint32_t key, const void* value) {
   } else if (value != nullptr && (key == kCvDSCtxNameContext || key == kCvDSCtxTreeName)) {
     args += " value=" + ArgName(static_cast<const char16_t*>(value));
   }
-  if (auto fault = EnterCall("CvDSSetContext", ArgContext(context, args))) return *fault;
+  if (auto fault =
+          EnterCall("CvDSSetContext", [&] { return std::string(ArgContext(context, args)); }))
+    return *fault;
   std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (value == nullptr) return kCvDSErrBadParameter;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -5,6 +7,7 @@
 #include "CallGate.h"
 #include "ContextTable.h"
 #include "DirectoryBuffer.h"
+#include "DirectoryIndex.h"
 #include "IterationTable.h"
 #include "ObjectLookup.h"
 #include "Utf.h"
@@ -48,7 +51,21 @@ void Collect(const vesk::World& world, const NameComponents& parent, std::string
   const std::string parentKey = parent.empty() ? std::string() : StoredValuesKey(parentName, 0);
   std::vector<NameComponent> leaves;  // of out, by index
   std::vector<NameComponent> grandchildParents;
-  for (const vesk::DirectoryObject& object : world.directory) {
+  // Below the root every object is a candidate; below a container only those the index
+  // gives for one and two levels down, in the world's order.
+  const DirectoryIndex& index = DirectoryIndex::Of(world);
+  std::vector<size_t> candidates;
+  if (parentKey.empty()) {
+    candidates = index.ByParent({});
+  } else {
+    const std::vector<size_t> children = index.ByParent(parentKey);
+    const std::vector<size_t> grandchildren = index.ByGrandparent(parentKey);
+    candidates.reserve(children.size() + grandchildren.size());
+    std::set_union(children.begin(), children.end(), grandchildren.begin(), grandchildren.end(),
+                   std::back_inserter(candidates));
+  }
+  for (size_t at : candidates) {
+    const vesk::DirectoryObject& object = world.directory[at];
     const size_t count = ComponentCount(object.name);
     if (count != depth && count != depth + 1) continue;
     if (!parentKey.empty()) {
@@ -132,9 +149,11 @@ int32_t CvDSList(CvDSContext_T context, const char16_t* parentName, const char16
                  CvDSIteration_T* iterationHandle, CvDSBuf_T subordinates) {
   const std::string iteration =
       iterationHandle == nullptr ? "null" : std::to_string(*iterationHandle);
-  if (auto fault = EnterCall("CvDSList", ArgContext(context, "parent=" + ArgName(parentName) +
-                                                                 " class=" + ArgName(classFilter) +
-                                                                 " iteration=" + iteration)))
+  if (auto fault = EnterCall("CvDSList", [&] {
+        return std::string(ArgContext(context, "parent=" + ArgName(parentName) +
+                                                   " class=" + ArgName(classFilter) +
+                                                   " iteration=" + iteration));
+      }))
     return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;

@@ -74,9 +74,10 @@ int32_t CvDSModifyObject(CvDSContext_T context, const char16_t* objectName,
                          CvDSIteration_T* iterationHandle, uint32_t more, CvDSBuf_T changes) {
   const BufferTable& buffers = BufferTable::Instance();
   const size_t changeCount = buffers.Live(changes) ? changes->changes.size() : 0;
-  if (auto fault = EnterCall("CvDSModifyObject",
-                             ArgContext(context, "name=" + ArgName(objectName) +
-                                                     " changes=" + std::to_string(changeCount))))
+  if (auto fault = EnterCall("CvDSModifyObject", [&] {
+        return std::string(ArgContext(
+            context, "name=" + ArgName(objectName) + " changes=" + std::to_string(changeCount)));
+      }))
     return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;

@@ -12,7 +12,9 @@ namespace {
 // The shared opening of the three name calls: log, fault, context, output present.
 int32_t Begin(std::string_view call, CvDSContext_T context, const char16_t* name,
               char16_t* out, std::optional<Context>& found) {
-  if (auto fault = EnterCall(call, ArgContext(context, "name=" + ArgName(name)))) return *fault;
+  if (auto fault = EnterCall(
+          call, [&] { return std::string(ArgContext(context, "name=" + ArgName(name))); }))
+    return *fault;
   found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (out == nullptr) return kCvDSErrBadParameter;

@@ -3,10 +3,11 @@
 #include <atomic>
 
 #include "CallGate.h"
-#include "directory/ConnectionHook.h"
 #include "ContextTable.h"
+#include "DirectoryIndex.h"
 #include "ObjectLookup.h"
 #include "Utf.h"
+#include "directory/ConnectionHook.h"
 #include "world/WorldRegistry.h"
 
 using namespace vesk::directory;
@@ -18,15 +19,9 @@ std::atomic<ConnectionAuthenticatedHook> g_connectionHook{nullptr};
 // Objects whose name is one component longer than `parent`'s and ends with it.
 uint32_t CountSubordinates(const vesk::World& world, const vesk::DirectoryObject& parent) {
   const NameComponents above = StoredComponents(parent);
-  // Most objects are no subordinate: comparing quick keys first spares parsing every name
-  // in the directory for each object read (a leaf would otherwise cost a full walk).
-  const std::string aboveKey = StoredValuesKey(parent.name, 0);
   uint32_t count = 0;
-  for (const vesk::DirectoryObject& object : world.directory) {
-    if (!aboveKey.empty() && CompareValuesKey(object.name, 1, aboveKey) == KeyMatch::kDiffers) {
-      continue;
-    }
-    NameComponents below = StoredComponents(object);
+  for (size_t at : DirectoryIndex::Of(world).ByParent(StoredValuesKey(parent.name, 0))) {
+    NameComponents below = StoredComponents(world.directory[at]);
     if (below.size() != above.size() + 1) continue;
     below.erase(below.begin());
     if (NamesMatch(below, above)) ++count;
@@ -38,7 +33,9 @@ uint32_t CountSubordinates(const vesk::World& world, const vesk::DirectoryObject
 
 int32_t CvDSReadObjectInfo(CvDSContext_T context, const char16_t* objectName,
                            char16_t* distinguishedName, CvDSObjectInfo_T* info) {
-  if (auto fault = EnterCall("CvDSReadObjectInfo", ArgContext(context, "name=" + ArgName(objectName))))
+  if (auto fault = EnterCall("CvDSReadObjectInfo", [&] {
+        return std::string(ArgContext(context, "name=" + ArgName(objectName)));
+      }))
     return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
@@ -64,7 +61,9 @@ int32_t CvDSReadObjectInfo(CvDSContext_T context, const char16_t* objectName,
 }
 
 int32_t CvDSMapNameToID(CvDSContext_T context, const char16_t* objectName, uint32_t* objectID) {
-  if (auto fault = EnterCall("CvDSMapNameToID", ArgContext(context, "name=" + ArgName(objectName))))
+  if (auto fault = EnterCall("CvDSMapNameToID", [&] {
+        return std::string(ArgContext(context, "name=" + ArgName(objectName)));
+      }))
     return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
@@ -78,7 +77,9 @@ int32_t CvDSMapNameToID(CvDSContext_T context, const char16_t* objectName, uint3
 }
 
 int32_t CvDSMapIDToName(CvDSContext_T context, uint32_t objectID, char16_t* objectName) {
-  if (auto fault = EnterCall("CvDSMapIDToName", ArgContext(context, "id=" + std::to_string(objectID))))
+  if (auto fault = EnterCall("CvDSMapIDToName", [&] {
+        return std::string(ArgContext(context, "id=" + std::to_string(objectID)));
+      }))
     return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
@@ -91,7 +92,8 @@ int32_t CvDSMapIDToName(CvDSContext_T context, uint32_t objectID, char16_t* obje
 }
 
 int32_t CvDSWhoAmI(CvDSContext_T context, char16_t* objectName) {
-  if (auto fault = EnterCall("CvDSWhoAmI", ArgContext(context))) return *fault;
+  if (auto fault = EnterCall("CvDSWhoAmI", [&] { return std::string(ArgContext(context)); }))
+    return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (objectName == nullptr) return kCvDSErrBadParameter;
@@ -108,8 +110,9 @@ int32_t CvDSWhoAmI(CvDSContext_T context, char16_t* objectName) {
 }
 
 int32_t CvDSAuthenticateConn(CvDSContext_T context, uint32_t connectionHandle) {
-  if (auto fault = EnterCall("CvDSAuthenticateConn",
-                             ArgContext(context, "connection=" + std::to_string(connectionHandle))))
+  if (auto fault = EnterCall("CvDSAuthenticateConn", [&] {
+        return std::string(ArgContext(context, "connection=" + std::to_string(connectionHandle)));
+      }))
     return *fault;
   if (!ContextTable::Instance().Find(context)) return kCvDSErrBadContext;
   if (connectionHandle == 0) return kCvDSErrBadConnection;

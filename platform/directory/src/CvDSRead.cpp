@@ -77,10 +77,11 @@ int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t inf
                  CvDSBuf_T objectInfo) {
   const std::string iteration =
       iterationHandle == nullptr ? "null" : std::to_string(*iterationHandle);
-  if (auto fault = EnterCall("CvDSRead", ArgContext(context, "name=" + ArgName(objectName) +
-                                                                 " info=" + std::to_string(infoType) +
-                                                                 " all=" + std::to_string(allAttrs) +
-                                                                 " iteration=" + iteration)))
+  if (auto fault = EnterCall("CvDSRead", [&] {
+        return std::string(ArgContext(
+            context, "name=" + ArgName(objectName) + " info=" + std::to_string(infoType) +
+                         " all=" + std::to_string(allAttrs) + " iteration=" + iteration));
+      }))
     return *fault;
   const std::optional<Context> found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
@@ -116,9 +117,10 @@ int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t inf
 
 int32_t CvDSCloseIteration(CvDSContext_T context, CvDSIteration_T iterationHandle,
                            uint32_t operation) {
-  if (auto fault = EnterCall("CvDSCloseIteration",
-                             ArgContext(context, "iteration=" + std::to_string(iterationHandle) +
-                                                     " operation=" + std::to_string(operation))))
+  if (auto fault = EnterCall("CvDSCloseIteration", [&] {
+        return std::string(ArgContext(context, "iteration=" + std::to_string(iterationHandle) +
+                                                   " operation=" + std::to_string(operation)));
+      }))
     return *fault;
   if (!ContextTable::Instance().Find(context)) return kCvDSErrBadContext;
   if (iterationHandle == kCvDSNoIteration) return kCvDSOk;

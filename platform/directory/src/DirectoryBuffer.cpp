@@ -44,7 +44,8 @@ int32_t ReadAttributeName(const char16_t* name, std::string& out) {
 
 int32_t EnterBufferCall(std::string_view call, CvDSContext_T context, CvDSBuf_T buffer,
                         std::optional<Context>& found, std::string more) {
-  if (auto fault = EnterCall(call, ArgContext(context, more))) return *fault;
+  if (auto fault = EnterCall(call, [&] { return std::string(ArgContext(context, more)); }))
+    return *fault;
   found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (!BufferTable::Instance().Live(buffer)) return kCvDSErrBadBuffer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DirectoryIndex.h"
 #include "Utf.h"
 #include "directory/CvDSTypes.h"
 
@@ -77,6 +78,11 @@ std::string StoredValuesKey(std::string_view name, size_t skip) {
   }
 }
 
+std::string FirstValueKey(std::string_view name) {
+  size_t end = 0;
+  return ComponentKey(name, 0, &end);
+}
+
 KeyMatch CompareValuesKey(std::string_view name, size_t skip, std::string_view key,
                           bool firstOnly) {
   // Follows the key as StoredValuesKey builds it. Up to the first difference every
@@ -114,14 +120,12 @@ DirectoryObject* FindObject(World& world, const NameComponents& full) {
   if (full.empty()) return nullptr;
   NameComponents implied = full;
   InferTypes(implied);
-  // Most objects differ in their most specific value: a cheap look at it first spares
-  // parsing their whole names. Non-ASCII values always get the full comparison.
+  // Only objects whose most specific value may match are compared in full; non-ASCII
+  // values have no quick key and are always among them.
   const std::string leaf = AsciiKey(ToUtf8(full.front().value));
   DirectoryObject* first = nullptr;
-  for (DirectoryObject& object : world.directory) {
-    if (!leaf.empty() && CompareValuesKey(object.name, 0, leaf, true) == KeyMatch::kDiffers) {
-      continue;
-    }
+  for (size_t at : DirectoryIndex::Of(world).ByLeaf(leaf)) {
+    DirectoryObject& object = world.directory[at];
     const NameComponents stored = StoredComponents(object);
     if (!NamesMatch(full, stored)) continue;
     if (NamesMatch(implied, stored)) return &object;

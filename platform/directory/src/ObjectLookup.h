@@ -21,6 +21,9 @@ NameComponents StoredComponents(const DirectoryObject& object);
 // plain ASCII, for such names must be compared in full.
 std::string StoredValuesKey(std::string_view name, size_t skip);
 
+// The quick key of a stored name's first value alone (empty when it has none).
+std::string FirstValueKey(std::string_view name);
+
 // How StoredValuesKey(name, skip) compares with `key`, found without building it (a walk
 // over every object of a large tree does this once per object). `firstOnly` compares
 // the first component after `skip` alone. kUnknown when the name has no quick key.

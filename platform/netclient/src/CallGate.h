@@ -6,12 +6,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "runtime/CallLog.h"
 
 namespace vesk::netclient {
 
 // Returns the injected status, or nothing when the call goes ahead. `args` are the key
 // arguments as the call log shows them.
 std::optional<int32_t> EnterCall(std::string_view name, std::string args = {});
+// The same with the arguments formatted only when the call log records them.
+template <class MakeArgs>
+requires std::is_invocable_r_v<std::string, MakeArgs> std::optional<int32_t> EnterCall(
+    std::string_view name, MakeArgs&& makeArgs) {
+  return EnterCall(name, TheCallLog().Enabled() ? std::string(makeArgs()) : std::string());
+}
 
 // Key-argument texts: a caller's text quoted (its first 300 bytes), or "null";
 // "conn=N" followed by more.

@@ -22,10 +22,10 @@ const vesk::FileServer* FindServer(const vesk::World& world, const std::string& 
 
 int32_t CvCCOpenConnByName(CvDSContext_T context, const char* name, uint32_t nameFormat,
                            uint32_t openState, uint32_t reserved, CvCCConnHandle_T* connHandle) {
-  if (auto fault = EnterCall("CvCCOpenConnByName",
-                             ArgText(name) + " format=" + std::to_string(nameFormat) +
-                                 " state=" + std::to_string(openState) +
-                                 " ctx=" + std::to_string(context)))
+  if (auto fault = EnterCall("CvCCOpenConnByName", [&] {
+        return std::string(ArgText(name) + " format=" + std::to_string(nameFormat) + " state=" +
+                           std::to_string(openState) + " ctx=" + std::to_string(context));
+      }))
     return *fault;
   (void)reserved;
   if (connHandle == nullptr) return kCvCCErrBadParameter;
@@ -50,22 +50,26 @@ int32_t CvCCOpenConnByName(CvDSContext_T context, const char* name, uint32_t nam
 }
 
 int32_t CvCCLicenseConn(CvCCConnHandle_T connHandle) {
-  if (auto fault = EnterCall("CvCCLicenseConn", ArgConn(connHandle))) return *fault;
+  if (auto fault = EnterCall("CvCCLicenseConn", [&] { return std::string(ArgConn(connHandle)); }))
+    return *fault;
   return ConnectionTable::Instance().License(connHandle);
 }
 
 int32_t CvCCUnlicenseConn(CvCCConnHandle_T connHandle) {
-  if (auto fault = EnterCall("CvCCUnlicenseConn", ArgConn(connHandle))) return *fault;
+  if (auto fault = EnterCall("CvCCUnlicenseConn", [&] { return std::string(ArgConn(connHandle)); }))
+    return *fault;
   return ConnectionTable::Instance().Unlicense(connHandle);
 }
 
 int32_t CvCCCloseConn(CvCCConnHandle_T connHandle) {
-  if (auto fault = EnterCall("CvCCCloseConn", ArgConn(connHandle))) return *fault;
+  if (auto fault = EnterCall("CvCCCloseConn", [&] { return std::string(ArgConn(connHandle)); }))
+    return *fault;
   return ConnectionTable::Instance().Close(connHandle);
 }
 
 int32_t CvCCGetConnInfo(CvCCConnHandle_T connHandle, CvCCConnInfo_T* info) {
-  if (auto fault = EnterCall("CvCCGetConnInfo", ArgConn(connHandle))) return *fault;
+  if (auto fault = EnterCall("CvCCGetConnInfo", [&] { return std::string(ArgConn(connHandle)); }))
+    return *fault;
   if (info == nullptr) return kCvCCErrBadParameter;
   *info = {};
   const std::optional<Connection> connection = ConnectionTable::Instance().Find(connHandle);

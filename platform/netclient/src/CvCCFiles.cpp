@@ -72,7 +72,9 @@ std::string StoredPath(std::string_view path) {
 }  // namespace
 
 int32_t CvCreateFolder(const char* serverPath) {
-  if (auto fault = EnterCall("CvCreateFolder", "path=" + ArgText(serverPath))) return *fault;
+  if (auto fault =
+          EnterCall("CvCreateFolder", [&] { return std::string("path=" + ArgText(serverPath)); }))
+    return *fault;
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   VolumePlace place;
   if (int32_t status = ReadServerPath(*world, serverPath, place); status != kCvCCOk)
@@ -85,8 +87,10 @@ int32_t CvCreateFolder(const char* serverPath) {
 }
 
 int32_t CvCreateFile(const char* serverPath, uint32_t disposition) {
-  if (auto fault = EnterCall("CvCreateFile", "path=" + ArgText(serverPath) +
-                                                 " disposition=" + std::to_string(disposition)))
+  if (auto fault = EnterCall("CvCreateFile", [&] {
+        return std::string("path=" + ArgText(serverPath) +
+                           " disposition=" + std::to_string(disposition));
+      }))
     return *fault;
   if (disposition != kCvCCCreateNew && disposition != kCvCCOpenAlways)
     return kCvCCErrBadParameter;
@@ -107,7 +111,9 @@ int32_t CvCreateFile(const char* serverPath, uint32_t disposition) {
 }
 
 int32_t CvGetPathKind(const char* serverPath, uint32_t* kind) {
-  if (auto fault = EnterCall("CvGetPathKind", "path=" + ArgText(serverPath))) return *fault;
+  if (auto fault =
+          EnterCall("CvGetPathKind", [&] { return std::string("path=" + ArgText(serverPath)); }))
+    return *fault;
   if (kind == nullptr) return kCvCCErrBadParameter;
   *kind = kCvCCPathNone;
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
@@ -126,10 +132,11 @@ int32_t CvGetPathKind(const char* serverPath, uint32_t* kind) {
 
 int32_t CvAddTrustee(CvCCConnHandle_T connHandle, const char* volumePath, uint32_t objectID,
                      uint32_t rightsMask) {
-  if (auto fault = EnterCall("CvAddTrustee",
-                             ArgConn(connHandle, "path=" + ArgText(volumePath) + " id=" +
-                                                     std::to_string(objectID) + " rights=" +
-                                                     std::to_string(rightsMask))))
+  if (auto fault = EnterCall("CvAddTrustee", [&] {
+        return std::string(ArgConn(connHandle, "path=" + ArgText(volumePath) +
+                                                   " id=" + std::to_string(objectID) +
+                                                   " rights=" + std::to_string(rightsMask)));
+      }))
     return *fault;
   if (volumePath == nullptr || (rightsMask & ~kCvCCRightsAll) != 0) return kCvCCErrBadParameter;
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
@@ -164,9 +171,10 @@ int32_t CvAddTrustee(CvCCConnHandle_T connHandle, const char* volumePath, uint32
 
 int32_t CvScanTrustees(CvCCConnHandle_T connHandle, const char* volumePath, uint32_t index,
                        uint32_t* objectID, uint32_t* rightsMask) {
-  if (auto fault = EnterCall("CvScanTrustees",
-                             ArgConn(connHandle, "path=" + ArgText(volumePath) + " index=" +
-                                                     std::to_string(index))))
+  if (auto fault = EnterCall("CvScanTrustees", [&] {
+        return std::string(
+            ArgConn(connHandle, "path=" + ArgText(volumePath) + " index=" + std::to_string(index)));
+      }))
     return *fault;
   if (volumePath == nullptr || objectID == nullptr || rightsMask == nullptr)
     return kCvCCErrBadParameter;

@@ -25,7 +25,9 @@ std::string ArgVolume(CvCCConnHandle_T connHandle, uint32_t volumeNumber) {
 }  // namespace
 
 int32_t CvGetFileServerInformation(CvCCConnHandle_T connHandle, CvFileServerInfo_T* info) {
-  if (auto fault = EnterCall("CvGetFileServerInformation", ArgConn(connHandle))) return *fault;
+  if (auto fault =
+          EnterCall("CvGetFileServerInformation", [&] { return std::string(ArgConn(connHandle)); }))
+    return *fault;
   if (info == nullptr) return kCvCCErrBadParameter;
   *info = {};
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
@@ -39,7 +41,8 @@ int32_t CvGetFileServerInformation(CvCCConnHandle_T connHandle, CvFileServerInfo
 
 int32_t CvGetExtendedVolumeInfo(CvCCConnHandle_T connHandle, uint32_t volumeNumber,
                                 CvExtendedVolumeInfo_T* info) {
-  if (auto fault = EnterCall("CvGetExtendedVolumeInfo", ArgVolume(connHandle, volumeNumber)))
+  if (auto fault = EnterCall("CvGetExtendedVolumeInfo",
+                             [&] { return std::string(ArgVolume(connHandle, volumeNumber)); }))
     return *fault;
   if (info == nullptr) return kCvCCErrBadParameter;
   *info = {};
@@ -61,7 +64,8 @@ int32_t CvGetExtendedVolumeInfo(CvCCConnHandle_T connHandle, uint32_t volumeNumb
 }
 
 int32_t CvGetVolumeName(CvCCConnHandle_T connHandle, uint32_t volumeNumber, char* volumeName) {
-  if (auto fault = EnterCall("CvGetVolumeName", ArgVolume(connHandle, volumeNumber)))
+  if (auto fault = EnterCall("CvGetVolumeName",
+                             [&] { return std::string(ArgVolume(connHandle, volumeNumber)); }))
     return *fault;
   if (volumeName == nullptr) return kCvCCErrBadParameter;
   volumeName[0] = 0;
@@ -75,7 +79,9 @@ int32_t CvGetVolumeName(CvCCConnHandle_T connHandle, uint32_t volumeNumber, char
 }
 
 int32_t CvMapNameToID(CvCCConnHandle_T connHandle, const char* objectName, uint32_t* objectID) {
-  if (auto fault = EnterCall("CvMapNameToID", ArgConn(connHandle, "name=" + ArgText(objectName))))
+  if (auto fault = EnterCall("CvMapNameToID", [&] {
+        return std::string(ArgConn(connHandle, "name=" + ArgText(objectName)));
+      }))
     return *fault;
   if (objectName == nullptr || objectID == nullptr) return kCvCCErrBadParameter;
   *objectID = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "printsvc/CvDPTypes.h"
+#include "runtime/CallLog.h"
 
 namespace vesk::printsvc {
 
@@ -38,10 +39,11 @@ std::string TextArg(const CvDPText* text);
 }  // namespace vesk::printsvc
 
 // Used at the top of each exported call: returns from it when the call is to fail.
-#define CVDP_ENTER(accessor, name, args)                                       \
-  do {                                                                         \
-    if (CvDPStatus injected_ = ::vesk::printsvc::EnterCall(accessor, name, args)) \
-      return injected_;                                                        \
+#define CVDP_ENTER(accessor, name, args)                                                         \
+  do {                                                                                           \
+    if (CvDPStatus injected_ = ::vesk::printsvc::EnterCall(                                      \
+            accessor, name, ::vesk::TheCallLog().Enabled() ? std::string(args) : std::string())) \
+      return injected_;                                                                          \
   } while (0)
 
 #define CVDP_FAIL(accessor, word) ::vesk::printsvc::Fail(accessor, word, __LINE__)

@@ -330,4 +330,50 @@ uint32_t ToDirectoryValue(const CvDPAttributeValue& in, uint32_t syntax, Directo
   }
 }
 
+namespace {
+
+// Directory syntaxes whose values name an object: 1 distinguished name, 25 typed name.
+constexpr uint32_t kSyntaxDistinguishedName = 1;
+constexpr uint32_t kSyntaxTypedName = 25;
+
+bool NamesAnObject(const DirectoryValue& value) {
+  return value.syntax == kSyntaxDistinguishedName || value.syntax == kSyntaxTypedName;
+}
+
+size_t Mix(size_t seed, size_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+}  // namespace
+
+size_t MatchHash(const Value& value) {
+  size_t h = std::hash<std::string>{}(value.text);
+  h = Mix(h, value.type);
+  h = Mix(h, value.form);
+  h = Mix(h, std::hash<int64_t>{}(value.number));
+  return Mix(h, std::hash<std::string>{}(value.oid));
+}
+
+bool SameForMatch(const Value& held, const Value& value) { return held == value; }
+
+size_t MatchHash(const DirectoryValue& value) {
+  if (NamesAnObject(value)) {
+    return Mix(std::hash<std::string>{}(DirectoryNameKey(value.text)),
+               std::hash<int64_t>{}(value.number));
+  }
+  return Mix(Mix(std::hash<std::string>{}(value.text), value.syntax),
+             std::hash<int64_t>{}(value.number));
+}
+
+bool RemovesEveryMatch(const DirectoryValue& value) { return NamesAnObject(value); }
+
+bool SameForMatch(const DirectoryValue& held, const DirectoryValue& value) {
+  if (NamesAnObject(held) && NamesAnObject(value)) {
+    return held.syntax == value.syntax && held.number == value.number &&
+           held.number2 == value.number2 &&
+           DirectoryNameKey(held.text) == DirectoryNameKey(value.text);
+  }
+  return held == value;
+}
+
 }  // namespace vesk::printsvc

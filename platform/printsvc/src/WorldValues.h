@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPErrors.h"
-
 #include "printsvc/CvDPTypes.h"
 #include "world/World.h"
 
@@ -55,6 +56,46 @@ inline uint32_t EffectiveOperation(uint32_t own, uint32_t modifyOperator) {
   return modifyOperator == 0 ? kCvDPASOpSetValues : modifyOperator;
 }
 
+// How the world matches a value that is added or removed against those it holds: agent
+// values as records; directory values that name an object (distinguished and typed names)
+// by the name, as the directory does, so that "CN=Ann.O=Acme" and ".ann.acme" are one
+// value; other directory values as records.
+size_t MatchHash(const Value& value);
+bool SameForMatch(const Value& held, const Value& value);
+size_t MatchHash(const DirectoryValue& value);
+bool SameForMatch(const DirectoryValue& held, const DirectoryValue& value);
+// Whether removing `value` takes away every held match rather than one: a directory holds
+// a name once, so every spelling of it that hand-made data holds is the same member.
+inline bool RemovesEveryMatch(const Value&) { return false; }
+bool RemovesEveryMatch(const DirectoryValue& value);
+
+// The positions of held values by MatchHash, so that adding or removing many values costs
+// one look-up each instead of a comparison with every held value.
+template <class V>
+class HeldValues {
+ public:
+  explicit HeldValues(const std::vector<V>& held) : held_(held) {
+    positions_.reserve(held.size());
+    for (size_t at = 0; at < held.size(); ++at) positions_.emplace(MatchHash(held[at]), at);
+  }
+  // The first position holding a match of `value` that `taken` (when given) does not mark.
+  std::optional<size_t> Find(const V& value, const std::vector<bool>* taken = nullptr) const {
+    std::optional<size_t> first;
+    auto [from, to] = positions_.equal_range(MatchHash(value));
+    for (auto it = from; it != to; ++it) {
+      const size_t at = it->second;
+      if (taken != nullptr && (*taken)[at]) continue;
+      if ((!first || at < *first) && SameForMatch(held_[at], value)) first = at;
+    }
+    return first;
+  }
+  void Added(size_t at) { positions_.emplace(MatchHash(held_[at]), at); }
+
+ private:
+  const std::vector<V>& held_;
+  std::unordered_multimap<size_t, size_t> positions_;
+};
+
 // Applies one attribute's operation to a map of attribute values (agent or directory).
 // Adding skips values already there; removing values that are not there changes nothing.
 template <class V>
@@ -66,17 +107,35 @@ uint32_t ApplyOperation(std::map<std::string, std::vector<V>>& map, const std::s
       return 0;
     case kCvDPASOpAddValues: {
       std::vector<V>& now = map[key];
+      now.reserve(now.size() + values.size());
+      HeldValues<V> held(now);
       for (V& v : values) {
-        if (std::find(now.begin(), now.end(), v) == now.end()) now.push_back(std::move(v));
+        if (held.Find(v)) continue;
+        now.push_back(std::move(v));
+        held.Added(now.size() - 1);
       }
       return 0;
     }
     case kCvDPASOpRemoveValues: {
       auto it = map.find(key);
       if (it == map.end()) return 0;
+      std::vector<V>& now = it->second;
+      // Each removed value takes away one held match (or every one, see RemovesEveryMatch);
+      // the rest keep their order.
+      std::vector<bool> removed(now.size(), false);
+      HeldValues<V> held(now);
+      bool any = false;
       for (const V& v : values) {
-        auto at = std::find(it->second.begin(), it->second.end(), v);
-        if (at != it->second.end()) it->second.erase(at);
+        const bool every = RemovesEveryMatch(v);
+        while (std::optional<size_t> at = held.Find(v, &removed)) {
+          removed[*at] = true;
+          any = true;
+          if (!every) break;
+        }
+      }
+      if (any) {
+        size_t at = 0;
+        std::erase_if(now, [&](const V&) { return removed[at++]; });
       }
       return 0;
     }

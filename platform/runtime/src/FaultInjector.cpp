@@ -30,10 +30,23 @@ void FaultInjector::Disarm(std::string_view name) {
 void FaultInjector::Clear() {
   std::lock_guard lock(mutex_);
   armed_.clear();
+  counted_.clear();
+}
+
+void FaultInjector::StartCounting(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  counted_[std::string(name)] = 0;
+}
+
+size_t FaultInjector::Counted(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  auto it = counted_.find(name);
+  return it == counted_.end() ? 0 : it->second;
 }
 
 std::optional<Fault> FaultInjector::Take(std::string_view name) {
   std::lock_guard lock(mutex_);
+  if (auto counted = counted_.find(name); counted != counted_.end()) ++counted->second;
   auto it = armed_.find(name);
   if (it == armed_.end()) return std::nullopt;
   Armed& armed = it->second;
@@ -48,7 +61,7 @@ std::optional<Fault> FaultInjector::Take(std::string_view name) {
 
 bool FaultInjector::Empty() const {
   std::lock_guard lock(mutex_);
-  return armed_.empty();
+  return armed_.empty() && counted_.empty();
 }
 
 FaultInjector& TheFaults() {

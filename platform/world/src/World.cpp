@@ -12,6 +12,31 @@ bool NamesEqual(std::string_view a, std::string_view b) {
          });
 }
 
+std::string DirectoryNameKey(std::string_view name) {
+  if (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  std::string key;
+  key.reserve(name.size());
+  size_t componentStart = 0;  // where the current component begins in `key`
+  bool typeSeen = false;      // an unescaped "=" already ended the component's type
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '\\' && i + 1 < name.size()) {
+      key.push_back(c);
+      key.push_back(name[++i]);
+    } else if (c == '.') {
+      key.push_back('.');
+      componentStart = key.size();
+      typeSeen = false;
+    } else if (c == '=' && !typeSeen) {
+      key.resize(componentStart);  // the type goes, the value follows
+      typeSeen = true;
+    } else {
+      key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
+    }
+  }
+  return key;
+}
+
 namespace {
 template <class Range>
 auto FindByName(Range& items, std::string_view name) -> decltype(&*items.begin()) {

@@ -57,6 +57,36 @@ TEST_F(CvDSObjectsTest, SubordinatesAndLookupsHoldForEveryFormOfStoredName) {
   EXPECT_EQ(CvDSMapNameToID(context_, u"near", &none), kCvDSErrNoSuchEntry);
 }
 
+// Lookups and counts come from tables kept with the world: each change of the directory
+// made after they were built must show at once.
+TEST_F(CvDSObjectsTest, LookupsFollowEveryChangeOfTheDirectory) {
+  CvDSObjectInfo_T info;
+  ASSERT_EQ(CvDSReadObjectInfo(context_, u"Sales.", nullptr, &info), kCvDSOk);
+  ASSERT_EQ(info.subordinateCount, 2u);
+  EXPECT_EQ(CvDSReadObjectInfo(context_, u"carol", nullptr, &info), kCvDSErrNoSuchEntry);
+
+  World& world = world_.World();
+  world.directory.push_back({.name = "CN=carol.OU=Sales.O=Acme", .className = "User", .id = 77});
+  ASSERT_EQ(CvDSReadObjectInfo(context_, u"carol", nullptr, &info), kCvDSOk);
+  EXPECT_EQ(info.objectId, 77u);
+  ASSERT_EQ(CvDSReadObjectInfo(context_, u"Sales.", nullptr, &info), kCvDSOk);
+  EXPECT_EQ(info.subordinateCount, 3u);
+
+  Object("CN=carol.OU=Sales.O=Acme").name = "CN=dave.OU=Eng.O=Acme";
+  world.indexes.Changed();
+  EXPECT_EQ(CvDSReadObjectInfo(context_, u"carol", nullptr, &info), kCvDSErrNoSuchEntry);
+  ASSERT_EQ(CvDSReadObjectInfo(context_, u".dave.Eng.Acme", nullptr, &info), kCvDSOk);
+  EXPECT_EQ(info.objectId, 77u);
+  ASSERT_EQ(CvDSReadObjectInfo(context_, u"Sales.", nullptr, &info), kCvDSOk);
+  EXPECT_EQ(info.subordinateCount, 2u);
+
+  std::erase_if(world.directory, [](const DirectoryObject& o) { return o.id == 77; });
+  EXPECT_EQ(CvDSReadObjectInfo(context_, u".dave.Eng.Acme", nullptr, &info), kCvDSErrNoSuchEntry);
+  // A copy of the world starts without the tables and finds what the copy holds.
+  World copy = world;
+  EXPECT_EQ(copy, world);
+}
+
 TEST_F(CvDSObjectsTest, NamesAndIdsMapBothWays) {
   uint32_t id = 0;
   ASSERT_EQ(CvDSMapNameToID(context_, u"alice", &id), kCvDSOk);

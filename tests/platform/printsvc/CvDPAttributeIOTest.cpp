@@ -253,6 +253,50 @@ TEST_F(AttributeIOTest, DirectoryAttributesAreReadAndWrittenUnderTheirTableEntri
   CvDPNSrvReleaseRef(accessor_, &ns);
 }
 
+// Qualified names in a directory attribute name objects: the directory matches them by the
+// name, whatever its spelling (typed or typeless, letter case, leading period).
+TEST_F(AttributeIOTest, QualifiedNamesInDirectoryAttributesMatchAsNames) {
+  Text16 name(u"CN=P1.O=Acme");
+  CvDPRef_T ns = nullptr;
+  ASSERT_EQ(CvDPNSrvCreateRef(accessor_, kCvDPNSrvPrinter, &name.record, &ns), 0);
+  auto write = [&](uint32_t operation, std::vector<std::u16string> names) {
+    CvDPASRef_T set = nullptr;
+    CvDPASCreateRef(accessor_, 1, &set);
+    CvDPASAddAttribute(accessor_, set, Entry(kCvDPAttrManagerRole), operation);
+    for (std::u16string& n : names) {
+      CvDPAttributeValue value{};
+      value.type = 96;
+      value.qualifiedName.kind = 2;
+      value.qualifiedName.first = {static_cast<uint32_t>((n.size() + 1) * 2), n.data()};
+      CvDPASAddAttrValue(accessor_, set, Entry(kCvDPAttrManagerRole), &value);
+    }
+    const CvDPStatus status = CvDPNSrvModifyAttrs(accessor_, ns, set, 0);
+    CvDPASReleaseRef(accessor_, &set);
+    return status;
+  };
+  auto held = [&] {
+    std::vector<std::string> texts;
+    const vesk::DirectoryObject* object = scoped_.World().FindDirectoryObject("CN=P1.O=Acme");
+    auto found = object->attributes.find("Managers");
+    if (found != object->attributes.end()) {
+      for (const vesk::DirectoryValue& v : found->second) texts.push_back(v.text);
+    }
+    return texts;
+  };
+  ASSERT_EQ(held(), (std::vector<std::string>{"CN=Admin.O=Acme"}));
+  // Spellings of a held name add nothing; a new name is added once.
+  ASSERT_EQ(
+      write(kCvDPASOpAddValues, {u".admin.acme", u"Admin.ACME", u".bob.Acme", u"CN=BOB.O=Acme"}),
+      0);
+  EXPECT_EQ(held(), (std::vector<std::string>{"CN=Admin.O=Acme", ".bob.Acme"}));
+  // The typeless form with a leading period removes the typed one; an unknown name nothing.
+  ASSERT_EQ(write(kCvDPASOpRemoveValues, {u".ADMIN.Acme", u".nobody.Acme"}), 0);
+  EXPECT_EQ(held(), (std::vector<std::string>{".bob.Acme"}));
+  ASSERT_EQ(write(kCvDPASOpRemoveValues, {u"cn=bob.o=acme"}), 0);
+  EXPECT_EQ(held(), (std::vector<std::string>{}));
+  CvDPNSrvReleaseRef(accessor_, &ns);
+}
+
 int32_t CollectConfigNames(AccessorRef_T, void* context, uint32_t, uint32_t, void* item) {
   if (item != nullptr) {
     static_cast<std::vector<std::u16string>*>(context)->push_back(static_cast<CvDPText*>(item)->text);

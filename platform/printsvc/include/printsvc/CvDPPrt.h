@@ -31,6 +31,13 @@ CvDPStatus CvDPPrtGetFQN(AccessorRef_T accessor, CvDPRef_T ref, CvDPFullName* bu
 // attributes may be written on the agent.
 CvDPStatus CvDPPrtGetRefType(AccessorRef_T accessor, CvDPRef_T ref, uint8_t* flags);
 
+// The name under which the printer is registered as a printer of this workstation's
+// window system (its service name), NUL-terminated UTF-16 in `buffer` (bufferSize bytes).
+// A printer not installed on the workstation fails with kCvDPErrNoSuchObject; a buffer too
+// small for the name and its terminator with kCvDPErrBufferTooSmall (buffer untouched).
+CvDPStatus CvDPPrtGetRegName(AccessorRef_T accessor, CvDPRef_T ref, char16_t* buffer,
+                             uint32_t bufferSize);
+
 // Reads the printer agent's attributes that `oids` names (all of them when `oids` is null)
 // into a new set; an attribute the agent does not hold is not in the set. Out: *out,
 // released with CvDPASReleaseRef.

@@ -3,6 +3,7 @@
 // Thread-safe: notification callbacks record from a worker thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -35,11 +36,13 @@ class CallLog {
 
   // Turns recording off and on (benchmarks); on by default.
   void SetEnabled(bool enabled);
+  // Whether calls are recorded: callers skip formatting their arguments when not.
+  bool Enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
  private:
   mutable std::mutex mutex_;
   std::vector<CallEntry> entries_;
-  bool enabled_ = true;
+  std::atomic<bool> enabled_{true};
 };
 
 // The one call log of the process.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -337,6 +338,41 @@ struct Workstation {
   bool operator==(const Workstation&) const = default;
 };
 
+// A lookup table that a stand-in derives from a world's data and keeps with the world.
+struct WorldIndex {
+  virtual ~WorldIndex() = default;
+};
+
+// The derived tables of one world, and the count of changes to the names they index.
+// Not part of the world's contents: a copy starts without tables, comparisons ignore
+// them and world files never hold them. Like the world, used on one thread.
+class WorldIndexes {
+ public:
+  enum class Slot { kDirectory, kServiceObjects, kCount };
+
+  WorldIndexes() = default;
+  WorldIndexes(const WorldIndexes&) {}
+  WorldIndexes& operator=(const WorldIndexes&) {
+    Changed();
+    return *this;
+  }
+  bool operator==(const WorldIndexes&) const { return true; }
+
+  // The table in `slot`, null until one is kept there.
+  WorldIndex* Get(Slot slot) const { return tables_[static_cast<size_t>(slot)].get(); }
+  void Keep(Slot slot, std::unique_ptr<WorldIndex> table) const {
+    tables_[static_cast<size_t>(slot)] = std::move(table);
+  }
+  // Counts changes to names or to the set of objects that a table may have indexed;
+  // tables remember the count they were built at.
+  uint64_t Generation() const { return generation_; }
+  void Changed() { ++generation_; }
+
+ private:
+  mutable std::unique_ptr<WorldIndex> tables_[static_cast<size_t>(Slot::kCount)];
+  uint64_t generation_ = 0;
+};
+
 struct World {
   std::string tree;  // the directory tree's name, e.g. "ACME_TREE"
   Workstation workstation;
@@ -347,6 +383,10 @@ struct World {
   std::vector<FileServer> fileServers;
   std::map<std::string, std::string> identifierNames;  // dotted OID -> display text
   uint32_t nextId = 1;  // the next object, job or profile id to hand out
+  // Lookup tables of the stand-ins. Adding or removing objects is noticed by itself; code
+  // that renames an object (directory object, printer, manager, broker) in place calls
+  // indexes.Changed() afterwards.
+  WorldIndexes indexes;
 
   bool operator==(const World&) const = default;
 
@@ -374,5 +414,10 @@ struct World {
 
 // ASCII case-blind equality, as the directory compares names.
 bool NamesEqual(std::string_view a, std::string_view b);
+
+// The key under which the directory matches a value that names an object: the name's
+// components without their types ("CN="), ASCII letters lower-cased, without a leading
+// period, escapes kept. "CN=Ann.O=Acme", ".ann.acme" and "Ann.Acme" share one key.
+std::string DirectoryNameKey(std::string_view name);
 
 }  // namespace vesk
