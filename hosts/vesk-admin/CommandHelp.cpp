@@ -33,7 +33,8 @@ std::string Rows(const CommandRows& rows) {
     const std::string summary = row.size() > 1 ? row[1] : "";
     std::string line = "  " + usage;
     if (CodePoints(line) + 2 > kSummaryColumn) {
-      out += "  " + Wrapped(usage, 2, 6, kWidth) + "\n";
+      const size_t lead = 2 + usage.find_first_not_of(' ');  // an explaining row is indented
+      out += std::string(lead, ' ') + Wrapped(usage, lead, lead + 4, kWidth) + "\n";
       line.clear();
     }
     if (summary.empty()) {
