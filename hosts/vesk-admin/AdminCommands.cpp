@@ -1,6 +1,7 @@
 #include "AdminCommands.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -33,19 +34,30 @@ namespace vesk::admin {
 
 namespace {
 
-// Every section of a report reads through the same session.
-using Section = std::function<void(const AdminSession&, std::ostream&)>;
+// What a section found, for each way of printing it: the aligned text for people, one JSON
+// value of a fixed shape, and header-less tab-separated rows for scripts.
+struct SectionResult {
+  std::string text;
+  nlohmann::ordered_json json;
+  std::vector<std::vector<std::string>> rows;
+};
 
-void TreeHeader(const AdminSession& session, std::ostream& out) {
+// A text, or JSON null for none.
+nlohmann::ordered_json OrNull(const std::string& text) {
+  return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+}
+
+// Every section of a report reads through the same session.
+using Section = std::function<SectionResult(const AdminSession&)>;
+
+SectionResult TreeSection(const AdminSession& session) {
   char16_t tree[kCvDSMaxDNBuffer] = {};
   Check(CvDSGetContext(session.Directory(), kCvDSCtxTreeName, tree), "CvDSGetContext");
   char16_t context[kCvDSMaxDNBuffer] = {};
   Check(CvDSGetContext(session.Directory(), kCvDSCtxNameContext, context), "CvDSGetContext");
-  out << "Tree " << ToUtf8(tree, kCvDSMaxDNBuffer) << "\n";
-
   char16_t user[kCvDSMaxDNBuffer] = {};
   int32_t status = CvDSWhoAmI(session.Directory(), user);
-  std::string userText = "nobody";
+  std::string userText;
   if (status == kCvDSOk) {
     char16_t typeless[kCvDSMaxDNBuffer] = {};
     Check(CvDSRemoveAllTypes(session.Directory(), user, typeless), "CvDSRemoveAllTypes");
@@ -55,81 +67,124 @@ void TreeHeader(const AdminSession& session, std::ostream& out) {
   }
   char16_t typelessContext[kCvDSMaxDNBuffer] = {};
   Check(CvDSRemoveAllTypes(session.Directory(), context, typelessContext), "CvDSRemoveAllTypes");
-  out << "  logged in as " << userText << ", context "
-      << ToUtf8(typelessContext, kCvDSMaxDNBuffer) << "\n\n";
-}
+  const std::string treeName = ToUtf8(tree, kCvDSMaxDNBuffer);
+  const std::string contextText = ToUtf8(typelessContext, kCvDSMaxDNBuffer);
 
-void TreeSection(const AdminSession& session, std::ostream& out) {
-  TreeHeader(session, out);
+  SectionResult result;
   std::vector<TreeEntry> entries = ReadDirectoryTree(session.Directory());
-  out << "Directory (" << entries.size() << " objects)\n";
+  result.text = "Tree " + treeName + "\n  logged in as " +
+                (userText.empty() ? "nobody" : userText) + ", context " + contextText +
+                "\n\nDirectory (" + std::to_string(entries.size()) + " objects)\n";
   std::vector<std::vector<std::string>> rows;
+  result.json = {{"tree", treeName},
+                 {"user", OrNull(userText)},
+                 {"context", contextText},
+                 {"objects", nlohmann::ordered_json::array()}};
   for (const TreeEntry& entry : entries) {
     std::vector<std::string> parts = NameParts(entry.typelessName);
     rows.push_back({std::string(2 * entry.depth, ' ') + (parts.empty() ? "" : parts.front()),
                     entry.className});
+    const std::string full = "." + entry.typelessName;
+    result.json["objects"].push_back(
+        {{"name", full}, {"class", entry.className}, {"depth", entry.depth}});
+    result.rows.push_back({full, entry.className, std::to_string(entry.depth)});
   }
-  out << Columns(rows, 2);
+  result.text += Columns(rows, 2);
+  return result;
 }
 
-void PrintersSection(const AdminSession& session, std::ostream& out) {
+SectionResult PrintersSection(const AdminSession& session) {
   std::vector<PrinterRow> printers = ReadPrinters(session.Accessor(), session.Directory());
-  out << "Printer agents (" << printers.size() << ")\n";
-  if (printers.empty()) return;
+  SectionResult result;
+  result.text = "Printer agents (" + std::to_string(printers.size()) + ")\n";
+  result.json = nlohmann::ordered_json::array();
+  if (printers.empty()) return result;
   std::vector<std::vector<std::string>> rows{{"NAME", "MANAGER", "DIRECTORY OBJECT", "STATUS"}};
   for (const PrinterRow& p : printers) {
-    std::string status = p.state.empty() ? "unknown" : p.state;
+    const std::string state = p.state.empty() ? "unknown" : p.state;
+    std::string status = state;
     if (p.installedHere) status += ", installed here";
     if (p.agentWritable) status += ", agent attributes writable";
     rows.push_back({p.name, p.manager.empty() ? "-" : p.manager,
                     p.directoryName.empty() ? "(none)" : p.directoryName, status});
+    result.json.push_back({{"name", p.name},
+                           {"manager", OrNull(p.manager)},
+                           {"directoryObject", OrNull(p.directoryName)},
+                           {"state", state},
+                           {"installedHere", p.installedHere},
+                           {"agentAttributesWritable", p.agentWritable}});
+    result.rows.push_back({p.name, p.manager, p.directoryName, state,
+                           p.installedHere ? "installed" : "", p.agentWritable ? "writable" : ""});
   }
-  out << Columns(rows, 2);
+  result.text += Columns(rows, 2);
+  return result;
 }
 
-void ManagersSection(const AdminSession& session, std::ostream& out) {
+SectionResult ManagersSection(const AdminSession& session) {
   std::vector<ManagerRow> managers = ReadManagers(session.Accessor(), session.Directory());
-  out << "Managers (" << managers.size() << ")\n";
-  if (managers.empty()) return;
+  SectionResult result;
+  result.text = "Managers (" + std::to_string(managers.size()) + ")\n";
+  result.json = nlohmann::ordered_json::array();
+  if (managers.empty()) return result;
   std::vector<std::vector<std::string>> rows{{"NAME", "DIRECTORY OBJECT", "STATE", "AGENTS"}};
   for (const ManagerRow& m : managers) {
-    rows.push_back({m.name, m.directoryName.empty() ? "(none)" : m.directoryName,
-                    m.state.empty() ? "unknown" : m.state, std::to_string(m.agentCount)});
+    const std::string state = m.state.empty() ? "unknown" : m.state;
+    rows.push_back({m.name, m.directoryName.empty() ? "(none)" : m.directoryName, state,
+                    std::to_string(m.agentCount)});
+    result.json.push_back({{"name", m.name},
+                           {"directoryObject", OrNull(m.directoryName)},
+                           {"state", state},
+                           {"agents", m.agentCount}});
+    result.rows.push_back({m.name, m.directoryName, state, std::to_string(m.agentCount)});
   }
-  out << Columns(rows, 2);
+  result.text += Columns(rows, 2);
+  return result;
 }
 
-void BrokersSection(const AdminSession& session, std::ostream& out) {
+SectionResult BrokersSection(const AdminSession& session) {
   std::vector<BrokerRow> brokers = ReadBrokers(session.Accessor(), session.Directory());
-  out << "Brokers (" << brokers.size() << ")\n";
+  SectionResult result;
+  result.text = "Brokers (" + std::to_string(brokers.size()) + ")\n";
+  result.json = nlohmann::ordered_json::array();
   auto state = [](bool enabled) { return enabled ? "enabled" : "disabled"; };
   for (const BrokerRow& b : brokers) {
-    out << "  " << b.name << "  " << (b.directoryName.empty() ? "(none)" : b.directoryName)
-        << "  " << (b.running ? "running" : "not running") << "\n";
-    out << Columns({{"service registry", state(b.registry)},
-                    {"event notification", state(b.notification)},
-                    {"resource management", state(b.resource)}},
-                   4);
+    result.text += "  " + b.name + "  " + (b.directoryName.empty() ? "(none)" : b.directoryName) +
+                   "  " + (b.running ? "running" : "not running") + "\n";
+    result.text += Columns({{"service registry", state(b.registry)},
+                            {"event notification", state(b.notification)},
+                            {"resource management", state(b.resource)}},
+                           4);
+    result.json.push_back({{"name", b.name},
+                           {"directoryObject", OrNull(b.directoryName)},
+                           {"running", b.running},
+                           {"registry", b.registry},
+                           {"notification", b.notification},
+                           {"resource", b.resource}});
+    result.rows.push_back({b.name, b.directoryName, b.running ? "running" : "stopped",
+                           state(b.registry), state(b.notification), state(b.resource)});
   }
+  return result;
 }
 
 struct Command {
   const char* name;
   const char* summary;
-  std::vector<Section> sections;
+  std::vector<std::pair<const char*, Section>> sections;  // the JSON key and the section
 };
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands{
       {"overview", "the tree, printer agents, managers and brokers (the default)",
-       {TreeSection, PrintersSection, ManagersSection, BrokersSection}},
+       {{"tree", TreeSection}, {"printers", PrintersSection}, {"managers", ManagersSection},
+        {"brokers", BrokersSection}}},
       {"tree", "the directory tree: containers, users and every other object, indented",
-       {TreeSection}},
-      {"printers", "printer agents: manager, directory object and status", {PrintersSection}},
+       {{"tree", TreeSection}}},
+      {"printers", "printer agents: manager, directory object and status",
+       {{"printers", PrintersSection}}},
       {"managers", "print service managers: directory object, state and agents",
-       {ManagersSection}},
+       {{"managers", ManagersSection}}},
       {"brokers", "brokers and their registry, notification and resource services",
-       {BrokersSection}},
+       {{"brokers", BrokersSection}}},
   };
   return commands;
 }
@@ -208,10 +263,32 @@ std::optional<int> RunOverviewCommand(const std::vector<std::string>& args, std:
   try {
     OpenAdminWorld(options->world, options->state, StateAccess::kRead);
     AdminSession session;
+    const bool several = command->sections.size() > 1;
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (size_t i = 0; i < command->sections.size(); ++i) {
-      if (i > 0) out << "\n";
-      command->sections[i](session, out);
+      const auto& [key, section] = command->sections[i];
+      SectionResult result = section(session);
+      switch (TheOutputFormat()) {
+        case OutputFormat::kText:
+          out << (i > 0 ? "\n" : "") << result.text;
+          break;
+        case OutputFormat::kJson:
+          if (several) {
+            json[key] = std::move(result.json);
+          } else {
+            json = std::move(result.json);
+          }
+          break;
+        case OutputFormat::kTabs:
+          for (const std::vector<std::string>& row : result.rows) {
+            std::string line = several ? std::string(key) : "";
+            for (const std::string& cell : row) line += (line.empty() && !several ? "" : "\t") + cell;
+            out << line << "\n";
+          }
+          break;
+      }
     }
+    if (TheOutputFormat() == OutputFormat::kJson) out << json.dump(2) << "\n";
   } catch (const std::exception& e) {
     err << "vesk-admin: " << ShortenForMessage(e.what()) << "\n";
     return kExitFailed;
@@ -288,6 +365,7 @@ std::vector<const CommandFamily*> FamiliesOf(const std::string& word) {
 struct GlobalOptions {
   std::string world, state;
   bool reset = false, verbose = false, help = false, version = false;
+  OutputFormat format = OutputFormat::kText;
   std::vector<std::string> words;
 };
 
@@ -315,6 +393,10 @@ GlobalOptions TakeGlobalOptions(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "--json") {
+      options.format = OutputFormat::kJson;
+    } else if (arg == "--tsv") {
+      options.format = OutputFormat::kTabs;
     } else {
       options.words.push_back(arg);
     }
@@ -366,7 +448,13 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!options.state.empty()) words.push_back("--state=" + options.state);
   }
 
+  if (options.format != OutputFormat::kText && families.front()->run != RunOverviewCommand) {
+    err << "vesk-admin: --json and --tsv are offered by overview, tree, printers, managers "
+           "and brokers\nsee 'vesk-admin --help'\n";
+    return kExitUsage;
+  }
   SetVerbose(options.verbose);
+  SetOutputFormat(options.format);
   AdminTransaction transaction(options.reset);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;

@@ -123,6 +123,8 @@ const CommandRows& GlobalOptionRows() {
                        "$XDG_STATE_HOME/vesk/world.json)"},
       {"--reset", "discard the saved world and start again from --world"},
       {"-v, --verbose", "show the details of a failure: status, error word, line, module"},
+      {"--json", "print a listing as JSON (overview, tree, printers, managers, brokers)"},
+      {"--tsv", "print a listing as tab-separated fields without a header"},
       {"-h, --help", "show the help, or with a command its own"},
       {"--version", "show the version"}};
   return rows;

@@ -97,7 +97,14 @@ std::string LibraryText(AccessorRef_T accessor) {
 
 }  // namespace
 
+OutputFormat& FormatSlot() {
+  static OutputFormat format = OutputFormat::kText;
+  return format;
+}
+
 void SetVerbose(bool verbose) { VerboseFlag() = verbose; }
+void SetOutputFormat(OutputFormat format) { FormatSlot() = format; }
+OutputFormat TheOutputFormat() { return FormatSlot(); }
 bool Verbose() { return VerboseFlag(); }
 
 void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status) {

@@ -50,6 +50,12 @@ std::string CommandWord(const std::vector<std::string>& args,
 void SetVerbose(bool verbose);
 bool Verbose();
 
+// How listing commands print (--json, --tsv): aligned text with headers for people, one JSON
+// value of a fixed shape per command, or tab-separated fields without a header.
+enum class OutputFormat { kText, kJson, kTabs };
+void SetOutputFormat(OutputFormat format);
+OutputFormat TheOutputFormat();
+
 // Throws std::runtime_error for a refused call: the library's text for the accessor's
 // error record, then `what` failed, then the details when Verbose(), else where to find them.
 [[noreturn]] void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "AdminCommands.h"
@@ -126,6 +127,41 @@ TEST_F(VeskAdminTest, EachCommandShowsItsOwnSection) {
   AdminRun tree = Admin({"--world", world_.string(), "--state", state_.string(), "tree"});
   EXPECT_EQ(tree.out.find("Printer agents"), std::string::npos);
   EXPECT_EQ(tree.out.find("Managers"), std::string::npos);
+}
+
+// The listings for scripts: one JSON shape per command, or tab-separated fields without a
+// header (the overview's rows led by their section's name).
+TEST_F(VeskAdminTest, ListingsComeAsJsonOrTabSeparatedFields) {
+  const std::vector<std::string> files{"--world", world_.string(), "--state", state_.string()};
+  auto run = [&](std::vector<std::string> words) {
+    words.insert(words.end(), files.begin(), files.end());
+    return Admin(words);
+  };
+  AdminRun printers = run({"printers", "--json"});
+  ASSERT_EQ(printers.status, kExitOk) << printers.err;
+  const nlohmann::json list = nlohmann::json::parse(printers.out);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], nlohmann::json::parse(R"({"name":"Laser","manager":"PSM",
+      "directoryObject":".Laser.Sales.Acme","state":"idle","installedHere":true,
+      "agentAttributesWritable":false})"));
+  EXPECT_TRUE(list[1]["directoryObject"].is_null());
+  EXPECT_EQ(list[1]["state"], "paused");
+
+  const nlohmann::json overview = nlohmann::json::parse(run({"--json"}).out);
+  EXPECT_EQ(overview["tree"]["user"], ".alice.Sales.Acme");
+  EXPECT_EQ(overview["tree"]["objects"].size(), 8u);
+  EXPECT_EQ(overview["managers"][0]["agents"], 2);
+  EXPECT_EQ(overview["brokers"][0]["resource"], false);
+
+  EXPECT_EQ(run({"printers", "--tsv"}).out,
+            "Laser\tPSM\t.Laser.Sales.Acme\tidle\tinstalled\t\n"
+            "Desk\tPSM\t\tpaused\t\twritable\n");
+  EXPECT_NE(run({"--tsv"}).out.find("\nmanagers\tPSM\t.PSM.Sales.Acme\trunning\t2\n"),
+            std::string::npos);
+
+  AdminRun unsupported = run({"config", "list", "Laser", "--json"});
+  EXPECT_EQ(unsupported.status, kExitUsage);
+  EXPECT_NE(unsupported.err.find("--json and --tsv are offered by overview"), std::string::npos);
 }
 
 TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
