@@ -455,7 +455,8 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   SetVerbose(options.verbose);
   SetOutputFormat(options.format);
-  AdminTransaction transaction(options.reset);
+  WorldTransaction transaction(options.reset);
+  CurrentTransaction current(transaction);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;
   std::optional<int> ran;
