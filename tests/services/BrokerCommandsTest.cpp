@@ -38,7 +38,7 @@ TEST_F(BrokerCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
       {{"broker", "show", "B1"}, "Resources         disabled"},
       {{"broker", "methods", "B1", "add", "Fax"}, "Fax: added"},
       {{"broker", "methods", "B1"}, "Fax"},
-      {{"broker", "methods", "B1", "delete", "pop-up"}, "pop-up: deleted"},
+      {{"broker", "methods", "B1", "remove", "pop-up"}, "pop-up: removed"},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(Run(s.args), kExitOk) << err_.str();

@@ -26,6 +26,8 @@ WorldTransaction::~WorldTransaction() { HoldSaves(false); }
 std::filesystem::path WorldTransaction::Open(const std::filesystem::path& worldFile,
                                              const std::filesystem::path& stateFile,
                                              StateAccess access) {
+  // A command that hands part of its work to another opens the world once.
+  if (opened_) return loadedFrom_;
   const std::filesystem::path shipped = DefaultWorldPath();
   const std::filesystem::path statePath = stateFile.empty() ? DefaultStatePath() : stateFile;
   if (!statePath.empty() && SameFile(statePath, shipped)) {
@@ -65,6 +67,7 @@ std::filesystem::path WorldTransaction::Open(const std::filesystem::path& worldF
   state_ = std::move(state);
   statePath_ = statePath;
   opened_ = true;
+  loadedFrom_ = loadedFrom;
   return loadedFrom;
 }
 

@@ -31,7 +31,8 @@ class WorldTransaction {
   // the shipped world. The sandbox root is the "files" folder beside the state file. A
   // state path that names the shipped world is refused (std::runtime_error); a file that
   // cannot be loaded throws WorldFileError with nothing installed; a state file that
-  // cannot be locked throws StateFileError. Returns the file the world was read from.
+  // cannot be locked throws StateFileError. Returns the file the world was read from. A
+  // second Open in the same transaction keeps the world opened first.
   std::filesystem::path Open(const std::filesystem::path& worldFile,
                              const std::filesystem::path& stateFile, StateAccess access);
 
@@ -51,6 +52,7 @@ class WorldTransaction {
   bool opened_ = false;
   std::unique_ptr<StateFile> state_;
   std::filesystem::path statePath_;
+  std::filesystem::path loadedFrom_;
   std::vector<std::string> notes_;
 };
 
