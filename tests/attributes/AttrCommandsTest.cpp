@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "AdminCommands.h"
 #include "support/AdminCommandTest.h"
 
@@ -81,6 +84,43 @@ TEST_F(AttrCommandsTest, BadInputIsRefusedAndChangesNothing) {
   }
   AdminRun ready = Admin({"attr", "get", "SalesLaser", "Printer Ready"});
   EXPECT_EQ(ready.out, "Printer Ready (type 34, integer)\n  1\n");
+}
+
+}  // namespace
+}  // namespace vesk::admin
+
+namespace vesk::admin {
+namespace {
+
+class AttrListTest : public test::AdminCommandTest {
+ protected:
+  AttrListTest() : AdminCommandTest("attrlist") {}
+};
+
+// Every attribute attr list names is one attr set takes under that name, and the value it
+// is set to is what the next run reads.
+TEST_F(AttrListTest, EveryListedAttributeIsTakenByAttrSetUnderItsName) {
+  test::AdminRun list = Admin({"attr", "list", "SalesLaser"});
+  ASSERT_EQ(list.status, kExitOk) << list.err;
+  std::istringstream lines(list.out);
+  std::string line;
+  std::getline(lines, line);  // the title
+  std::getline(lines, line);  // the header
+  size_t listed = 0;
+  while (std::getline(lines, line)) {
+    const size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    const std::string name = line.substr(2, gap - 2);
+    const bool text = line.ends_with("text");
+    const std::string value = text ? "Listed" : "7";
+    test::AdminRun set = Admin({"attr", "set", "SalesLaser", name, value});
+    EXPECT_EQ(set.status, kExitOk) << name << ": " << set.err;
+    test::AdminRun get = Admin({"attr", "get", "SalesLaser", name});
+    EXPECT_NE(get.out.find(value), std::string::npos) << name << ": " << get.out;
+    ++listed;
+  }
+  EXPECT_GE(listed, 2u);
+  EXPECT_EQ(Admin({"attr", "list", "Nowhere"}).status, kExitFailed);
 }
 
 }  // namespace
