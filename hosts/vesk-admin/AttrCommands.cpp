@@ -81,7 +81,7 @@ std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t limit) {
 CvDPOid AttributeOf(AccessorRef_T accessor, const std::string& text) {
   if (std::optional<uint32_t> index = ParseUnsigned(text, 0xFFFF)) {
     const CvDPOid* oid = CvDPAttrTableOid(accessor, *index);
-    if (oid == nullptr) throw UsageError("the attribute table has no entry " + text);
+    if (oid == nullptr) throw NotFoundError("the attribute table has no entry " + text);
     return *oid;
   }
   // Three small arcs name an own identifier.
@@ -102,7 +102,7 @@ CvDPOid AttributeOf(AccessorRef_T accessor, const std::string& text) {
   CvDPOid* made = nullptr;
   if (CvDPOidCreateRefBasedOnString(accessor, &record, kCvDPDefaultLanguage, kCvDPOidModeAny,
                                     &made) != 0) {
-    throw UsageError(text + " names no attribute (an entry index, own arcs such as 3.2.20, "
+    throw NotFoundError(text + " names no attribute (an entry index, own arcs such as 3.2.20, "
                             "a dotted identifier or a display name)");
   }
   CvDPOid oid = *made;
@@ -292,7 +292,7 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
   const std::string name = AttributeName(accessor, oid);
   uint32_t type = 0;
   if (CvDPOidGetAttrCharacteristics(accessor, &oid, &type, nullptr) != 0) {
-    throw UsageError(name + " is not an attribute the service describes");
+    throw NotFoundError(name + " is not an attribute the service describes");
   }
   Property property;
   property.SetOid(&oid);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -69,9 +70,9 @@ TEST_F(AttrCommandsTest, BadInputIsRefusedAndChangesNothing) {
   const Case cases[] = {
       {{"attr", "set", "SalesLaser", "Printer Ready", "yes"}, kExitUsage, "takes integer numbers"},
       {{"attr", "set", "SalesLaser", "Printer Ready", "99999999999"}, kExitUsage, "not a value"},
-      {{"attr", "set", "SalesLaser", "9.9.9", "1"}, kExitUsage, "the service describes"},
-      {{"attr", "get", "SalesLaser", "no such name"}, kExitUsage, "names no attribute"},
-      {{"attr", "get", "SalesLaser", "7"}, kExitUsage, "no entry 7"},
+      {{"attr", "set", "SalesLaser", "9.9.9", "1"}, kExitFailed, "the service describes"},
+      {{"attr", "get", "SalesLaser", "no such name"}, kExitFailed, "names no attribute"},
+      {{"attr", "get", "SalesLaser", "7"}, kExitFailed, "no entry 7"},
       {{"attr", "get", "SalesLaser", "Location"}, kExitFailed, "has no attribute Location"},
       {{"attr", "get", "SalesLaser"}, kExitUsage, "usage: attr get"},
       {{"attr", "frob"}, kExitUsage, "usage: attr get|set"},
@@ -81,6 +82,7 @@ TEST_F(AttrCommandsTest, BadInputIsRefusedAndChangesNothing) {
     AdminRun run = Admin(c.words);
     EXPECT_EQ(run.status, c.status) << c.words.back();
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(StatePath())) << c.message;  // nothing was saved
   }
   AdminRun ready = Admin({"attr", "get", "SalesLaser", "Printer Ready"});
   EXPECT_EQ(ready.out, "Printer Ready (type 34, integer)\n  1\n");
