@@ -296,6 +296,17 @@ TEST_F(StateRulesTest, TheWorldFileSeedsTheStateFileAndResetStartsAgain) {
   EXPECT_EQ(Configurations(), std::vector<std::string>{});
 }
 
+TEST_F(StateRulesTest, ABrokenStateFileSaysHowToGetPastIt) {
+  std::ofstream(state_) << "{\n  \"tree\": 5\n}\n";
+  AdminRun run = Admin({"config", "list", "P1"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find(state_.string() + ": /tree: expected a text (the saved world; mend it, "
+                         "or start again with --reset)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Admin({"config", "list", "P1", "--reset"}).status, kExitOk);
+}
+
 // A failed command leaves the state file as it was to the byte, whatever it changed
 // before the failure; a refused save names the file and the reason.
 TEST_F(StateRulesTest, AFailedCommandOrSaveLeavesTheStateFileAsItWas) {

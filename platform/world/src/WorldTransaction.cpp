@@ -43,7 +43,14 @@ std::filesystem::path WorldTransaction::Open(const std::filesystem::path& worldF
   std::shared_ptr<World> world;
   if (state && state->Exists() && !reset_) {
     loadedFrom = statePath;
-    world = std::make_shared<World>(state->Load());
+    try {
+      world = std::make_shared<World>(state->Load());
+    } catch (const WorldFileError& e) {
+      // A broken state file would stop every command: say how to get past it.
+      throw WorldFileError(e.File(), e.Line(), e.Column(), e.JsonPath(),
+                           e.Message() + " (the saved world; mend it, or start again with "
+                                         "--reset)");
+    }
     if (!worldFile.empty()) {
       notes_.push_back("--world " + worldFile.string() + " is not read: " + statePath.string() +
                        " holds the saved world (add --reset to start again from " +
