@@ -20,5 +20,6 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -R 
 
 # The optimised build warns about things the debug build does not see.
 cmake --preset release
-cmake --build --preset release --target vesk-admin
+cmake --build --preset release --target vesk-admin vesk-printers
 build/release/hosts/vesk-admin/vesk-admin > /dev/null
+build/release/hosts/vesk-printers/vesk-printers --world share/world.json --state "$(mktemp -d)/world.json" > /dev/null

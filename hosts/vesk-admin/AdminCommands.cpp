@@ -14,7 +14,10 @@
 #include "ControlsCommand.h"
 #include "AttrCommands.h"
 #include "ConfigCommands.h"
+#include "ConfigureCommand.h"
+#include "ScriptCommand.h"
 #include "DefaultsCommands.h"
+#include "JobCommands.h"
 #include "DialogCommands.h"
 #include "PrinterCommands.h"
 #include "BrokerCommands.h"
@@ -342,8 +345,11 @@ const std::vector<CommandFamily>& CommandTable() {
       {{"acl"}, true, RunAclCommand, AclCommandRows},
       {{"media", "stats"}, true, RunMediaCommand, MediaCommandRows},
       {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandRows},
+      {{"configure"}, true, RunConfigureCommand, ConfigureCommandRows},
+      {{"script"}, true, RunScriptCommand, ScriptCommandRows},
       {{"config"}, true, RunConfigCommand, ConfigCommandRows},
       {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandRows},
+      {{"jobs", "job"}, true, RunJobCommand, JobCommandRows},
       {{"completion", "man"}, false, RunMadeCommand, MadeCommandRows},
   };
   return table;

@@ -25,7 +25,8 @@ using vesk::admin::kExitUsage;
 const std::vector<std::string> kCommands = {
     "overview", "tree",  "printers", "managers", "brokers", "dialog", "error",  "controls",
     "attr",     "props", "printer",  "manager",  "broker",  "notify", "acl",    "media",
-    "stats",    "spool", "queues",   "config",   "defaults", "completion", "man"};
+    "stats",    "spool", "queues",   "configure", "script",  "config", "defaults", "jobs",
+    "job",      "completion", "man"};
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path);
@@ -110,7 +111,7 @@ TEST(CommandHelpTest, TheInstalledCompletionCompletesCommandsSubcommandsAndOptio
                  "); COMP_CWORD=" + std::to_string(current) +
                  "; _vesk_admin; echo \"${COMPREPLY[*]}\"'");
   };
-  EXPECT_EQ(complete("vesk-admin con", 1), "controls config\n");  // in the table's order
+  EXPECT_EQ(complete("vesk-admin con", 1), "controls configure config\n");  // the table's order
   EXPECT_EQ(complete("vesk-admin config \"\"", 2), "add copy list remove rename set show\n");
   EXPECT_EQ(complete("vesk-admin --state s.json queues \"\"", 4), "add interval list remove\n");
   EXPECT_EQ(complete("vesk-admin --st", 1), "--state\n");

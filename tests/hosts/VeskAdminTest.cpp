@@ -170,7 +170,7 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
     const char* message;
   };
   for (const Case& c : {Case{{"--colour"}, "unknown option --colour"},
-                        Case{{"jobs"}, "unknown command jobs"},
+                        Case{{"frobnicate"}, "unknown command frobnicate"},
                         Case{{"--world"}, "--world needs a file name"},
                         Case{{"--state="}, "--state= needs a file name"},
                         Case{{"tree", "extra"}, "tree takes no arguments"}}) {

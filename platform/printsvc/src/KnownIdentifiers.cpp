@@ -3,6 +3,7 @@
 #include <array>
 
 #include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPOid.h"
 
 namespace vesk::printsvc {
@@ -103,6 +104,10 @@ constexpr KnownIdentifier Service(uint8_t a, uint8_t b, uint8_t c, const char16_
   return {CvDPServiceOid(a, b, c), text, 0, false, false};
 }
 
+constexpr KnownIdentifier Iso(uint8_t a, uint8_t b, const char16_t* text) {
+  return {CvDPIsoJobOid(a, b), text, 0, false, false};
+}
+
 constexpr KnownIdentifier Arc(const uint8_t* arcs, uint8_t count, const char16_t* text) {
   return {CvDPServiceOidFromArcs(arcs, count), text, 0, false, false};
 }
@@ -166,6 +171,22 @@ constexpr std::array kOwn = {
     // Events the notification service reports about the job list.
     Own(23, 2, 107, u"Job Added", 0, false),
     Own(23, 2, 108, u"Job List Changed", 0, false),
+    // Job states and job events (ISO/IEC 10175 identifiers).
+    Iso(18, 1, u"Pending"),
+    Iso(18, 3, u"Held"),
+    Iso(18, 5, u"Printing"),
+    Iso(18, 7, u"Completed"),
+    Iso(18, 11, u"Paused"),
+    Iso(121, 0, u"Job Completed"),
+    Iso(121, 1, u"Job Cancelled"),
+    Iso(121, 2, u"Job Retention Ended"),
+    Iso(124, 0, u"Job Gone"),
+    Iso(124, 3, u"Job Moved"),
+    Iso(124, 5, u"Job Attributes Changed"),
+    Iso(123, 0, u"Job Paused"),
+    Iso(123, 1, u"Job Resumed"),
+    Iso(123, 2, u"Job State Changed"),
+    Iso(122, 5, u"Job Progress"),
     // States.
     Service(1, 9, 0, u"Loading"),
     Service(1, 9, 1, u"Running"),

@@ -45,6 +45,16 @@ void InstallWorld(std::shared_ptr<World> world) {
   }
 }
 
+void ReplaceWorldState(std::shared_ptr<World> world) {
+  if (!world) return;
+  Registry& r = TheRegistry();
+  std::shared_ptr<World> old;
+  {
+    std::lock_guard lock(r.mutex);
+    old = std::exchange(r.world, std::move(world));
+  }
+}
+
 std::shared_ptr<World> LoadAndInstallWorld(const std::filesystem::path& path) {
   auto world = std::make_shared<World>(LoadWorld(path));  // throws before anything changes
   InstallWorld(world);

@@ -108,13 +108,23 @@ struct Document {
   bool operator==(const Document&) const = default;
 };
 
+// A job in a printer's queue; the queue's order is the order of Printer::jobs. How a
+// printer works through it: LiveQueues.h.
 struct Job {
   uint32_t id = 0;
   std::string name;
   std::string owner;  // the submitter's directory name
-  std::string state;  // e.g. "pending", "held", "printing", "completed"
+  std::string state;  // "pending", "held", "paused", "printing", "completed"
   AttributeMap attributes;
   std::vector<Document> documents;
+  uint32_t pages = 0;  // its pages; 0: worked out from its size (LiveQueues.h)
+  // Progress, in wall-clock milliseconds (Clock::WallMs), so every process that loads the
+  // world sees the same queue: printing time spent before the current stint, when the
+  // current stint began (0 when the job is not printing or its start is not known yet),
+  // and when it completed (retained jobs only).
+  int64_t printedMs = 0;
+  int64_t printingSinceMs = 0;
+  int64_t completedAtMs = 0;
 
   bool operator==(const Job&) const = default;
 
@@ -334,6 +344,9 @@ struct Workstation {
   std::string context;  // the current directory context, e.g. "OU=Sales.O=Acme"
   bool ipx = true;
   bool ip = true;
+  std::string defaultPrinter;          // the installed printer that is the user's default
+  std::vector<std::string> shortList;  // the workstation's own list of installed printers,
+                                       // as last brought in step with them
 
   bool operator==(const Workstation&) const = default;
 };

@@ -24,6 +24,11 @@ std::shared_ptr<World> CurrentWorld();
 // Makes `world` current (null installs an empty world) and bumps the generation.
 void InstallWorld(std::shared_ptr<World> world);
 
+// Makes `world` current like InstallWorld, but as a newer state of the same world: the
+// generation stays, so references handed out for the old state keep naming their objects
+// by name and id (a reloaded state file).
+void ReplaceWorldState(std::shared_ptr<World> world);
+
 // Loads the world in `path` and makes it current. A file that cannot be loaded throws
 // WorldFileError and leaves the current world as it was. Returns the installed world.
 std::shared_ptr<World> LoadAndInstallWorld(const std::filesystem::path& path);
