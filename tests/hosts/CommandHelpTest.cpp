@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -101,6 +102,8 @@ TEST(CommandHelpTest, GlobalOptionsStandAnywhere) {
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_NE(run.out.find("Printer agents (6)"), std::string::npos) << run.out;
   }
+  // Reading a state file that does not exist leaves nothing behind, not even a lock file.
+  EXPECT_FALSE(std::filesystem::exists(state.substr(std::string("--state=").size()) + ".lock"));
 }
 
 TEST(CommandHelpTest, TheInstalledCompletionCompletesCommandsSubcommandsAndOptions) {

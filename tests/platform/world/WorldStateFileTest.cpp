@@ -103,6 +103,20 @@ TEST_F(WorldStateFileTest, AReaderThatSavesIsRefusedWhenAnotherRunSavedMeanwhile
   EXPECT_EQ(LoadWorld(state_), WithPrinters({"B"}));
 }
 
+// A reader of a state file that is not there yet leaves nothing behind; should it save
+// after all, it takes the lock then and creates the folder.
+TEST_F(WorldStateFileTest, AReaderOfNoStateFileLeavesNothingAndMaySaveAfterAll) {
+  const std::filesystem::path deeper = dir_ / "new" / "state.json";
+  {
+    StateFile reader(deeper, StateAccess::kRead);
+    EXPECT_FALSE(reader.Exists());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new"));
+  StateFile reader(deeper, StateAccess::kRead);
+  reader.Save(WithPrinters({"A"}));
+  EXPECT_EQ(LoadWorld(deeper), WithPrinters({"A"}));
+}
+
 TEST_F(WorldStateFileTest, TheNextWriterRemovesTemporaryFilesOfKilledSaves) {
   SaveWorld(World{}, state_);
   // A save killed with SIGKILL half-way: its temporary file stays behind.
