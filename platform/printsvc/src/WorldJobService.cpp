@@ -158,13 +158,12 @@ struct Found {
 uint32_t FindJob(Change& change, const JobCaller& caller, const JobKey& key, Found* out) {
   Printer* printer = change.Find(key.printer);
   if (printer == nullptr) return kCvDPErrBadReference;
-  auto it = std::find_if(printer->jobs.begin(), printer->jobs.end(),
-                         [&](const Job& j) { return j.id == key.id; });
-  if (it == printer->jobs.end()) return kCvDPErrBadReference;
+  Job* job = printer->FindJob(key.id);
+  if (job == nullptr) return kCvDPErrBadReference;
   out->printer = printer;
-  out->index = static_cast<size_t>(it - printer->jobs.begin());
+  out->index = static_cast<size_t>(job - printer->jobs.data());
   out->isOperator = IsOperator(change.world(), *printer, caller);
-  out->isOwner = IsOwner(*it, caller);
+  out->isOwner = IsOwner(*job, caller);
   return 0;
 }
 
