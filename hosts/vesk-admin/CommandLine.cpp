@@ -83,7 +83,8 @@ void CheckWordLengths(const std::vector<std::string>& args) {
 }
 
 std::string ShortenForMessage(std::string_view message) {
-  constexpr size_t kLongest = 64;
+  // Long enough for any file path, so a message still names the file it is about.
+  constexpr size_t kLongest = 4096;
   std::string out;
   size_t i = 0;
   while (i < message.size()) {
@@ -95,7 +96,7 @@ std::string ShortenForMessage(std::string_view message) {
     }
     std::string_view word = message.substr(i, end - i);
     if (word.size() > kLongest) {
-      size_t cut = 32;
+      size_t cut = 64;
       while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
       out += std::string(word.substr(0, cut)) + "...(" + std::to_string(word.size()) +
              " bytes)";

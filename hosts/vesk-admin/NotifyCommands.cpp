@@ -37,7 +37,18 @@ std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none
 
 // A parameter's entry as text: the further word and the characters of a text entry.
 std::string EntryText(const NotiParameter& p) {
-  if (p.value.kind > 7) return "(kind " + std::to_string(p.value.kind) + ")";
+  const uint32_t kind = p.value.kind;
+  if ((kind >= 8 && kind <= 12) || kind == 16 || kind == 17) {
+    // Addresses, paths and names of these kinds are kept as their bytes.
+    const CvDPNtfyOctetsEntry& o = p.value.octets;
+    if (o.bytes == nullptr || o.count == 0) return "(empty)";
+    std::string out;
+    for (uint32_t i = 0; i < o.count; ++i) {
+      out += o.bytes[i] >= 0x20 && o.bytes[i] < 0x7F ? static_cast<char>(o.bytes[i]) : '?';
+    }
+    return out;
+  }
+  if (kind > 7) return "(kind " + std::to_string(kind) + ")";
   if (p.value.text.chars == nullptr || p.value.text.count == 0) return "(empty)";
   std::u16string_view chars(p.value.text.chars, p.value.text.count);
   std::string out;

@@ -243,7 +243,9 @@ TEST_F(ProfilesDialogTest, EndToEndFailedWriteShowsTheErrorAndKeepsTheDialogAndI
   EXPECT_EQ(dialog.Execute(), IDOK);
   ASSERT_EQ(MessageBoxCalls().size(), 1u);
   // The error's own text follows the message.
-  EXPECT_NE(MessageBoxCalls()[0].text.find('\n'), std::string::npos);
+  const std::string shown = MessageBoxCalls()[0].text;
+  EXPECT_EQ(shown.rfind("The changes could not be saved.", 0), 0u) << shown;
+  EXPECT_GT(shown.size(), std::string("The changes could not be saved.").size()) << shown;
   EXPECT_EQ(Stored("Sales", "Keep", kCopies), 7);
 }
 

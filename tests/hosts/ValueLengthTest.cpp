@@ -36,7 +36,7 @@ TEST_F(ValueLengthTest, AValueIsTakenWholeOrRefusedWithAMessageAndNothingWritten
       {{"config", "add", "SalesColor", "Rush", "--first-message-text", "@"}, true},
       {{"config", "add", "SalesColor", "Rush", "--list-choice", "@"}, false},
       {{"config", "add", "SalesColor", "Rush", "--medium", "@"}, false},
-      {{"notify", "set", ".alice.Sales.Acme", "SalesLaser", "Electronic mail", "param", "0",
+      {{"notify", "set", ".alice.Sales.Acme", "SalesLaser", "Pop-up message", "param", "0",
         "@", "on", "Job events"},
        true},
       {{"acl", "add", "SalesLaser", "users", "@"}, false},

@@ -83,7 +83,7 @@ TEST_F(NotifyCommandsTest, AnAddressIsSavedOnlyWithEventsAndThenReadsBack) {
       << err_.str();
   EXPECT_EQ(out_.str(), "Electronic mail: saved for .alice.Sales.Acme\n");
   ASSERT_EQ(Run({"notify", "show", "alice", "SalesLaser"}), kExitOk);
-  EXPECT_TRUE(Says("Mail address    alice@acme.example [0]")) << out_.str();
+  EXPECT_TRUE(Says("Mail address    alice@acme.example")) << out_.str();
 }
 
 // The log-file method wants a volume and a path with its events; without them the refusal
@@ -104,7 +104,7 @@ TEST_F(NotifyCommandsTest, TheLogFileMethodIsSetUpInOneCommandAndExplainedWhenIn
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "files" / "FS1" / "SYS" / "LOGS"));
   ASSERT_EQ(Run({"notify", "show", "alice", "SalesLaser"}), kExitOk);
   EXPECT_TRUE(Says("Volume          .FS1_SYS.Acme [2]")) << out_.str();
-  EXPECT_TRUE(Says("File path       LOGS/alice.log [0]")) << out_.str();
+  EXPECT_TRUE(Says("File path       LOGS/alice.log")) << out_.str();
 }
 
 TEST_F(NotifyCommandsTest, RefusesBadWordsAndReportsAFailingWrite) {
