@@ -93,11 +93,12 @@ bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
   return true;
 }
 
-// One change in the making: the printers it touches as they were, to be put back when the
-// world file cannot keep the change.
+// One change in the making: the printers it touches, and, when changes are saved, those
+// printers as they were, to be put back when the world file cannot keep the change (an
+// unsaved world cannot refuse one, so nothing is copied then).
 class Change {
  public:
-  Change() : world_(vesk::CurrentWorld()) {
+  Change() : world_(vesk::CurrentWorld()), saving_(!vesk::StatePath().empty()) {
     // The queues as they stand now; what catching up changed is announced in any case.
     if (vesk::LiveQueues::Running()) {
       changes_ = vesk::LiveQueues::Advance(*world_, static_cast<int64_t>(vesk::WallMs()));
@@ -109,7 +110,11 @@ class Change {
 
   Printer* Find(const std::string& name) {
     Printer* p = world_->FindPrinter(name);
-    if (p != nullptr && !saved_.contains(p->name)) saved_.emplace(p->name, *p);
+    if (p == nullptr || std::find(touched_.begin(), touched_.end(), p->name) != touched_.end()) {
+      return p;
+    }
+    touched_.push_back(p->name);
+    if (saving_) saved_.emplace(p->name, *p);
     return p;
   }
 
@@ -125,7 +130,7 @@ class Change {
   uint32_t Commit() {
     if (vesk::LiveQueues::Running()) {
       const auto now = static_cast<int64_t>(vesk::WallMs());
-      for (auto& [name, before] : saved_) {
+      for (const std::string& name : touched_) {
         if (Printer* p = world_->FindPrinter(name)) vesk::LiveQueues::AdvancePrinter(*p, now, made_);
       }
     }
@@ -141,6 +146,8 @@ class Change {
 
  private:
   std::shared_ptr<World> world_;
+  bool saving_;
+  std::vector<std::string> touched_;
   std::unordered_map<std::string, Printer> saved_;
   std::vector<WorldChange> changes_;
   std::vector<WorldChange> made_;
