@@ -71,7 +71,6 @@ bool JobEvent(const vesk::WorldChange& change, CvDPOid* id, uint32_t* eventClass
       switch (change.reason) {
         case R::kPaused: *id = CvDPIsoJobOid(123, 0); return true;
         case R::kResumed: *id = CvDPIsoJobOid(123, 1); return true;
-        case R::kProgress: *id = CvDPIsoJobOid(122, 5); return true;
         case R::kAttributesChanged: *id = CvDPIsoJobOid(124, 5); return true;
         default: *id = CvDPIsoJobOid(123, 2); return true;
       }

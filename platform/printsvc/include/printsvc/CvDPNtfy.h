@@ -267,7 +267,8 @@ CvDPStatus CvDPNtfyListDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile
 //     paused                                               1.0.10175.1.0.0.6.123.0
 //     resumed (held or paused job made pending)            1.0.10175.1.0.0.6.123.1
 //     started or stopped printing, completed and retained  1.0.10175.1.0.0.6.123.2
-//     pages printed went up                                1.0.10175.1.0.0.6.122.5
+//   (the pages a printing job has printed are read with CvDPJobGetStatus; no event is
+//   raised for each page)
 //   printer event class (own prefix followed by arc 3): a detail event on the printer
 //     state attribute own 3.2.50 whenever the printer's state changes, with the new state
 //     level as its value (1 idle or printing, 2 paused, 3 shut down or disabled).
