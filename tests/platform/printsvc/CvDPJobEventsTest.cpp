@@ -139,6 +139,10 @@ class JobEventsTest : public PrintsvcTest {
 };
 
 const std::string kIso = "1.0.10175.1.0.0.6.";
+
+bool SameArcs(const CvDPOid* a, const CvDPOid& b) {
+  return a != nullptr && a->length == b.length && std::memcmp(a->arcs, b.arcs, b.length) == 0;
+}
 const std::string kOwn = "1.3.6.1.4.1.32473.1.2.";
 
 TEST_F(JobEventsTest, JobOperationsAndTheQueueRaiseTheirEventsForTheirPrinterOnly) {
@@ -247,6 +251,33 @@ TEST_F(JobEventsTest, AProfileNeedsEventsACallbackAndAReachableService) {
   record.deliveryMethod = &program_;
   record.consumerDataLength = kCvDPNtfyConsumerDataMax + 1;
   EXPECT_NE(CvDPNtfyCreateProfileRef(accessor_, laser_, &record, &profile), 0);
+}
+
+// A job's status is its state identifier and the pages it printed, as of the platform clock.
+TEST_F(JobEventsTest, StatusGivesTheStateAndThePagesPrintedSoFar) {
+  scoped_.World().printers[0].jobs[0].pages = 3;
+  CvDPRef_T job = Job("a");
+  auto read = [&](CvDPASRef_T set, const CvDPOid* attribute) {
+    CvDPASAVPStruct avp{};
+    EXPECT_EQ(CvDPASSetAVPByAttributeId(accessor_, set, attribute, &avp), 0);
+    return avp.value;
+  };
+  LiveQueues::Start();
+  scoped_.Clock().Advance(1);
+  scoped_.Clock().Advance(2000);
+  CvDPASRef_T status = nullptr;
+  ASSERT_EQ(CvDPJobGetStatus(accessor_, job, &status), 0);
+  EXPECT_TRUE(SameArcs(read(status, Entry(113))->oid.oid, kCvDPJobStatePrinting));
+  const CvDPOid pages = CvDPOwnOid(3, 0, 78);
+  EXPECT_EQ(read(status, &pages)->number, 2u);
+  CvDPASReleaseRef(accessor_, &status);
+
+  ASSERT_EQ(CvDPJobPause(accessor_, job), 0);
+  CvDPASRef_T all = nullptr;
+  ASSERT_EQ(CvDPJobGetAttributeSet(accessor_, job, nullptr, &all), 0);  // the whole set
+  EXPECT_TRUE(SameArcs(read(all, Entry(113))->oid.oid, kCvDPJobStatePaused));
+  CvDPASReleaseRef(accessor_, &all);
+  CvDPJobReleaseRef(accessor_, &job);
 }
 
 TEST_F(JobEventsTest, EventsArriveOnTheNotificationThread) {
