@@ -180,7 +180,8 @@ CvDPStatus CvDPPrtGetDefaultPrinter(AccessorRef_T accessor, CvDPRef_T* out) {
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   const std::string& name = world->workstation.defaultPrinter;
-  const vesk::Printer* printer = name.empty() ? nullptr : InstalledPrinter(*world, Utf16FromUtf8(name));
+  const vesk::Printer* printer =
+      name.empty() ? nullptr : InstalledPrinter(*world, Utf16FromUtf8(name));
   if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
   *out = NewPrinterRef(accessor, printer->name);
   return 0;

@@ -131,7 +131,8 @@ class Change {
     if (vesk::LiveQueues::Running()) {
       const auto now = static_cast<int64_t>(vesk::WallMs());
       for (const std::string& name : touched_) {
-        if (Printer* p = world_->FindPrinter(name)) vesk::LiveQueues::AdvancePrinter(*p, now, made_);
+        if (Printer* p = world_->FindPrinter(name))
+          vesk::LiveQueues::AdvancePrinter(*p, now, made_);
       }
     }
     if (uint32_t word = SaveWorldChanges()) {
@@ -340,7 +341,8 @@ class WorldJobService final : public JobService {
     return 0;
   }
 
-  uint32_t Move(const JobCaller& caller, const JobKey& key, const std::string& targetName) override {
+  uint32_t Move(const JobCaller& caller, const JobKey& key,
+                const std::string& targetName) override {
     Change change;
     Found f;
     if (uint32_t w = FindJob(change, caller, key, &f)) return w;
@@ -412,7 +414,8 @@ class WorldJobService final : public JobService {
         vesk::NamesEqual(printer.state, "idle") || vesk::NamesEqual(printer.state, "printing");
     job.state = printerMoves ? "printing" : "pending";
     job.printingSinceMs = printerMoves ? static_cast<int64_t>(vesk::WallMs()) : 0;
-    change.Announce(WorldChangeKind::kJobChanged, WorldChangeReason::kStateChanged, printer, job.id);
+    change.Announce(WorldChangeKind::kJobChanged, WorldChangeReason::kStateChanged, printer,
+                    job.id);
     if (f.index != 0) {
       Place(printer, f.index, 0);
       change.Announce(WorldChangeKind::kQueueReordered, WorldChangeReason::kNone, printer, 0);

@@ -80,7 +80,8 @@ int64_t LiveQueues::JobDurationMs(const Printer& printer, const Job& job) {
 uint32_t LiveQueues::PagesPrinted(const Printer& printer, const Job& job, int64_t nowMs) {
   int64_t done = job.printedMs;
   if (NamesEqual(job.state, "completed")) return JobPages(job);
-  if (NamesEqual(job.state, "printing") && job.printingSinceMs != 0 && nowMs > job.printingSinceMs) {
+  if (NamesEqual(job.state, "printing") && job.printingSinceMs != 0 &&
+      nowMs > job.printingSinceMs) {
     done += nowMs - job.printingSinceMs;
   }
   const int64_t pages = done * PagesPerMinute(printer) / 60000;
@@ -162,7 +163,9 @@ void LiveQueues::AdvancePrinter(Printer& printer, int64_t nowMs, std::vector<Wor
     });
   }
   bool anyPrinting = false;
-  for (const Job& job : printer.jobs) anyPrinting = anyPrinting || NamesEqual(job.state, "printing");
+  for (const Job& job : printer.jobs) {
+    anyPrinting = anyPrinting || NamesEqual(job.state, "printing");
+  }
   const char* state = anyPrinting ? "printing" : "idle";
   if (!NamesEqual(printer.state, state)) {
     printer.state = state;
