@@ -54,7 +54,11 @@ void PrintersWindow::AttachExtensions() {
   for (int row = 0; row < printers_->GetCount() && printers_->IsSetUp(); ++row) {
     ItemInfo* item = printers_->GetItemInfoPtr(row);
     if (item != nullptr && item->extension == nullptr) {
+      char label[1028] = "";
+      printers_->GetName(label, sizeof label, row);
+      attaching_ = label;
       printers_->SetupSnapinDll(item, kSnapinKindPrinterRow);
+      attaching_.clear();
     }
   }
 }
@@ -104,8 +108,9 @@ LRESULT PrintersWindow::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
       if (printers_ != nullptr && IsWindow()) FollowSelection();
       return 0;
     case kNVMsgAddMenu: {
-      menus_.push_back(p2 != 0 ? reinterpret_cast<const char*>(p2) : "");
-      return kFirstExtensionMenuId + static_cast<int>(menus_.size()) - 1;
+      const int id = kFirstExtensionMenuId + static_cast<int>(menus_.size());
+      menus_.push_back({attaching_, p2 != 0 ? reinterpret_cast<const char*>(p2) : "", id});
+      return id;
     }
     default:
       return TWindow::WindowProc(msg, p1, p2);
