@@ -2,16 +2,17 @@
 
 #include <strings.h>
 
+#include "admin/NClub.h"
 #include "owl/Static.h"
 
 namespace vesk::printers {
 
 namespace {
-constexpr int kWidth = 1150;  // the table columns of both viewers fit side by side
+constexpr int kWidth = 1260;  // the table columns of both viewers fit side by side
 constexpr int kPrintersId = 101;
 constexpr int kJobsId = 102;
 constexpr int kTop = 26;
-constexpr int kPrintersHeight = 180;
+constexpr int kPrintersHeight = 240;
 constexpr int kJobsTop = kTop + kPrintersHeight + 30;
 constexpr int kJobsHeight = 250;
 
@@ -44,6 +45,14 @@ PrintersWindow::~PrintersWindow() {
 void PrintersWindow::SetupWindow() {
   TWindow::SetupWindow();
   printers_->SetView(options_.view);
+  // The last column (directory names and addresses) takes the width the others leave.
+  if (NClub* table = printers_->GetTable(); table != nullptr && table->GetColumnCount() > 0) {
+    int used = 0;
+    const int last = table->GetColumnCount() - 1;
+    for (int c = 0; c < last; ++c) used += table->GetColumnWidth(c);
+    const int room = table->GetClientRect().Width() - used - 4;
+    if (room > table->GetColumnWidth(last)) table->SetColumnWidth(last, room);
+  }
   printers_->Refresh(1);
   AttachExtensions();
   if (!options_.selectPrinter.empty()) SelectPrinter(options_.selectPrinter);
