@@ -167,6 +167,13 @@ void TDocHoldsTabDialog::SetupWindow() {
     for (int id : {kSchedule, kDate, kTime, kDateLabel, kTimeLabel}) {
       if (TWindow* w = ChildWithId(id)) w->ShowWindow(SW_HIDE);
     }
+    // The rows below close up over the schedule's, so the page shows no empty band.
+    const int scheduleTop = schedule_->GetBounds().top;
+    const int below = first_->GetBounds().top;
+    for (TWindow* child : GetChildren()) {
+      const TRect r = child->GetBounds();
+      if (r.top >= below) child->MoveWindow(r.left, r.top - (below - scheduleTop), r.Width(), r.Height());
+    }
   }
 
   first_->SetCheck(p.firstMessageFlag == 1 ? BST_CHECKED : BST_UNCHECKED);

@@ -16,6 +16,8 @@
 #include "core/StringCompare.h"
 #include "core/StringValue.h"
 #include "core/TextConversion.h"
+#include "notify/NotifyMessages.h"
+#include "notify/TNotifyPropertyPage.h"
 #include "owl/Button.h"
 #include "printer/JobConfig.h"
 #include "printer/PrinterConfig.h"
@@ -59,9 +61,9 @@ constexpr uint32_t kTitleNotification = 4615;
 constexpr uint32_t kTitleAdvanced = 4616;
 
 constexpr UINT kMsgF1Help = 0x539;
-constexpr UINT kMsgSendUpFocus = 0x78F;    // from a page: the focus leaves it upwards
-constexpr UINT kMsgSendDownFocus = 0x791;  // the dialog's focus trap was reached
-constexpr UINT kMsgPageTakeFocus = 0x790;
+constexpr UINT kMsgSendUpFocus = kMsgNotifyFocusOut;    // from the notification page
+constexpr UINT kMsgSendDownFocus = kMsgFocusTrapReached;  // the dialog's focus trap was reached
+constexpr UINT kMsgPageTakeFocus = kMsgNotifyFocusIn;
 
 // The Windows printer's registered name is read into a buffer of this many bytes.
 constexpr uint32_t kRegNameBufferSize = 584;
@@ -321,8 +323,8 @@ void TProfilesDialog::MakeTabControl() {
   }
   generalPage = new TGeneralTabDialog(this, accessor, printer, record, defaultConfig);
   holdsPage = new TDocHoldsTabDialog(this, record, defaultConfig, mode == kJobMode, rights);
-  // FIXME: the notification page joins here (after the holds page, title 4615) once the
-  // notification tab class is part of the library.
+  notificationPage = new TNotifyPropertyPage(this, accessor, record, nullptr,
+                                             static_cast<int32_t>(restrictionFlag));
   if (mode == kJobMode) {
     advancedPage = new TAdvancedTabDialog(this, jobConfig);
   }
@@ -331,7 +333,7 @@ void TProfilesDialog::MakeTabControl() {
 
   if (generalPage->IsUsable()) AddPage(generalPage, ConfigString(kTitleGeneral).c_str());
   if (holdsPage->IsUsable()) AddPage(holdsPage, ConfigString(kTitleHolds).c_str());
-  (void)kTitleNotification;
+  if (notificationPage->IsUsable()) AddPage(notificationPage, ConfigString(kTitleNotification).c_str());
   if (advancedPage != nullptr && advancedPage->IsUsable()) {
     AddPage(advancedPage, ConfigString(kTitleAdvanced).c_str());
   }
@@ -366,10 +368,11 @@ void TProfilesDialog::SetupWindow() {
   if (help != nullptr) help->ShowWindow(SW_SHOW);
   if (mode == kSingleMode && help != nullptr && setup != nullptr) {
     // The spooler's setup takes the help button's place; help moves to the setup button's
-    // place and keeps its width.
+    // place and keeps its width. The setup button is the wider one, so it ends where help
+    // ended instead of running past the dialog's edge.
     const TRect helpRect = help->GetBounds();
     const TRect setupRect = setup->GetBounds();
-    setup->MoveWindow(helpRect.left, helpRect.top, setupRect.Width(), setupRect.Height());
+    setup->MoveWindow(helpRect.right - setupRect.Width(), helpRect.top, setupRect.Width(), setupRect.Height());
     help->MoveWindow(setupRect.left, setupRect.top, helpRect.Width(), helpRect.Height());
     setup->ShowWindow(SW_SHOW);
   } else if (setup != nullptr) {
@@ -470,7 +473,7 @@ LRESULT TProfilesDialog::IdcSendUpFocus(WPARAM, LPARAM) {
 
 LRESULT TProfilesDialog::IdcSendDownFocus(WPARAM, LPARAM) {
   TPropertyPage* page = GetCurrentPage();
-  if (page != nullptr && page == reinterpret_cast<TPropertyPage*>(notificationPage)) {
+  if (page != nullptr && page == notificationPage && notificationPage->IsUsable()) {
     page->SendMessage(kMsgPageTakeFocus);
     return 1;
   }

@@ -4,6 +4,7 @@
 #include "controls/TStaticChangeFocus.h"
 #include "controls/WaitCursor.h"
 #include "core/DirectoryName.h"
+#include "core/ErrorRecord.h"
 #include "core/ErrorText.h"
 #include "core/Memory.h"
 #include "module/ModuleState.h"
@@ -13,6 +14,7 @@
 #include "notify/TNotifyOtherPropPage.h"
 #include "owl/Button.h"
 #include "owl/Module.h"
+#include "printsvc/CvDPNtfy.h"
 #include "win/Help.h"
 #include "win/MessageBox.h"
 
@@ -162,10 +164,48 @@ bool TNotifyDialog::CanClose() {
   return written;
 }
 
+void TNotifyDialog::Undo(NotiProfileList& before) {
+  HeySavedError failure(accessor_);
+  HeyList& methods = list_->GetMethodList();
+  // Profiles the failed walk added go again.
+  for (HeyListItem* item = methods.GetFirst(); item != nullptr; item = item->next) {
+    auto* m = static_cast<NotiMethod*>(item->payload);
+    uint32_t id = 0;
+    uint32_t old = 0;
+    if (m == nullptr || list_->GetProfileId(&m->method, &id) != 0) continue;
+    if (before.GetProfileId(&m->method, &old) == 0) continue;
+    CvDPRef_T profile = nullptr;
+    if (CvDPNtfyCreateProfileRefBOP(accessor_, printer_, id, &profile) == 0) {
+      CvDPNtfyRemoveProfile(accessor_, profile);
+    }
+    if (profile != nullptr) CvDPNtfyReleaseProfileRef(accessor_, &profile);
+  }
+  // Those it changed get their events and addresses back.
+  before.ModifyUserProfile();
+  // The dialog's list knows the ids the service holds now, so a later OK adds and
+  // modifies what it should.
+  list_->CleanProfileIdList();
+  list_->GetProfileIdList();
+  for (HeyListItem* item = before.GetMethodList().GetFirst(); item != nullptr; item = item->next) {
+    auto* m = static_cast<NotiMethod*>(item->payload);
+    uint32_t id = 0;
+    if (m != nullptr && before.GetProfileId(&m->method, &id) == 0) list_->SetProfileId(&m->method, id);
+  }
+  failure.PutBack();
+}
+
 bool TNotifyDialog::Write() {
   TModule* module = VeskResourceModule();
   bool granted = false;
-  while (list_->ModifyUserProfile() != 0) {
+  // The profiles as the service holds them now, to put back when a write fails half-way.
+  NotiProfileList before(accessor_, printer_);
+  const bool canUndo = before.GetUserProfile(userName_) == 0;
+  auto modify = [&] {
+    if (list_->ModifyUserProfile() == 0) return true;
+    if (canUndo) Undo(before);
+    return false;
+  };
+  while (!modify()) {
     switch (Classify(accessor_)) {
       case WriteFailure::Refused:
         MessageERR(this, module, 0, kStrNotifyTitle, kStrNotifyRefused, MB_OK | MB_ICONEXCLAMATION,

@@ -51,8 +51,11 @@ class TNotifyDialog : public VeskTPropertyDialog {
   DECLARE_RESPONSE_TABLE(TNotifyDialog);
 
  private:
-  // Writes the profiles; false (after telling the user) keeps the dialog open.
+  // Writes the profiles; false (after telling the user) keeps the dialog open. A write
+  // that fails half-way is undone, so the service keeps the profiles it had.
   bool Write();
+  // Puts the service back as `before` read it and the list's ids with it.
+  void Undo(NotiProfileList& before);
   void Fail(uint32_t messageId);
 
   AccessorRef_T accessor_;

@@ -1,5 +1,6 @@
 #include "notify/TNotifyOtherDialog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -175,6 +176,12 @@ std::string TNotifyOtherDialog::ShownText(const NotiParameter& p) const {
     const uint8_t* b = p.value.wordOctets.bytes;
     const uint32_t count = p.value.wordOctets.count;
     if (b == nullptr) return {};
+    // What this editor stores: the typed text with its terminating zero. Shown as typed,
+    // not as the hex of its characters.
+    if (p.value.wordOctets.word == 0 && count > 0 && b[count - 1] == 0 &&
+        std::all_of(b, b + count - 1, [](uint8_t c) { return c >= 0x20 && c < 0x7F; })) {
+      return std::string(reinterpret_cast<const char*>(b), count - 1);
+    }
     if (p.value.wordOctets.word == 0 && count >= 12) {
       char text[40];
       std::snprintf(text, sizeof text,
@@ -194,7 +201,9 @@ std::string TNotifyOtherDialog::ShownText(const NotiParameter& p) const {
 void TNotifyOtherDialog::SetupWindow() {
   VeskTDialog::SetupWindow();
   // The part of the user name after its first period: the container the user is in.
-  const char* context = userName_.empty() ? nullptr : HeyFindNextPeriodInDSName(userName_.c_str());
+  const char* name = userName_.c_str();
+  if (*name == '.') ++name;
+  const char* context = *name != '\0' ? HeyFindNextPeriodInDSName(name) : nullptr;
   browseContext_ = context != nullptr ? context : "";
   if (!browseContext_.empty() && browseContext_[0] == '.') browseContext_.erase(0, 1);
 

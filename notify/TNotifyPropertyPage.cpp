@@ -35,11 +35,19 @@ TNotifyPropertyPage::TNotifyPropertyPage(TPropertyDialog* dialog, AccessorRef_T 
       restricted_(restricted) {
   trap_ = new TStaticChangeFocus(this, TNotifyOtherDialog::kTrapId);
   if (config_ == nullptr || config_->notifications.IsSupported() == 0) return;
+  for (HeyListItem* item = config_->notifications.GetMethodList().GetFirst(); item != nullptr; item = item->next) {
+    if (item->payload != nullptr && Listed(*static_cast<NotiMethod*>(item->payload))) ++listable_;
+  }
   font_.reset(MakeNotifyFont());
   methods_ = new NIconView(this, kMethodListId, VeskResourceModule(), kIconViewSorted, font_.get());
 }
 
 TNotifyPropertyPage::~TNotifyPropertyPage() = default;
+
+bool TNotifyPropertyPage::Listed(const NotiMethod& m) const {
+  const int32_t number = NotifyMethodNumber(m);
+  return restricted_ == 0 || number == 0 || number == 8;
+}
 
 void TNotifyPropertyPage::Fail() {
   MessageERR(this, VeskResourceModule(), 0, kStrNotifyTitle, kStrNotifyNoMemory,
@@ -58,8 +66,7 @@ void TNotifyPropertyPage::SetupWindow() {
   for (HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {
     auto* m = static_cast<NotiMethod*>(item->payload);
     if (m == nullptr) continue;
-    const int32_t number = NotifyMethodNumber(*m);
-    if (restricted_ != 0 && number != 0 && number != 8) continue;
+    if (!Listed(*m)) continue;
     const TIcon* picture = module != nullptr ? TIcon::FromHandle(module->LoadIcon(TResId(NotifyMethodIcon(*m))))
                                              : nullptr;
     TIcon* icon = nullptr;

@@ -13,6 +13,7 @@
 #include "printsvc/CvDPTypes.h"
 
 class NIconView;
+struct NotiMethod;
 class PrinterConfig;
 class TFont;
 class TIcon;
@@ -34,14 +35,17 @@ class TNotifyPropertyPage : public TPropertyPage {
   ~TNotifyPropertyPage() override;
 
   // Whether the page has anything to show: the configuration's notification profiles
-  // could be read. The profiles dialog adds the tab only then.
-  bool IsUsable() const { return methods_ != nullptr; }
+  // could be read and at least one of their methods is listed (restricted, only methods
+  // 10.0 and 10.8 are). The profiles dialog adds the tab only then.
+  bool IsUsable() const { return methods_ != nullptr && listable_ > 0; }
 
   void SetupWindow() override;
   // Every editor stores its controls; the first that refuses keeps the dialog open (its
   // method is shown).
   bool CanClose() override;
 
+  // Whether method `m` is listed in this page's mode.
+  bool Listed(const NotiMethod& m) const;
   // Shows the editor of method row `row`; false (with a beep, the previous one shown again)
   // when that row has no editor.
   bool ShowMethod(int row);
@@ -71,4 +75,5 @@ class TNotifyPropertyPage : public TPropertyPage {
   std::vector<std::unique_ptr<TIcon>> icons_;
   std::vector<TNotifyOtherDialog*> editors_;  // children of the page, one per listed row
   int shown_ = 0;
+  int listable_ = 0;
 };

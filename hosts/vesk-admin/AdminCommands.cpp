@@ -11,6 +11,8 @@
 #include "ControlsCommand.h"
 #include "AttrCommands.h"
 #include "ConfigCommands.h"
+#include "ConfigureCommand.h"
+#include "ScriptCommand.h"
 #include "DefaultsCommands.h"
 #include "JobCommands.h"
 #include "DialogCommands.h"
@@ -150,6 +152,8 @@ void Usage(std::ostream& out) {
   for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : ConfigureCommandRows()) rows.push_back(row);
+  for (const std::vector<std::string>& row : ScriptCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
   for (const std::vector<std::string>& row : JobCommandRows()) rows.push_back(row);
@@ -230,6 +234,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunConfigureCommand(args, out, err)) return *status;
+  if (std::optional<int> status = RunScriptCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
   if (std::optional<int> status = RunJobCommand(args, out, err)) return *status;

@@ -2,14 +2,31 @@
 
 #include <stdexcept>
 
+#include "AdminText.h"
 #include "CommandLine.h"
 #include "admin/TPropertyDialog.h"
 #include "owl/Render.h"
 #include "owl/UiDriver.h"
 #include "owl/UiScript.h"
+#include "printsvc/CvDP.h"
+#include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPPrt.h"
 #include "win/WinMessages.h"
 
 namespace vesk::admin {
+
+PrinterByName::PrinterByName(AccessorRef_T accessor, const std::string& name) : accessor_(accessor) {
+  std::u16string wide = ToUtf16(name);
+  CvDPFullName full{0, wide.data(), nullptr};
+  if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + name);
+    ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
+  }
+}
+
+PrinterByName::~PrinterByName() {
+  if (ref_ != nullptr) CvDPPrtReleaseRef(accessor_, &ref_);
+}
 
 DialogRunOptions TakeDialogRunOptions(std::vector<std::string>& args) {
   DialogRunOptions options;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "printsvc/CvDPTypes.h"
+
 class TDialog;
 class TPropertyDialog;
 
@@ -33,5 +35,24 @@ void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::st
 // Throws owl::UiScriptError for a script that cannot be read or fails; the dialog was then
 // cancelled.
 int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::string& script);
+
+// What a command does with the dialog it opened: renders it, runs a script in it, or runs
+// it for a script that opened it. `what` says what the dialog shows. Returns the exit status.
+using DialogUse = std::function<int(TPropertyDialog& dialog, const std::string& what)>;
+
+// A reference to the printer named `name`, released with the object. Throws UsageError for
+// a printer the world does not have, std::runtime_error for any other failure.
+class PrinterByName {
+ public:
+  PrinterByName(AccessorRef_T accessor, const std::string& name);
+  ~PrinterByName();
+  PrinterByName(const PrinterByName&) = delete;
+  PrinterByName& operator=(const PrinterByName&) = delete;
+  CvDPRef_T Get() const { return ref_; }
+
+ private:
+  AccessorRef_T accessor_;
+  CvDPRef_T ref_ = nullptr;
+};
 
 }  // namespace vesk::admin

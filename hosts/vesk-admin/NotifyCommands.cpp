@@ -38,12 +38,13 @@ std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none
 // A parameter's entry as text: the further word and the characters of a text entry.
 std::string EntryText(const NotiParameter& p) {
   const uint32_t kind = p.value.kind;
+  if (kind == 13 || kind == 14) return std::to_string(static_cast<int32_t>(p.value.numbers[0]));
   if ((kind >= 8 && kind <= 12) || kind == 16 || kind == 17) {
-    // Addresses, paths and names of these kinds are kept as their bytes.
+    // Addresses, paths and names of these kinds are kept as their bytes, up to a terminator.
     const CvDPNtfyOctetsEntry& o = p.value.octets;
     if (o.bytes == nullptr || o.count == 0) return "(empty)";
     std::string out;
-    for (uint32_t i = 0; i < o.count; ++i) {
+    for (uint32_t i = 0; i < o.count && o.bytes[i] != 0; ++i) {
       out += o.bytes[i] >= 0x20 && o.bytes[i] < 0x7F ? static_cast<char>(o.bytes[i]) : '?';
     }
     return out;

@@ -5,16 +5,12 @@
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
-#include "AdminText.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
 #include "DialogRun.h"
 #include "LibraryRun.h"
 #include "notify/TNotifyDialog.h"
 #include "owl/UiScript.h"
-#include "printsvc/CvDP.h"
-#include "printsvc/CvDPErrors.h"
-#include "printsvc/CvDPPrt.h"
 #include "win/WinMessages.h"
 
 namespace vesk::admin {
@@ -32,40 +28,31 @@ int RunNotifyEdit(std::vector<std::string> args, std::ostream& out) {
   if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
   OpenAdminWorld(line.world, line.state);
   AdminSession session;
-  AccessorRef_T accessor = session.Accessor();
-  std::u16string name = ToUtf16(w[3]);
-  CvDPFullName full{0, name.data(), nullptr};
-  CvDPRef_T printer = nullptr;
-  if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &printer)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + w[3]);
-    ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
-  }
-  struct Release {
-    AccessorRef_T accessor;
-    CvDPRef_T ref;
-    ~Release() { CvDPPrtReleaseRef(accessor, &ref); }
-  } release{accessor, printer};
-  std::vector<char> user(w[2].begin(), w[2].end());
-  user.push_back('\0');
-  // Boxes the dialog shows while it is made are the script's to answer; without one they
-  // go to the console.
-  TNotifyDialog dialog(nullptr, accessor, printer, user.data(), nullptr);
-  if (dialog.IsFailed()) throw std::runtime_error(w[2] + " has no notification settings to edit on " + w[3]);
-  if (!run.png.empty()) {
-    RenderDialog(dialog, run.tab, run.png);
-    out << "Notification settings of " << w[2] << " on " << w[3] << " written to " << run.png << "\n";
+  return WithNotifyDialog(session.Accessor(), w[2], w[3], [&](TPropertyDialog& dialog, const std::string& what) {
+    if (!run.png.empty()) {
+      RenderDialog(dialog, run.tab, run.png);
+      out << what << " written to " << run.png << "\n";
+    } else if (RunDialogScript(dialog, run.tab, run.script) == IDOK) {
+      out << what << ": saved\n";
+    } else {
+      out << what << ": cancelled, nothing was written\n";
+    }
     return kExitOk;
-  }
-  const int result = RunDialogScript(dialog, run.tab, run.script);
-  if (result == IDOK) {
-    out << "Notification settings of " << w[2] << " on " << w[3] << ": saved\n";
-  } else {
-    out << "Notification settings of " << w[2] << " on " << w[3] << ": cancelled, nothing was written\n";
-  }
-  return kExitOk;
+  });
 }
 
 }  // namespace
+
+int WithNotifyDialog(AccessorRef_T accessor, const std::string& user, const std::string& printer,
+                     const DialogUse& use) {
+  PrinterByName ref(accessor, printer);
+  std::vector<char> name(user.begin(), user.end());
+  name.push_back('\0');
+  // Boxes the dialog shows while it is made go to the console unless a script answers them.
+  TNotifyDialog dialog(nullptr, accessor, ref.Get(), name.data(), nullptr);
+  if (dialog.IsFailed()) throw std::runtime_error(user + " has no notification settings to edit on " + printer);
+  return use(dialog, "Notification settings of " + user + " on " + printer);
+}
 
 std::optional<int> RunNotifyEditCommand(const std::vector<std::string>& args, std::ostream& out,
                                         std::ostream& err) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/StringValue.h"
 #include "owl/Edit.h"
 #include "owl/Dialog.h"
+#include "win/Help.h"
 #include "printer/JobConfig.h"
 
 namespace vesk::test {
@@ -190,6 +192,37 @@ TEST_F(AdvancedTabTest, ModifyEditsATextOrANumberAndJobModifyWritesIt) {
     }
   }
   EXPECT_TRUE(stored);
+}
+
+TEST_F(AdvancedTabTest, EditDialogsBoundTheTextAndLeadToTheirHelpTopic) {
+  ModuleState saved = TheModuleState();
+  std::snprintf(TheModuleState().adminHelpPath, kModulePathSize, "/nls/VESKAW16.HLP>CvC32");
+  std::string text = "old";
+  TFeaturesAttrModifyTextDialog textDialog(nullptr, "Name", &text);
+  ui().OnDialog(401, [](owl::UiDriver& u, TDialog& d) {
+    u.ReplaceText(402, std::string(70, 'x'));
+    EXPECT_EQ(u.Text(402).size(), 55u);
+    ClearWinHelpCalls();
+    u.Click(10);
+    EXPECT_EQ(d.SendMessage(0x539), 1);
+    ASSERT_EQ(WinHelpCalls().size(), 2u);
+    EXPECT_EQ(WinHelpCalls()[0].data, 300u);
+    EXPECT_EQ(WinHelpCalls()[1].data, 300u);
+    u.Click(IDOK);
+  });
+  EXPECT_EQ(textDialog.Execute(), IDOK);
+  EXPECT_EQ(text, std::string(55, 'x'));
+
+  // The number dialog takes only values of its range.
+  std::string number = "7";
+  TFeaturesAttrModifyNumberDialog numberDialog(nullptr, "Count", &number, 0, 255);
+  ui().OnDialog(400, [](owl::UiDriver& u, TDialog&) {
+    TypeNumber(u, 402, "999");
+    u.Click(IDOK);
+  });
+  EXPECT_EQ(numberDialog.Execute(), IDOK);
+  EXPECT_EQ(number, "99");  // the third digit would have passed 255
+  TheModuleState() = saved;
 }
 
 }  // namespace

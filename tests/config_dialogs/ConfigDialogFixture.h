@@ -9,7 +9,9 @@
 //          copies limit of 10; the "devices" section knows it;
 //   Empty  installed on this workstation, nothing stored;
 //   Agent  own attributes writable only;
-//   Jobs   a directory object and job "Report" with a document.
+//   Jobs   a directory object and job "Report" with a document;
+//   Notes  a directory object, a configuration "Mail" and a broker with two delivery methods,
+//          so its configurations carry notification profiles.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,6 +69,16 @@ inline vesk::World ConfigWorld() {
   b.Printer("Empty").InstalledOnWorkstation().NotificationUnavailable();
   b.Printer("Agent").AgentAttributesWritable().NotificationUnavailable();
   b.Printer("Jobs").WithDirectoryObject("Sales").NotificationUnavailable().Job("Report", "CN=U1.O=Acme").Document("D1");
+  const std::string arc = "1.3.6.1.4.1.32473.1.1.";
+  b.Broker("BRK1", "Sales").DeliveryMethod(arc + "10.0", "Message").DeliveryMethod(arc + "10.3", "Log file");
+  b.Printer("Notes")
+      .WithDirectoryObject("Sales")
+      .Attribute(OwnId(3, 2, 20), QualifiedNameValue("CN=BRK1.OU=Sales.O=Acme"))
+      .JobConfig("Mail");
+  b.Events({arc + "11.1", "Printer", {{arc + "11.11", "State changed"}, {arc + "11.12", "Paper out"}}, {}, {}});
+  b.Raw().identifierNames[arc + "11.1"] = "Printer";
+  b.Raw().identifierNames[arc + "11.11"] = "State changed";
+  b.Raw().identifierNames[arc + "11.12"] = "Paper out";
   vesk::World w = b.Build();
   vesk::Job& job = w.FindPrinter("Jobs")->jobs.at(0);
   job.attributes[kPriority] = {NumberValue(57, 50)};
@@ -90,7 +102,7 @@ class ConfigDialogTest : public UiTest {
   ConfigDialogTest() : scoped_(ConfigWorld()) {
     EXPECT_TRUE(resources_.Loaded());
     EXPECT_EQ(CvDPCreateAccessor("WS1", &accessor_), 0);
-    for (const char* name : {"Sales", "Fresh", "Desk", "Empty", "Agent", "Jobs"}) {
+    for (const char* name : {"Sales", "Fresh", "Desk", "Empty", "Agent", "Jobs", "Notes"}) {
       std::u16string wide(name, name + std::char_traits<char>::length(name));
       CvDPFullName full{0, wide.data(), nullptr};
       EXPECT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor_, &full, &refs_[name]), 0);

@@ -51,7 +51,9 @@ TEST_F(ConfigDialogsRenderTest, EveryModeAndPage) {
   // Keep gets a job list choice, a medium, messages and a kept period to show.
   vesk::JobConfiguration& keep = *Agent("Sales").FindJobConfiguration("Keep");
   keep.jobAttributes[kListChoice] = {TextValue(1, "Letterhead")};
-  keep.jobAttributes[kFirstMessage] = {TextValue(1, "Your report is ready")};
+  keep.jobAttributes[kFirstMessage] = {NameOrOidTextValue(4, "Your report is ready")};
+  keep.jobAttributes[OwnId(1, 0, 30)] = {NumberValue(34, 1)};  // the first message is sent
+  keep.jobAttributes[OwnId(3, 2, 22)] = {OctetValue(56, {'P', 'C', 'L', 0x1B, 'E'})};
   keep.jobAttributes[kPeriod] = {NumberValue(9, 5400)};
   Agent("Jobs").jobs[0].attributes[EntryId(9)] = {TextValue(1, "Duplex"), TextValue(1, "Stapling")};
   ui().AnswerMessageBox(IDOK, "changed to fit");  // Desk, while opening
@@ -65,6 +67,8 @@ TEST_F(ConfigDialogsRenderTest, EveryModeAndPage) {
        [&] { return std::make_unique<TProfilesDialog>(nullptr, accessor_, Ref("Sales"), 0x2, nullptr, 0); }},
       {"profiles_single",
        [&] { return std::make_unique<TProfilesDialog>(nullptr, accessor_, Ref("Desk"), 0x2, "Only", nullptr, 0, 0); }},
+      {"profiles_notifications",
+       [&] { return std::make_unique<TProfilesDialog>(nullptr, accessor_, Ref("Notes"), 0x2, "Mail", nullptr, 0, 0); }},
       {"profiles_job",
        [&] { return std::make_unique<TProfilesDialog>(nullptr, accessor_, Ref("Jobs"), job_, 0x2, "Report", 0); }},
   };

@@ -137,6 +137,22 @@ TEST_F(ConfigPagesTest, ListChoiceAndMediumTextsMapToTheRecord) {
   }
 }
 
+TEST_F(ConfigPagesTest, TheDataSentToThePrinterCanBeDropped) {
+  Agent("Sales").FindJobConfiguration("Keep")->jobAttributes[OwnId(3, 2, 22)] = {OctetValue(56, {'A', 'B'})};
+  TProfilesDialog& d = Open(Named("Sales", "Keep"));
+  EXPECT_TRUE(ui().IsVisible(694));
+  EXPECT_EQ(ui().Text(695), "AB");
+  ui().Click(696);
+  EXPECT_EQ(ui().Text(695), "");
+  for (int id : {694, 838, 695, 696}) EXPECT_FALSE(ui().IsEnabled(id)) << id;
+  ASSERT_TRUE(d.CanClose());
+  EXPECT_EQ(Agent("Sales").FindJobConfiguration("Keep")->jobAttributes.count(OwnId(3, 2, 22)), 0u);
+  // Without such data the group is not there at all.
+  d.Destroy();
+  Open(Named("Sales", "Rush"));
+  for (int id : {694, 838, 695, 696}) EXPECT_FALSE(ui().IsVisible(id)) << id;
+}
+
 TEST_F(ConfigPagesTest, TypedChoiceIsBoundedByItsLimit) {
   Open(Named("Fresh", "New"));
   TypeIntoCombo(ui(), 643, "A list choice that is far too long");

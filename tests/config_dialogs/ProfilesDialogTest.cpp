@@ -15,6 +15,8 @@
 #include "ConfigDialogFixture.h"
 #include "admin/NTabControl.h"
 #include "controls/HelpFile.h"
+#include "controls/TStaticChangeFocus.h"
+#include "notify/TNotifyPropertyPage.h"
 #include "controls/NIncDec.h"
 #include "controls/NNumericEdit.h"
 #include "owl/Button.h"
@@ -101,6 +103,10 @@ TEST_F(ProfilesDialogTest, EachKindOfPrinterGetsItsModeTabsAndCaption) {
        {"General", "Document Holds"}, "Printer Configuration: Mine", true},
       {"job", [&] { return ForJob(); }, TProfilesDialog::kJobMode,
        {"General", "Document Holds", "Advanced"}, "Job Properties: Report", false},
+      {"with notifications", [&] { return Named("Notes", "Mail"); }, TProfilesDialog::kListMode,
+       {"General", "Document Holds", "Notification"}, "Configuration: Mail", false},
+      {"defaults with notifications", [&] { return Defaults("Notes"); }, TProfilesDialog::kListMode,
+       {"General", "Document Holds", "Notification"}, "Printer Defaults", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +122,7 @@ TEST_F(ProfilesDialogTest, EachKindOfPrinterGetsItsModeTabsAndCaption) {
     d->Destroy();
   }
   EXPECT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(VeskProfilesDefaultsMode(), 0u);  // the job dialog was made last
+  EXPECT_EQ(VeskProfilesDefaultsMode(), 1u);  // the defaults dialog was made last
 }
 
 TEST_F(ProfilesDialogTest, SingleModeSwapsTheSetupAndHelpButtons) {
@@ -130,7 +136,10 @@ TEST_F(ProfilesDialogTest, SingleModeSwapsTheSetupAndHelpButtons) {
   const TRect setup = place(*list, TProfilesDialog::kWinSetupButton);
   const TRect movedHelp = place(*single, TProfilesDialog::kHelpButton);
   const TRect movedSetup = place(*single, TProfilesDialog::kWinSetupButton);
-  EXPECT_EQ(movedSetup.TopLeft(), help.TopLeft());
+  EXPECT_EQ(movedSetup.right, help.right);
+  EXPECT_EQ(movedSetup.top, help.top);
+  EXPECT_LE(movedSetup.right, single->GetClientRect().right);
+  EXPECT_TRUE(movedSetup.Intersection(movedHelp).IsEmpty());
   EXPECT_EQ(movedHelp.TopLeft(), setup.TopLeft());
   EXPECT_EQ(movedHelp.Width(), help.Width());
   EXPECT_EQ(movedSetup.Width(), setup.Width());
@@ -418,6 +427,25 @@ TEST_F(ProfilesDialogTest, WindowsSetupOpensTheSpoolerPropertiesOrSaysItCannot) 
     EXPECT_EQ(OpenPrinterCount(), 0);
   }
   EXPECT_EQ(ui().PendingAnswers(), 0u);
+  d->Destroy();
+}
+
+TEST_F(ProfilesDialogTest, TheFocusTrapHandsTheFocusToTheNotificationPageOrToOk) {
+  auto d = Named("Notes", "Mail");
+  ASSERT_TRUE(d->Create());
+  d->ShowWindow(SW_SHOW);
+  ASSERT_NE(d->notificationPage, nullptr);
+  ASSERT_TRUE(d->notificationPage->IsUsable());
+  d->SelectPage(0);
+  d->SendMessage(kMsgFocusTrapReached);
+  EXPECT_EQ(TWindow::GetFocus(), d->GetDlgItem(IDOK));
+  ASSERT_TRUE(d->SelectPage(2));
+  TWindow::GetWindowPtr(d->GetDlgItem(TProfilesDialog::kHelpButton))->SetFocus();
+  EXPECT_EQ(d->SendMessage(kMsgFocusTrapReached), 1);
+  EXPECT_NE(TWindow::GetFocus(), d->GetDlgItem(IDOK));
+  EXPECT_NE(TWindow::GetFocus(), d->GetDlgItem(TProfilesDialog::kHelpButton));
+  EXPECT_EQ(d->SendMessage(0x78F), 1);  // the page lets the focus go upwards
+  EXPECT_EQ(TWindow::GetFocus(), d->GetDlgItem(IDOK));
   d->Destroy();
 }
 

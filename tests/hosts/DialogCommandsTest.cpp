@@ -31,6 +31,22 @@ TEST(DialogCommandsTest, DialogRendersATemplateToAPicture) {
   EXPECT_EQ(Admin({"dialog", "install_dlg", "--png", png.string()}).status, vesk::admin::kExitOk);
 }
 
+TEST(DialogCommandsTest, ListTellsTemplatesWithoutAClassFromThoseBuiltByTheirClass) {
+  const Outcome list = Admin({"dialog", "list"});
+  ASSERT_EQ(list.status, vesk::admin::kExitOk) << list.err;
+  const size_t classes = list.out.find("built from their class");
+  ASSERT_NE(classes, std::string::npos) << list.out;
+  // 225 has no class yet; 254 is TNotifyDialog's and named with the command that shows it.
+  EXPECT_LT(list.out.find("  225  "), classes);
+  EXPECT_GT(list.out.find("254  TNotifyDialog: notify edit"), classes);
+  EXPECT_GT(list.out.find("607  TProfilesDialog: configure"), classes);
+
+  const std::string png = (std::filesystem::path(::testing::TempDir()) / "dialog-254.png").string();
+  const Outcome one = Admin({"dialog", "254", "--png", png});
+  ASSERT_EQ(one.status, vesk::admin::kExitOk) << one.err;
+  EXPECT_NE(one.out.find("belongs to TNotifyDialog"), std::string::npos) << one.out;
+}
+
 TEST(DialogCommandsTest, DialogRefusesWhatItCannotDo) {
   const std::string png = (std::filesystem::path(::testing::TempDir()) / "none.png").string();
   struct Case {

@@ -55,7 +55,8 @@ inline vesk::World NotifyDialogWorld(bool withProgrammaticOnly = false) {
                         {vesk::Prompt{"Mail address", {8, 0, 0, 256}, 8},
                          vesk::Prompt{"Retries", {14, 0, 0, 4}, 14},
                          vesk::Prompt{"Urgent", {13, 0, 0, 1}, 13},
-                         vesk::Prompt{"Mail folder", {11, 0, 0, 256}, 11}})
+                         vesk::Prompt{"Mail folder", {11, 0, 0, 256}, 11},
+                         vesk::Prompt{"Relay", {15, 0, 0, 12}, 15}})
         .DeliveryMethod(kLogMethod, "Log file",
                         {vesk::Prompt{"Volume", {2, 0, 0, 256}, 2},
                          vesk::Prompt{"File path", {11, 0, 0, 256}, 11}});

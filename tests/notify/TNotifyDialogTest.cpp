@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "owl/Render.h"
 #include "owl/UiScript.h"
 #include "win/MessageBox.h"
+#include "printsvc/CvDPErrors.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
 #include "support/ui/UiTest.h"
@@ -130,7 +132,7 @@ TEST_F(TNotifyDialogTest, ShowsTheStoredProfileAndOkStaysDisabledUntilSomethingC
   const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
   ASSERT_NE(mail, nullptr);
   EXPECT_EQ(mail->owner, "alice.Sales.Acme");
-  ASSERT_EQ(mail->address.size(), 4u);
+  ASSERT_EQ(mail->address.size(), 5u);
 }
 
 TEST_F(TNotifyDialogTest, CancelWritesNothing) {
@@ -185,7 +187,7 @@ TEST_F(TNotifyDialogTest, EachParameterKindStoresWhatWasTypedItsOwnWay) {
               IDOK);
     const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
     ASSERT_NE(mail, nullptr);
-    ASSERT_EQ(mail->address.size(), 4u);
+    ASSERT_EQ(mail->address.size(), 5u);
     std::string address(mail->address[0].bytes.begin(), mail->address[0].bytes.end());
     EXPECT_EQ(address, "ops@acme.example");
     EXPECT_EQ(FirstWord(mail->address[1]), c.storedRetries);
@@ -193,6 +195,20 @@ TEST_F(TNotifyDialogTest, EachParameterKindStoresWhatWasTypedItsOwnWay) {
     std::string folder(mail->address[3].bytes.begin(), mail->address[3].bytes.end());
     EXPECT_EQ(folder, c.storedFolder);
   }
+}
+
+// An address typed as text is stored as type 0 with its terminating zero, and shown again
+// as it was typed.
+TEST_F(TNotifyDialogTest, ATypedAddressIsStoredWithItsZeroAndShownAsTyped) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  ASSERT_EQ(RunScript(dialog, "tab 1\ntype 243 \"0BC60A01:010A\"\nselect 620 0\nkey Space\nok\n"), IDOK);
+  const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
+  ASSERT_NE(mail, nullptr);
+  ASSERT_EQ(mail->address.size(), 5u);
+  const std::string typed = "0BC60A01:010A";
+  EXPECT_EQ(mail->address[4].bytes, std::vector<uint8_t>(typed.c_str(), typed.c_str() + typed.size() + 1));
+  TNotifyDialog again(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(again, "tab 1\nexpect 243 \"0BC60A01:010A\"\ncancel\n"), IDCANCEL);
 }
 
 TEST_F(TNotifyDialogTest, ABadNumberIsRefusedAndEverythingTypedStays) {
@@ -232,6 +248,170 @@ TEST_F(TNotifyDialogTest, ClearingAGroupStoresZeroForEachOfItsEvents) {
   NotiMethod* m = list.Get(&mail.key);
   ASSERT_NE(m, nullptr);
   for (int32_t i = 0; i < m->eventCount; ++i) EXPECT_EQ(m->selection[i], 0u) << i;
+}
+
+// Every call OK makes to write fails once in turn: the box says so, the dialog stays open
+// with what was typed, the service keeps what it had (a profile added before the failure
+// is taken back), and a second OK then writes everything.
+TEST_F(TNotifyDialogTest, AFailedWriteKeepsTheDialogAndTheServiceAsTheyWere) {
+  {
+    NotiProfileList list(printer_.Accessor(), printer_.Printer());
+    ASSERT_EQ(list.GetUserProfile(user_), 0);
+    Key popup(kPopupMethod);
+    ASSERT_EQ(list.SetNotify(&popup.key, "Printer events", 1, 1), 0);
+    ASSERT_EQ(list.ModifyUserProfile(), 0);
+  }
+  const std::vector<vesk::NotificationProfile> before = Stored();
+  struct Case {
+    const char* call;
+    int skip;  // calls of that name that succeed first
+  } cases[] = {
+      {"CvDPNtfyCreateProfileRef", 0},     {"CvDPNtfyCreateProfileRef", 1},
+      {"CvDPNtfyAddDetailEventObject", 0}, {"CvDPNtfySetDeliveryAddress", 0},
+      {"CvDPNtfyAddProfile", 0},           {"CvDPNtfyModifyProfile", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " after " + std::to_string(c.skip));
+    vesk::TheFaults().FailLater(c.call, c.skip, kCvDPErrNoConnection, kCvDPErrNoConnection);
+    TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+    ui().OnDialog(TResId(254), [&](owl::UiDriver& d, TDialog&) {
+      ASSERT_TRUE(dialog.SelectPage(1));
+      TNotifyOtherDialog& mail = Editor(dialog, 1);
+      d.ReplaceText(239, "ops@acme.example");
+      ASSERT_TRUE(d.SelectRow(*mail.GetEventTree(), RowOf(mail, "Job events")));
+      d.PressKey(VK_SPACE);
+      ASSERT_TRUE(dialog.SelectPage(2));
+      TNotifyOtherDialog& popup = Editor(dialog, 2);
+      ASSERT_TRUE(d.SelectRow(*popup.GetEventTree(), RowOf(popup, "Paper out")));
+      d.PressKey(VK_SPACE);
+      d.AnswerMessageBox(IDOK, "could not be saved");
+      d.Click(IDOK);
+      EXPECT_FALSE(dialog.IsEnding());
+      EXPECT_EQ(Stored(), before);
+      EXPECT_EQ(mail.ChildWithId(239)->GetText(), "ops@acme.example");
+      // The fault was used up: the same OK now writes both methods.
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    ui().ExpectAllAnswered();
+    const vesk::NotificationProfile* mail = StoredFor(kMailMethod);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(std::string(mail->address[0].bytes.begin(), mail->address[0].bytes.end()), "ops@acme.example");
+    EXPECT_NE(*StoredFor(kPopupMethod), *std::find_if(before.begin(), before.end(), [](const auto& p) {
+      return p.method == kPopupMethod;
+    }));
+    Stored() = before;
+    vesk::TheFaults().Clear();
+  }
+}
+
+TEST_F(TNotifyDialogTest, ARightsRefusalAsksOnceGrantsAndTellsWhenTheGrantFails) {
+  const auto before = Stored();
+  // -1268: the broker may not write the log file. The grant fails: no volume is set.
+  vesk::TheFaults().FailAlways("CvDPNtfyAddProfile", kCvDPErrNoConnection, static_cast<uint32_t>(-1268));
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(dialog, "tab 1\n"
+                              "select 620 0\n"
+                              "key Space\n"
+                              "answer \"Grant them now\" Cancel\n"
+                              "ok\n"                  // asked, and the user says no
+                              "answer \"Grant them now\" OK\n"
+                              "answer \"could not be given rights\" OK\n"
+                              "ok\n"                  // asked, granted, the grant fails
+                              "cancel\n"),
+            IDCANCEL);
+  ui().ExpectAllAnswered();
+  EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(TNotifyDialogTest, BrowsingPicksAUserOrContainerAndNothingPickedClearsTheEdit) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  // A user-or-container parameter starts as the dialog's user.
+  EXPECT_EQ(RunScript(dialog, "tab 2\n"
+                              "expect 239 \".alice.Sales.Acme\"\n"
+                              "click 244\n"                // the browser, in alice's container
+                              "select 104 \"bob (User)\"\n"
+                              "ok\n"
+                              "expect 239 \".bob.Sales.Acme\"\n"
+                              "select 620 0\n"
+                              "key Space\n"
+                              "ok\n"),
+            IDOK);
+  const vesk::NotificationProfile* popup = StoredFor(kPopupMethod);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->address.size(), 1u);
+  EXPECT_EQ(popup->address[0].text, ".bob.Sales.Acme");
+  EXPECT_EQ(popup->address[0].word, 2u);
+  const auto before = Stored();
+  TNotifyDialog again(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(again, "tab 2\nexpect 239 \".alice.Sales.Acme\"\nclick 244\ncancel\nexpect 239 \"\"\ncancel\n"),
+            IDCANCEL);
+  EXPECT_EQ(Stored(), before);
+}
+
+// The log file on FS1's SYS volume is set up; the broker is refused the write (-1268) every
+// time: the user is asked once, the grant works, and the refused retry is only reported.
+TEST_F(TNotifyDialogTest, AGrantedRetryRefusedAgainIsReportedWithoutAskingTwice) {
+  {
+    NotiProfileList list(printer_.Accessor(), printer_.Printer());
+    ASSERT_EQ(list.GetUserProfile(user_), 0);
+    Key log(kLogMethod);
+    ASSERT_EQ(list.SetParameterText(&log.key, 0, 2, "CN=FS1_SYS.OU=Sales.O=Acme"), 0);
+    ASSERT_EQ(list.SetParameterText(&log.key, 1, 0, "logs/laser.log"), 0);
+    ASSERT_EQ(list.SetNotify(&log.key, "Printer events", 1, 1), 0);
+    ASSERT_EQ(list.ModifyUserProfile(), 0);
+  }
+  const auto before = Stored();
+  vesk::TheFaults().FailAlways("CvDPNtfyModifyProfile", kCvDPErrNoConnection, static_cast<uint32_t>(-1268));
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(dialog, "tab 0\n"
+                              "expect 239 \"CN=FS1_SYS.OU=Sales.O=Acme\"\n"
+                              "expect 240 \"logs/laser.log\"\n"
+                              "snap " + (PictureDir() / "notify-log.png").string() + "\n"
+                              "select 620 0\n"
+                              "key Space\n"
+                              "answer \"Grant them now\" OK\n"
+                              "answer \"could not be given rights\" OK\n"
+                              "ok\n"
+                              "expect 240 \"logs/laser.log\"\n"
+                              "cancel\n"),
+            IDCANCEL);
+  ui().ExpectAllAnswered();
+  int asked = 0;
+  for (const std::string& line : ui().Transcript()) asked += line.find("Grant") != std::string::npos;
+  EXPECT_EQ(asked, 1);
+  // The grant itself went through: the broker is a trustee of the log's folder.
+  const auto& trustees = world_.World().fileServers[0].volumes[0].trustees;
+  ASSERT_EQ(trustees.size(), 1u);
+  EXPECT_EQ(trustees[0].rights, 251u);
+  EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(TNotifyDialogTest, TheFocusTrapsLeadOutToTheButtonsAndBackIntoTheEvents) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  ui().OnDialog(TResId(254), [&](owl::UiDriver& d, TDialog&) {
+    TNotifyOtherDialog& editor = Editor(dialog, 0);
+    // The editor's trap: out to Cancel while nothing changed, to OK after a change.
+    editor.ChildWithId(839)->SetFocus();
+    EXPECT_TRUE(dialog.ChildWithId(IDCANCEL)->HasFocus());
+    dialog.ChildWithId(839)->SetFocus();  // the dialog's own trap: into the shown editor
+    EXPECT_TRUE(editor.GetEventTree()->HasFocus());
+    d.PressKey(VK_SPACE);
+    editor.ChildWithId(839)->SetFocus();
+    EXPECT_TRUE(dialog.ChildWithId(IDOK)->HasFocus());
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.Execute(), IDCANCEL);
+}
+
+TEST_F(TNotifyDialogTest, EnterAndEscapeInAnEditorActOnTheDialog) {
+  TNotifyDialog dialog(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(dialog, "tab 1\ntype 239 \"x@acme.example\"\nkey Escape\n"), IDCANCEL);
+  EXPECT_EQ(StoredFor(kMailMethod), nullptr);
+  TNotifyDialog again(nullptr, printer_.Accessor(), printer_.Printer(), user_, nullptr);
+  EXPECT_EQ(RunScript(again, "tab 1\ntype 239 \"x@acme.example\"\nselect 620 0\nkey Space\nclick 239\nkey Enter\n"),
+            IDOK);
+  EXPECT_NE(StoredFor(kMailMethod), nullptr);
 }
 
 class TNotifyDialogProgrammaticTest : public UiTest {

@@ -277,7 +277,15 @@ void UiScript::Run(UiDriver& driver, const OpenHandler& open) {
       ran = true;
       RunDialog(d, dialog);
     });
-    open(step.args);
+    try {
+      open(step.args);
+    } catch (const UiScriptError&) {
+      if (!ran) driver.DropLastAnswer();
+      throw;
+    } catch (const std::exception& e) {
+      if (!ran) driver.DropLastAnswer();
+      Fail(step, "open " + step.args[0] + ": " + e.what(), nullptr);
+    }
     if (!ran) {
       driver.DropLastAnswer();
       if (!failed_) Fail(step, "open " + step.args[0] + " ran no dialog", nullptr);
@@ -422,9 +430,14 @@ void UiScript::Step(UiDriver& d, TDialog& dialog, const UiScriptStep& step) {
     if (strip == nullptr) Fail(step, "tab: the dialog has no tabs", &dialog);
     int n = 0;
     ParseId(a[0], &n);
+    const LRESULT count = strip->SendMessage(TCM_GETITEMCOUNT, 0, 0);
+    if (n >= count) {
+      Fail(step, "tab " + a[0] + ": the dialog has " + std::to_string(count) + " tabs (from 0)", &dialog);
+    }
     // As the user would: the first tab, then the right arrow.
     if (!d.Click(*strip, TPoint(4, 4))) Fail(step, "tab: the tab strip took no click", &dialog);
     for (int i = 0; i < n; ++i) d.PressKey(VK_RIGHT);
+    if (strip->SendMessage(TCM_GETCURSEL, 0, 0) != n) Fail(step, "tab " + a[0] + " could not be shown", &dialog);
   } else if (act == "answer") {
     d.AnswerMessageBox(Buttons().at(Lower(a[1])), a[0]);
   } else if (act == "expect") {
