@@ -8,6 +8,7 @@
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
+#include "AdminText.h"
 #include "AdminWorld.h"
 #include "world/WorldTransaction.h"
 #include "CommandLine.h"
@@ -243,6 +244,14 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     Look look = LookAt(window);
     if (o.window.selectPrinter.empty()) {
       PrintLook(look, false, out);
+      if (!window.ExtensionMenus().empty()) {
+        out << "\nCommands from printer makers' extensions\n";
+        std::vector<std::vector<std::string>> rows;
+        for (const PrintersWindow::ExtensionMenu& m : window.ExtensionMenus()) {
+          rows.push_back({m.printer, m.text});
+        }
+        out << admin::Columns(rows, 2);
+      }
     } else {
       out << "Jobs on " << look.jobsPrinter << " (" << look.jobs.rows.size() << ")\n";
       if (!look.jobs.rows.empty()) out << admin::FormatViewerTable(look.jobs);
