@@ -20,7 +20,8 @@ std::atomic<ConnectionAuthenticatedHook> g_connectionHook{nullptr};
 uint32_t CountSubordinates(const vesk::World& world, const vesk::DirectoryObject& parent) {
   const NameComponents above = StoredComponents(parent);
   uint32_t count = 0;
-  for (size_t at : DirectoryIndex::Of(world).ByParent(StoredValuesKey(parent.name, 0))) {
+  if (above.empty()) return 0;  // a stored name that does not parse has nothing below it
+  for (size_t at : DirectoryIndex::Of(world).ByParent(above)) {
     NameComponents below = StoredComponents(world.directory[at]);
     if (below.size() != above.size() + 1) continue;
     below.erase(below.begin());
