@@ -4,6 +4,7 @@
 // set the accessor's error word and return the status. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -46,8 +47,12 @@ class FaultInjector {
     int skip = 0;
     int remaining = 0;  // -1: always
   };
+  // Keeps `armedCount_` equal to the number of armed faults; called with the mutex held.
+  void Counted();
+
   mutable std::mutex mutex_;
   std::map<std::string, Armed, std::less<>> armed_;
+  std::atomic<size_t> armedCount_{0};  // read without the mutex by Empty
 };
 
 // The one fault injector of the process.
