@@ -139,7 +139,7 @@ int32_t CvDSList(CvDSContext_T context, const char16_t* parentName, const char16
                                                    " iteration=" + iteration));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (iterationHandle == nullptr) return kCvDSErrBadParameter;
   if (!BufferTable::Instance().Live(subordinates)) return kCvDSErrBadBuffer;
@@ -159,7 +159,7 @@ int32_t CvDSList(CvDSContext_T context, const char16_t* parentName, const char16
 }
 
 int32_t CvDSGetObjectCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* objectCount) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetObjectCount", context, buffer, found);
       status != kCvDSOk)
     return status;
@@ -171,7 +171,7 @@ int32_t CvDSGetObjectCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* ob
 
 int32_t CvDSGetObjectName(CvDSContext_T context, CvDSBuf_T buffer, char16_t* objectName,
                           CvDSObjectInfo_T* info) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetObjectName", context, buffer, found);
       status != kCvDSOk)
     return status;

@@ -38,7 +38,7 @@ int32_t CvDSReadObjectInfo(CvDSContext_T context, const char16_t* objectName,
         return std::string(ArgContext(context, "name=" + ArgName(objectName)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (info == nullptr) return kCvDSErrBadParameter;
   *info = {};
@@ -66,7 +66,7 @@ int32_t CvDSMapNameToID(CvDSContext_T context, const char16_t* objectName, uint3
         return std::string(ArgContext(context, "name=" + ArgName(objectName)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (objectID == nullptr) return kCvDSErrBadParameter;
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
@@ -82,7 +82,7 @@ int32_t CvDSMapIDToName(CvDSContext_T context, uint32_t objectID, char16_t* obje
         return std::string(ArgContext(context, "id=" + std::to_string(objectID)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (objectName == nullptr) return kCvDSErrBadParameter;
   objectName[0] = 0;
@@ -95,7 +95,7 @@ int32_t CvDSMapIDToName(CvDSContext_T context, uint32_t objectID, char16_t* obje
 int32_t CvDSWhoAmI(CvDSContext_T context, char16_t* objectName) {
   if (auto fault = EnterCall("CvDSWhoAmI", [&] { return std::string(ArgContext(context)); }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (objectName == nullptr) return kCvDSErrBadParameter;
   objectName[0] = 0;
