@@ -59,9 +59,7 @@ bool IsKey(const CvDPNameOrOid* key) {
 }  // namespace
 
 HeyList::HeyList(AccessorRef_T accessor)
-    : accessor_(accessor),
-      indexCharset_(vesk::locale::GetLocalCharset()),
-      indexCaseLocale_(vesk::locale::GetCaseLocale()) {}
+    : accessor_(accessor), indexSettings_(vesk::locale::LocalSettingsGeneration()) {}
 
 HeyList::~HeyList() {
   if (first_ == nullptr) return;
@@ -95,8 +93,9 @@ std::string HeyList::NameKey(const char* name) const {
   return std::string(name);
 }
 
-void HeyList::IndexName(HeyListItem* item) {
-  if (item->name != nullptr) names_[NameKey(item->name)].push_back(item);
+void HeyList::IndexName(HeyListItem* item, std::string* key) {
+  if (item->name == nullptr) return;
+  names_[key != nullptr ? std::move(*key) : NameKey(item->name)].push_back(item);
 }
 
 void HeyList::UnindexName(HeyListItem* item) {
@@ -117,11 +116,9 @@ void HeyList::UnindexName(HeyListItem* item) {
 // Upper-cased keys depend on the charset and case rules in force; when either changed
 // since the index was built, build it again.
 void HeyList::RefreshIndex() {
-  std::string charset = vesk::locale::GetLocalCharset();
-  std::string caseLocale = vesk::locale::GetCaseLocale();
-  if (charset == indexCharset_ && caseLocale == indexCaseLocale_) return;
-  indexCharset_ = std::move(charset);
-  indexCaseLocale_ = std::move(caseLocale);
+  const uint64_t settings = vesk::locale::LocalSettingsGeneration();
+  if (settings == indexSettings_) return;
+  indexSettings_ = settings;
   names_.clear();
   for (HeyListItem* item = first_; item != nullptr; item = item->next) IndexName(item);
 }
@@ -140,14 +137,14 @@ HeyListItem* HeyList::NewItem(HeyListItemEnum kind) {
   return item;
 }
 
-void HeyList::LinkFirst(HeyListItem* item) {
+void HeyList::LinkFirst(HeyListItem* item, std::string* key) {
   RefreshIndex();
   item->order = nextOrder_++;
   item->prev = nullptr;
   item->next = first_;
   if (first_ != nullptr) first_->prev = item;
   first_ = item;
-  IndexName(item);
+  IndexName(item, key);
   CountItem(item, 1);
   if (cursor_.item != nullptr && HeyItemIsOfKind(item, cursor_.kind)) ++cursor_.index;
 }
@@ -186,7 +183,11 @@ void HeyList::Destroy(HeyListItem* item) {
 // replaces a comparison with every item.
 HeyListItem* HeyList::LookupName(const char* name, HeyListItemEnum kind) {
   RefreshIndex();
-  auto found = names_.find(NameKey(name));
+  return LookupNameKey(NameKey(name), kind);
+}
+
+HeyListItem* HeyList::LookupNameKey(const std::string& key, HeyListItemEnum kind) const {
+  auto found = names_.find(key);
   if (found == names_.end()) return nullptr;
   HeyListItem* best = nullptr;
   for (HeyListItem* item : found->second) {
@@ -296,15 +297,22 @@ int32_t HeyList::Find(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEn
 int32_t HeyList::Add(const char* name, HeyListItem** out, HeyListItemEnum kind,
                      int32_t allowDuplicate) {
   if (!IsName(name)) return Fail(kErrArgument, kLineAddNameArg);
-  if (allowDuplicate != 1 && LookupName(name, kind) != nullptr) {
+  RefreshIndex();
+  std::string key = NameKey(name);
+  if (allowDuplicate != 1 && LookupNameKey(key, kind) != nullptr) {
     return Fail(kErrExistsOrPending, kLineAddNameDuplicate);
   }
+  return AddNamed(name, std::move(key), out, kind);
+}
+
+int32_t HeyList::AddNamed(const char* name, std::string key, HeyListItem** out,
+                          HeyListItemEnum kind) {
   HeyListItem* item = NewItem(kind);
   if (item == nullptr || HeySetString(&item->name, name) != 0) {
     delete item;
     return Fail(kErrMemory, kLineAddNameMemory);
   }
-  LinkFirst(item);
+  LinkFirst(item, &key);
   if (out != nullptr) *out = item;
   return 0;
 }
@@ -374,7 +382,9 @@ int32_t HeyList::Rename(const char* oldName, const char* newName, HeyListItemEnu
 
 int32_t HeyList::DelayedAdd(const char* name, HeyListItem** out, HeyListItemEnum kind) {
   if (!IsName(name)) return Fail(kErrArgument, kLineDelayedAddArg);
-  HeyListItem* item = LookupName(name, kind);
+  RefreshIndex();
+  std::string key = NameKey(name);  // once, for the look-up and the new item's index entry
+  HeyListItem* item = LookupNameKey(key, kind);
   if (item != nullptr) {
     if (item->state != kHeyStateRemoved) {
       return Fail(kErrExistsOrPending, kLineDelayedAddDuplicate);
@@ -382,7 +392,7 @@ int32_t HeyList::DelayedAdd(const char* name, HeyListItem** out, HeyListItemEnum
     // Removed and added back: the member stays on the service with changed values.
     item->state = kHeyStateModified;
   } else {
-    if (Add(name, &item, kind, 1) != 0) return -1;
+    if (AddNamed(name, std::move(key), &item, kind) != 0) return -1;
     item->state = kHeyStateAdded;
   }
   if (out != nullptr) *out = item;

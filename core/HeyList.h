@@ -95,9 +95,14 @@ class HeyList {
   // Records `word` at `line` in the accessor (module "heyguts"); returns -1.
   int32_t Fail(uint32_t word, uint32_t line) const;
   HeyListItem* LookupName(const char* name, HeyListItemEnum kind);
+  // The same by an upper-cased key (NameKey), with the index already current.
+  HeyListItem* LookupNameKey(const std::string& key, HeyListItemEnum kind) const;
+  // Makes and links an item of state -1 named `name`, indexed under `key`.
+  int32_t AddNamed(const char* name, std::string key, HeyListItem** out, HeyListItemEnum kind);
   HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind) const;
   HeyListItem* NewItem(HeyListItemEnum kind);
-  void LinkFirst(HeyListItem* item);
+  // Puts `item` first; `key`, when given, is its name's NameKey (moved from).
+  void LinkFirst(HeyListItem* item, std::string* key = nullptr);
   void Unlink(HeyListItem* item);
   void Destroy(HeyListItem* item);
   int32_t ReplaceName(HeyListItem* item, const char* newName);
@@ -105,9 +110,9 @@ class HeyList {
                       uint32_t line, bool* identical);
 
   // Name index: upper-cased name -> items, so finding a name does not compare against
-  // every item. Rebuilt when the charset or case locale changes.
+  // every item. Rebuilt when the charset or case locale changes (their generation moves).
   std::string NameKey(const char* name) const;
-  void IndexName(HeyListItem* item);
+  void IndexName(HeyListItem* item, std::string* key = nullptr);
   void UnindexName(HeyListItem* item);
   void RefreshIndex();
 
@@ -118,8 +123,7 @@ class HeyList {
 
   uint64_t nextOrder_ = 1;
   std::unordered_map<std::string, Bucket> names_;
-  std::string indexCharset_;
-  std::string indexCaseLocale_;
+  uint64_t indexSettings_ = UINT64_MAX;  // the locale settings' generation the index is of
 
   int32_t total_ = 0;
   std::unordered_map<uint32_t, int32_t> kindCounts_;
