@@ -45,6 +45,9 @@ const DirectoryIndex& DirectoryIndex::Of(const World& world) {
   index->generation_ = world.indexes.Generation();
   index->size_ = world.directory.size();
   index->data_ = world.directory.data();
+  index->leaves_.reserve(world.directory.size());
+  index->parents_.reserve(world.directory.size() / 4 + 1);
+  index->grandparents_.reserve(world.directory.size() / 16 + 1);
   for (size_t at = 0; at < world.directory.size(); ++at) {
     // A stored name that does not parse matches nothing and is not indexed.
     const NameComponents stored = StoredComponents(world.directory[at]);
