@@ -71,8 +71,9 @@ void Collect(const vesk::World& world, const NameComponents& parent, const std::
     // Kept as stored: deeper names compare with the stored form, whose types may be absent.
     leaves.push_back(components.front());
     InferTypes(components);
-    out.push_back(
-        {FormatName({components.front()}, types), FromUtf8(object.className), object.id, 0});
+    std::u16string listed = FormatName({components.front()}, types);
+    KeepApartFromRoot(listed);
+    out.push_back({std::move(listed), FromUtf8(object.className), object.id, 0});
   }
   if (grandchildParents.empty()) return;
   std::unordered_multimap<std::u16string, size_t> byKey;

@@ -68,6 +68,7 @@ int32_t CvDSRemoveAllTypes(CvDSContext_T context, const char16_t* name, char16_t
     if (parsed.leadingPeriod) typeless.push_back(u'.');
     if (!parsed.components.empty()) typeless += FormatName(parsed.components, Types::kStrip);
     typeless.append(parsed.trailingPeriods, u'.');
+    KeepApartFromRoot(typeless);
   }
   return WriteCallerName(typeless, typelessName);
 }

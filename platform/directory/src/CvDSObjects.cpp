@@ -107,7 +107,9 @@ int32_t CvDSWhoAmI(CvDSContext_T context, char16_t* objectName) {
       user.trailingPeriods > 0)
     return kCvDSErrBadName;
   NameComponents canonical = CanonicalComponents(*world, std::move(user.components));
-  return WriteCallerName(FormatName(canonical, found->ReturnedTypes()), objectName);
+  std::u16string name = FormatName(canonical, found->ReturnedTypes());
+  KeepApartFromRoot(name);
+  return WriteCallerName(name, objectName);
 }
 
 int32_t CvDSAuthenticateConn(CvDSContext_T context, uint32_t connectionHandle) {

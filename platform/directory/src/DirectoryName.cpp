@@ -174,10 +174,11 @@ std::u16string FormatName(const NameComponents& components, Types types) {
     }
     text += component.value;
   }
-  // A one-component name whose bare value spells the root's name ("CN=[root]" without its
-  // type) would read back as the root: the escaped first character keeps it this object.
-  if (EqualsIgnoringAsciiCase(text, kRootName)) text.insert(text.begin(), u'\\');
   return text;
+}
+
+void KeepApartFromRoot(std::u16string& name) {
+  if (EqualsIgnoringAsciiCase(name, kRootName)) name.insert(name.begin(), u'\\');
 }
 
 bool ComponentsMatch(const NameComponent& a, const NameComponent& b) {

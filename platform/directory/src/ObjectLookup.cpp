@@ -66,7 +66,9 @@ NameComponents CanonicalComponents(World& world, NameComponents full) {
 std::u16string ReturnedName(const Context& context, const DirectoryObject& object) {
   NameComponents stored = StoredComponents(object);
   InferTypes(stored);
-  return FormatName(stored, context.ReturnedTypes());
+  std::u16string name = FormatName(stored, context.ReturnedTypes());
+  KeepApartFromRoot(name);
+  return name;
 }
 
 }  // namespace vesk::directory

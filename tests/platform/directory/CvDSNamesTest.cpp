@@ -83,6 +83,7 @@ TEST_F(CvDSNamesTest, RemoveAllTypesKeepsEverythingButTheTypes) {
           {0, u"CN=[Root]", kCvDSOk, u"\\[Root]"},
           {0, u"\\[root]", kCvDSOk, u"\\[root]"},
           {0, u"CN=[root].O=Acme", kCvDSOk, u"[root].Acme"},
+          {0, u".CN=[Root]", kCvDSOk, u".[Root]"},  // from the root: no way to read it as the root
           {0, u"Foo=Bar", kCvDSErrBadName, u""},
       });
 }
