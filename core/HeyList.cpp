@@ -139,6 +139,7 @@ HeyListItem* HeyList::NewItem(HeyListItemEnum kind) {
 
 void HeyList::LinkFirst(HeyListItem* item, std::string* key) {
   RefreshIndex();
+  ++version_;
   item->order = nextOrder_++;
   item->prev = nullptr;
   item->next = first_;
@@ -151,6 +152,7 @@ void HeyList::LinkFirst(HeyListItem* item, std::string* key) {
 
 void HeyList::Unlink(HeyListItem* item) {
   RefreshIndex();
+  ++version_;
   if (cursor_.item == item) {
     // The item behind it of the same kind takes over its index, so a walk that removes
     // as it goes carries on where it was.
@@ -217,6 +219,7 @@ int32_t HeyList::ReplaceName(HeyListItem* item, const char* newName) {
   HeySetString(&item->name, nullptr);
   item->name = copy;
   IndexName(item);
+  ++version_;
   return 0;
 }
 
@@ -360,6 +363,7 @@ int32_t HeyList::SetState(const char* name, int32_t state, HeyListItemEnum kind)
   HeyListItem* item = nullptr;
   if (Find(name, &item, kind) != 0) return -1;
   item->state = state;
+  ++version_;
   return 0;
 }
 
@@ -391,6 +395,7 @@ int32_t HeyList::DelayedAdd(const char* name, HeyListItem** out, HeyListItemEnum
     }
     // Removed and added back: the member stays on the service with changed values.
     item->state = kHeyStateModified;
+    ++version_;
   } else {
     if (AddNamed(name, std::move(key), &item, kind) != 0) return -1;
     item->state = kHeyStateAdded;
@@ -411,6 +416,7 @@ int32_t HeyList::DelayedRemove(const char* name, HeyListItemEnum kind) {
     case kHeyStateRenamed:
     case kHeyStateModified:
       item->state = kHeyStateRemoved;
+      ++version_;
       return 0;
     default:
       return Fail(kErrNotFound, kLineDelayedRemoveState);
@@ -428,6 +434,7 @@ int32_t HeyList::DelayedModify(const char* name, HeyListItemEnum kind) {
     case kHeyStateRenamed:
     case kHeyStateModified:
       item->state = kHeyStateModified;
+      ++version_;
       return 0;
     default:
       return Fail(kErrNotFound, kLineDelayedModifyState);
@@ -448,5 +455,6 @@ int32_t HeyList::DelayedRename(const char* oldName, const char* newName, HeyList
   if (identical) return 0;
   if (ReplaceName(item, newName) != 0) return -1;
   if (item->state == kHeyStateUnchanged) item->state = kHeyStateRenamed;
+  ++version_;
   return 0;
 }

@@ -35,6 +35,10 @@ class HeyList {
   AccessorRef_T GetAccessor() const { return accessor_; }
   // The newest item, null when empty; follow `next` to walk all kinds.
   HeyListItem* GetFirst() const { return first_; }
+  // Moves on with every change the list makes: an item linked or unlinked, renamed, or
+  // given another state by one of the operations below. A user that remembers where it was
+  // in the list checks it before relying on that.
+  uint64_t Version() const { return version_; }
 
   // --- Immediate operations ---
 
@@ -122,6 +126,7 @@ class HeyList {
   HeyListItem* first_ = nullptr;
 
   uint64_t nextOrder_ = 1;
+  uint64_t version_ = 0;
   std::unordered_map<std::string, Bucket> names_;
   uint64_t indexSettings_ = UINT64_MAX;  // the locale settings' generation the index is of
 

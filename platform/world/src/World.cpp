@@ -1,6 +1,9 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace vesk {
 
@@ -57,8 +60,49 @@ Document* Job::FindDocument(uint32_t documentId) { return FindById(documents, do
 
 Job* Printer::FindJob(uint32_t jobId) { return FindById(jobs, jobId); }
 
+namespace {
+
+std::string LowerAscii(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return key;
+}
+
+// A printer's job configurations by their names, ASCII letters lower-cased (as NamesEqual
+// compares), each name at its first position.
+struct JobConfigurationIndex : WorldIndex {
+  uint64_t generation = 0;
+  size_t size = 0;
+  const void* data = nullptr;
+  std::unordered_map<std::string, size_t> byName;
+};
+
+}  // namespace
+
 JobConfiguration* Printer::FindJobConfiguration(std::string_view configName) {
-  return FindByName(jobConfigurations, configName);
+  constexpr auto kSlot = WorldIndexes::Slot::kJobConfigurations;
+  auto* index = static_cast<JobConfigurationIndex*>(indexes.Get(kSlot));
+  if (index == nullptr || index->generation != indexes.Generation() ||
+      index->size != jobConfigurations.size() || index->data != jobConfigurations.data()) {
+    auto fresh = std::make_unique<JobConfigurationIndex>();
+    fresh->generation = indexes.Generation();
+    fresh->size = jobConfigurations.size();
+    fresh->data = jobConfigurations.data();
+    fresh->byName.reserve(jobConfigurations.size());
+    for (size_t at = 0; at < jobConfigurations.size(); ++at) {
+      fresh->byName.emplace(LowerAscii(jobConfigurations[at].name), at);
+    }
+    index = fresh.get();
+    indexes.Keep(kSlot, std::move(fresh));
+  }
+  auto found = index->byName.find(LowerAscii(configName));
+  if (found == index->byName.end()) return nullptr;
+  JobConfiguration& config = jobConfigurations[found->second];
+  // A name changed in place without telling the index: look the slow way.
+  if (!NamesEqual(config.name, configName)) return FindByName(jobConfigurations, configName);
+  return &config;
 }
 
 DefaultObject* Printer::FindDefaultObject(std::string_view className,
