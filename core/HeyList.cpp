@@ -74,23 +74,27 @@ int32_t HeyList::Fail(uint32_t word, uint32_t line) const {
   return HeyRecordError(accessor_, word, line, kModule);
 }
 
-std::string HeyList::NameKey(const char* name) const {
-  char small[128];
+std::string_view HeyList::NameKeyView(const char* name, KeyBuffer& buffer) const {
   vesk::locale::ConversionResult result =
-      vesk::locale::ToUpperLocal(name, -1, small, static_cast<int32_t>(sizeof small));
+      vesk::locale::ToUpperLocal(name, -1, buffer.small, static_cast<int32_t>(sizeof buffer.small));
   if (result.status == vesk::locale::ConversionStatus::Ok) {
-    return std::string(small, static_cast<size_t>(result.written));
+    return std::string_view(buffer.small, static_cast<size_t>(result.written));
   }
   if (result.status == vesk::locale::ConversionStatus::Truncated) {
-    std::string key(static_cast<size_t>(result.needed) + 1, '\0');
-    result = vesk::locale::ToUpperLocal(name, -1, key.data(), result.needed + 1);
+    buffer.large.assign(static_cast<size_t>(result.needed) + 1, '\0');
+    result = vesk::locale::ToUpperLocal(name, -1, buffer.large.data(), result.needed + 1);
     if (result.status == vesk::locale::ConversionStatus::Ok) {
-      key.resize(static_cast<size_t>(result.written));
-      return key;
+      buffer.large.resize(static_cast<size_t>(result.written));
+      return buffer.large;
     }
   }
   // Text the case rules cannot handle is compared as it stands, as HeyStrCmpI does.
-  return std::string(name);
+  return std::string_view(name);
+}
+
+std::string HeyList::NameKey(const char* name) const {
+  KeyBuffer buffer;
+  return std::string(NameKeyView(name, buffer));
 }
 
 void HeyList::IndexName(HeyListItem* item, std::string* key) {
@@ -100,7 +104,8 @@ void HeyList::IndexName(HeyListItem* item, std::string* key) {
 
 void HeyList::UnindexName(HeyListItem* item) {
   if (item->name == nullptr) return;
-  auto found = names_.find(NameKey(item->name));
+  KeyBuffer buffer;
+  auto found = names_.find(NameKeyView(item->name, buffer));
   if (found == names_.end()) return;
   Bucket& bucket = found->second;
   for (size_t i = 0; i < bucket.size(); ++i) {
@@ -185,10 +190,11 @@ void HeyList::Destroy(HeyListItem* item) {
 // replaces a comparison with every item.
 HeyListItem* HeyList::LookupName(const char* name, HeyListItemEnum kind) {
   RefreshIndex();
-  return LookupNameKey(NameKey(name), kind);
+  KeyBuffer buffer;
+  return LookupNameKey(NameKeyView(name, buffer), kind);
 }
 
-HeyListItem* HeyList::LookupNameKey(const std::string& key, HeyListItemEnum kind) const {
+HeyListItem* HeyList::LookupNameKey(std::string_view key, HeyListItemEnum kind) const {
   auto found = names_.find(key);
   if (found == names_.end()) return nullptr;
   HeyListItem* best = nullptr;

@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -100,7 +102,7 @@ class HeyList {
   int32_t Fail(uint32_t word, uint32_t line) const;
   HeyListItem* LookupName(const char* name, HeyListItemEnum kind);
   // The same by an upper-cased key (NameKey), with the index already current.
-  HeyListItem* LookupNameKey(const std::string& key, HeyListItemEnum kind) const;
+  HeyListItem* LookupNameKey(std::string_view key, HeyListItemEnum kind) const;
   // Makes and links an item of state -1 named `name`, indexed under `key`.
   int32_t AddNamed(const char* name, std::string key, HeyListItem** out, HeyListItemEnum kind);
   HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind) const;
@@ -116,6 +118,18 @@ class HeyList {
   // Name index: upper-cased name -> items, so finding a name does not compare against
   // every item. Rebuilt when the charset or case locale changes (their generation moves).
   std::string NameKey(const char* name) const;
+  // The same without allocating for names of up to 127 key bytes: the key lives in
+  // `buffer`, or is `name` itself.
+  struct KeyBuffer {
+    char small[128];
+    std::string large;
+  };
+  std::string_view NameKeyView(const char* name, KeyBuffer& buffer) const;
+  // Looks keys up by string_view as well as by string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
   void IndexName(HeyListItem* item, std::string* key = nullptr);
   void UnindexName(HeyListItem* item);
   void RefreshIndex();
@@ -127,7 +141,7 @@ class HeyList {
 
   uint64_t nextOrder_ = 1;
   uint64_t version_ = 0;
-  std::unordered_map<std::string, Bucket> names_;
+  std::unordered_map<std::string, Bucket, KeyHash, std::equal_to<>> names_;
   uint64_t indexSettings_ = UINT64_MAX;  // the locale settings' generation the index is of
 
   int32_t total_ = 0;
