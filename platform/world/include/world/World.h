@@ -183,7 +183,7 @@ struct WorldIndex {
 // them and world files never hold them. Like the world, used on one thread.
 class WorldIndexes {
  public:
-  enum class Slot { kDirectory, kServiceObjects, kJobConfigurations, kCount };
+  enum class Slot { kDirectory, kJobConfigurations, kCount };
 
   WorldIndexes() = default;
   WorldIndexes(const WorldIndexes&) {}
