@@ -79,11 +79,13 @@ PropertyValue* Property::GetValue(int32_t index) const {
 }
 
 void Property::PutFirst(PropertyValue* value) {
+  if (value == nullptr) return;
   value->next = values;
   values = value;
 }
 
 void Property::ReplaceValues(PropertyValue* value) {
+  if (value == nullptr) return;
   FreeValues();
   value->next = nullptr;
   values = value;

@@ -52,7 +52,7 @@ class Property {
   int32_t GetValueCount() const;
   PropertyValue* GetValue(int32_t index) const;
   // Puts `value` (owned from now on) first.
-  void PutFirst(PropertyValue* value);
+  void PutFirst(PropertyValue* value);  // a null value is ignored
   // Makes `value` the only value, freeing the ones there were.
   void ReplaceValues(PropertyValue* value);
   // Takes the whole list out (the caller owns it) / puts a taken list back, freeing what is

@@ -271,8 +271,16 @@ int32_t MigrateMODInfoForNewPO(AccessorRef_T accessor, CvDPRef_T printer,
   CvDPASRef_T changes = nullptr;
   int32_t result = 0;
   for (const Copy& c : copies) {
+    // Only an attribute the agent does not hold is skipped; a cursor the library refuses
+    // otherwise ends the copy, so that a text is never dropped while success is reported.
     CvDPASAVPStruct cursor{};
-    if (!HasValue(accessor, opened.set, c.from, &cursor) || cursor.value->text.text == nullptr) {
+    if (CvDPStatus status = CvDPASSetAVPByAttributeId(accessor, opened.set, c.from, &cursor)) {
+      if (accessor->errorWord == kErrNoValue) continue;
+      result = status;
+      break;
+    }
+    if (cursor.value == nullptr || cursor.value->type == kCvDPTypeEmpty ||
+        cursor.value->text.text == nullptr) {
       continue;
     }
     const CvDPOid* to = CvDPAttrTableOid(accessor, c.toEntry);

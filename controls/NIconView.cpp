@@ -109,6 +109,7 @@ NIconView::NIconView(TWindow* parent, int resourceId, TModule*, uint32_t styleFl
 NIconView::~NIconView() { RemoveAllItems(); }
 
 void NIconView::InitStyle(uint32_t styleFlags) {
+  styleFlags_ = styleFlags;
   DWORD style = (Attr.Style & ~static_cast<DWORD>(LBS_SORT | LBS_HASSTRINGS | LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) |
                 LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT;
   if ((styleFlags & kIconViewExtendedSel) != 0) style |= LBS_EXTENDEDSEL;
@@ -118,6 +119,8 @@ void NIconView::InitStyle(uint32_t styleFlags) {
 }
 
 void NIconView::SetupWindow() {
+  // A template gives the control its own style: keep the view's own list style bits.
+  InitStyle(styleFlags_);
   NOwnerDrawList::SetupWindow();
   outline_ = std::make_unique<NDragDropSelection>(*this);
   ShowWindow(SW_SHOW);

@@ -150,6 +150,7 @@ class NIconView : public NOwnerDrawList {
 
   TWindow* owner_;
   TFont* font_;
+  uint32_t styleFlags_ = 0;
   int columnWidth_ = 0;
   int rowHeight_ = 0;
   int overlayRow_ = -1;

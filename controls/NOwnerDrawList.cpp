@@ -1,5 +1,10 @@
 #include "controls/NOwnerDrawList.h"
 
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 #include "module/ModuleState.h"
 #include "owl/Color.h"
 #include "owl/DC.h"
@@ -10,13 +15,47 @@ NOwnerDrawList::NOwnerDrawList(TWindow* parent, int id, int x, int y, int w, int
 
 NOwnerDrawList::NOwnerDrawList(TWindow* parent, int resourceId) : TListBox(parent, resourceId, VeskResourceModule()) {}
 
+namespace {
+
+// Decoding a PNG is most of what making a picture control costs, and a module's pictures never
+// change: each one is decoded once and handed out as copies, which share the pixels. Entries are
+// found by the PNG's address and kept only while the bytes there are still the same, so a
+// module loaded later at the same place cannot be given another module's picture.
+struct DecodedPicture {
+  std::vector<unsigned char> png;
+  std::unique_ptr<TBitmap> bitmap;
+};
+
+std::mutex& CacheLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+std::unordered_map<const unsigned char*, DecodedPicture>& Cache() {
+  static auto* cache = new std::unordered_map<const unsigned char*, DecodedPicture>;
+  return *cache;
+}
+
+}  // namespace
+
 std::unique_ptr<TBitmap> NOwnerDrawList::LoadPicture(int id) {
   const TModule* module = VeskResourceModule();
   const VeskResPicture* picture = module != nullptr ? module->FindBitmap(TResId(id)) : nullptr;
   if (picture == nullptr) return nullptr;
-  auto bitmap = std::make_unique<TBitmap>(picture->png, picture->pngSize);
-  if (!bitmap->IsValid()) return nullptr;
-  return bitmap;
+  std::lock_guard guard(CacheLock());
+  DecodedPicture& entry = Cache()[picture->png];
+  const bool same = entry.bitmap != nullptr && entry.png.size() == picture->pngSize &&
+                    std::memcmp(entry.png.data(), picture->png, picture->pngSize) == 0;
+  if (!same) {
+    auto decoded = std::make_unique<TBitmap>(picture->png, picture->pngSize);
+    if (!decoded->IsValid()) {
+      Cache().erase(picture->png);
+      return nullptr;
+    }
+    entry.png.assign(picture->png, picture->png + picture->pngSize);
+    entry.bitmap = std::move(decoded);
+  }
+  return std::make_unique<TBitmap>(*entry.bitmap);
 }
 
 UINT NOwnerDrawList::RowState(int index) const {

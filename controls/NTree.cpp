@@ -94,6 +94,8 @@ void NTree::LoadPictures() {
 }
 
 void NTree::SetupWindow() {
+  // A template gives the control its own style: the rows must still carry their nodes.
+  InitStyle();
   NOwnerDrawList::SetupWindow();
   SetItemHeight(kNTreeRowHeight);
 }

@@ -105,7 +105,10 @@ class HeyList {
   HeyListItem* LookupNameKey(std::string_view key, HeyListItemEnum kind) const;
   // Makes and links an item of state -1 named `name`, indexed under `key`.
   int32_t AddNamed(const char* name, std::string key, HeyListItem** out, HeyListItemEnum kind);
-  HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind) const;
+  // The item of `kind` keyed `key`, or null. A comparison the library refuses ends the
+  // search with null and its status in *refused (else 0), so that a lookup that could not
+  // be made is not taken for an absent key.
+  HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind, int32_t* refused) const;
   HeyListItem* NewItem(HeyListItemEnum kind);
   // Puts `item` first; `key`, when given, is its name's NameKey (moved from).
   void LinkFirst(HeyListItem* item, std::string* key = nullptr);

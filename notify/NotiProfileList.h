@@ -100,9 +100,10 @@ class NotiProfileList {
   NotiEvent* Get(const CvDPNameOrOid* method, const CvDPOid* eventObject, uint32_t eventClass,
                  const CvDPOid* event);
 
-  // Stores a text entry (parameter kinds 0 to 7) for prompt `position` (0 the method's first
-  // prompt) of `method`: the further word and a Unicode copy of `text`. 0x1000001 for an
-  // unknown method or position, 0xA0007 for a prompt of another kind.
+  // Stores a text entry for prompt `position` (0 the method's first prompt) of `method`:
+  // for parameter kinds 0 to 7 the further word and a Unicode copy of `text`, for kinds 8
+  // to 12 and 17 the text's bytes (`word` unused). 0x1000001 for an unknown method or
+  // position, 0xA0007 for a prompt of another kind.
   int32_t SetParameterText(const CvDPNameOrOid* method, uint32_t position, uint32_t word,
                            const char* text);
 
@@ -132,8 +133,15 @@ class NotiProfileList {
  private:
   int32_t BuildProfile(const NotiMethod& method, uint32_t firstWord, CvDPRef_T* profile);
   int32_t SetNotifyOne(NotiMethod* method, NotiEvent* event, uint32_t value);
+  // Records 0xB0003 at `line` for a lookup that found nothing; -1.
+  int32_t NotFound(uint32_t line);
   int32_t ReadAddress(NotiMethod* method, uint32_t position, const CvDPNtfyParameter& in);
-  uint32_t* FindProfileId(const CvDPNameOrOid* method);
+  // The id kept for `method` in *id (null when none is kept). A refused comparison is
+  // returned, so that a known profile is never taken for a missing one.
+  int32_t FindProfileId(const CvDPNameOrOid* method, uint32_t** id);
+  // Adds the profile for `method` and keeps its id; everything the id needs is found and
+  // allocated before the service is asked, so a stored profile is always known.
+  int32_t AddProfile(const NotiMethod& method, CvDPRef_T profile);
   void FreeMethod(NotiMethod* method);
   void FreeEventObject(NotiEventObject* object);
 

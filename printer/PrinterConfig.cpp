@@ -422,7 +422,11 @@ int32_t PrinterConfig::Replace(const char* stored) {
                                                previousJob.out(), previousDocument.out()) == 0;
   saved.PutBack();
 
-  CvDPPrtRemoveJobConfig(accessor, printerRef, storedText.get());  // result ignored
+  // A refused removal is ignored (nothing may be stored yet), except when a renamed
+  // record would be added beside its stored configuration: the printer would hold both,
+  // and with the old name dropped nothing could finish the rename.
+  const int32_t removal = CvDPPrtRemoveJobConfig(accessor, printerRef, storedText.get());
+  if (removal != 0 && hadPrevious && HeyStrCmpI(nullptr, stored, name) != 0) return removal;
   rc = CvDPPrtAddJobConfig(accessor, printerRef, text.get(), jobSet.get(), documentSet.get());
   if (rc == 0) {
     HeySetString(&oldName, nullptr);

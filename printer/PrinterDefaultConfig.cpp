@@ -11,6 +11,7 @@
 #include "printer/ConfigAttributes.h"
 #include "printer/PrinterAttrAccess.h"
 #include "printer/PrinterConfig.h"
+#include "printer/SettingsSelector.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPNSrv.h"
@@ -24,33 +25,7 @@ namespace {
 
 constexpr uint32_t kNone = static_cast<uint32_t>(-1);
 
-// A settings selector: plain until Name gives it the printer's directory name. Owns the name's
-// characters.
-class Selector {
- public:
-  Selector() {
-    selector_.kind = kCvDPMODSelectSettings;
-    selector_.settings.form = kCvDPMODSettingsPlain;
-  }
-  ~Selector() { DeleteCvDPText(&selector_.settings.name); }
-  Selector(const Selector&) = delete;
-  Selector& operator=(const Selector&) = delete;
-
-  // Makes this the named selector of `printer`. Returns as HeyGetName or SetCvDPText; on failure
-  // the selector stays plain.
-  int32_t Name(AccessorRef_T accessor, CvDPRef_T printer) {
-    char* name = nullptr;
-    int32_t rc = HeyGetName(accessor, printer, kCvDPNSrvPrinter, &name);
-    if (rc == 0) rc = SetCvDPText(accessor, &selector_.settings.name, name);
-    HeySetString(&name, nullptr);
-    if (rc == 0) selector_.settings.form = kCvDPMODSettingsNamed;
-    return rc;
-  }
-  const CvDPMODSelector* get() const { return &selector_; }
-
- private:
-  CvDPMODSelector selector_{};
-};
+using Selector = SettingsSelector;
 
 // The class identifier of a default object (entries 70 to 73), or null after recording 0x1000001
 // when the table does not name it.

@@ -1,11 +1,10 @@
 #include "printer/PrinterStatistics.h"
 
-#include <ctime>
-
 #include "core/ErrorRecord.h"
 #include "printer/PrinterAttrAccess.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPPrt.h"
+#include "runtime/Clock.h"
 
 using namespace vesk::printer;
 
@@ -20,7 +19,7 @@ constexpr CvDPOid kPagesResetTime = CvDPOwnOid(3, 2, 41);
 // A reset time T as seconds since then; 0 stays 0 (never reset, not 1970).
 uint32_t SecondsSince(uint32_t t) {
   if (t == 0) return 0;
-  const auto now = static_cast<uint32_t>(std::time(nullptr));
+  const uint32_t now = vesk::NowSeconds();  // the platform clock: virtual in tests
   return now - t;
 }
 

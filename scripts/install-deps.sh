@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping the ones already there.
 set -euo pipefail
+# man-db, groff-base and bsdextrautils: the test that formats vesk-admin's manual page.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libicu-dev nlohmann-json3-dev libcairo2-dev
-          fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
+          fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev man-db groff-base bsdextrautils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

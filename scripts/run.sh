@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target vesk-admin
+cmake --build --preset release --target vesk-admin vesk-printers
 exec build/release/hosts/vesk-admin/vesk-admin "$@"

@@ -162,6 +162,12 @@ BrokerMethod* BrokerNOTI::AddOnce(const char* name, const char16_t* unicode) {
   if (CvDPNtfyAddMethod(accessor, notiRef, &text, &added) != 0) {
     Renew();
     GetList();
+    // An earlier Add may have added the method and then failed to read its details: the
+    // service offers it and the refilled list holds it, which completes that Add.
+    HeyListItem* listed = nullptr;
+    if (list.Find(name, &listed, HeyItemBrokerMethod) == 0 && listed->payload != nullptr) {
+      return static_cast<BrokerMethod*>(listed->payload);
+    }
     if (CvDPNtfyAddMethod(accessor, notiRef, &text, &added) != 0) return nullptr;
   }
   CvDPRef_T infoRef = nullptr;

@@ -119,18 +119,17 @@ int32_t VesmVPList::Get(const char* name, VP** out) {
 int32_t VesmVPList::Add(const char* name, VP** out) {
   HeyListItem* item = nullptr;
   if (int32_t rc = list.Add(name, &item, HeyItemVP)) return rc;
+  // The record exists before the manager is asked: once the agent is created nothing is
+  // left to fail, so a created agent is always listed.
+  VP* record = new (std::nothrow) VP;
+  int32_t rc = record == nullptr ? HeyRecordError(accessor, kErrMemory, __LINE__, kVesmModule)
+                                 : HeySetString(accessor, &record->name, name);
   VesmHandles h(accessor);
-  int32_t rc = h.ToUnicode(name);
+  if (rc == 0) rc = h.ToUnicode(name);
   if (rc == 0) {
     CvDPText text = h.UnicodeText();
     rc = CvDPPsmAddPA(accessor, managerRef, &text);
   }
-  VP* record = nullptr;
-  if (rc == 0) {
-    record = new (std::nothrow) VP;
-    if (record == nullptr) rc = HeyRecordError(accessor, kErrMemory, __LINE__, kVesmModule);
-  }
-  if (rc == 0) rc = HeySetString(accessor, &record->name, name);
   if (rc != 0) {
     list.RemoveItem(0, HeyItemVP);  // the item just added: first of its kind
     delete record;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchConfigWorld.h"
 #include "BenchPrinterSession.h"
 #include "printer/PrinterConfig.h"
 #include "printer/PrinterConfigList.h"
@@ -17,38 +18,7 @@ namespace {
 
 constexpr int kStored = 200;
 
-// A value of `type`: a number, or with `text` a name-or-identifier in its text form.
-vesk::Value Val(uint32_t type, int64_t number, std::string text = {}) {
-  vesk::Value v;
-  v.type = type;
-  v.number = number;
-  if (!text.empty()) {
-    v.form = 2;
-    v.text = std::move(text);
-  }
-  return v;
-}
-
-// One printer, P1, storing configurations C0 to C(stored - 1), each with a priority, a hold, a
-// message, a copy count and a medium.
-std::shared_ptr<vesk::World> ConfigWorld(int stored = kStored) {
-  const std::string own = "1.3.6.1.4.1.32473.1.2.";
-  const std::string entry = own + "50.";
-  auto world = std::make_shared<vesk::World>();
-  world->tree = "T";
-  vesk::Printer& printer = world->printers.emplace_back();
-  printer.name = "P1";
-  printer.notificationAvailable = false;
-  for (int i = 0; i < stored; ++i) {
-    printer.jobConfigurations.push_back(
-        {"C" + std::to_string(i),
-         {{entry + "92", {Val(57, 1 + i % 100)}},
-          {own + "1.0.32", {Val(34, i % 2)}},
-          {own + "1.2.5", {Val(4, 0, "Job " + std::to_string(i))}}},
-         {{entry + "94", {Val(13, 1 + i % 5)}}, {own + "2.0.63", {Val(74, 0, "A4")}}}});
-  }
-  return world;
-}
+std::shared_ptr<vesk::World> ConfigWorld(int stored = kStored) { return BenchConfigWorld(stored); }
 
 // The printer session with the call log off for the benchmark's lifetime.
 class Fixture : public BenchPrinterSession {

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "AdminText.h"
+#include "CommandLine.h"
 #include "directory/CvDSContext.h"
+#include "directory/CvDSNames.h"
+#include "directory/CvDSObjects.h"
 #include "printsvc/CvDPAccessor.h"
 
 namespace vesk::admin {
@@ -36,6 +40,46 @@ AdminSession::AdminSession() {
 }
 
 AdminSession::~AdminSession() { Release(); }
+
+DirectoryEntry AdminSession::FindDirectoryObject(const std::string& name,
+                                                 const std::string& what) const {
+  const std::u16string wide = ToUtf16(name);
+  std::vector<std::u16string> candidates;
+  if (!name.empty() && wide.size() <= kCvDSMaxDNChars) {
+    // A context of its own without canonical-name mode reads the name as typed.
+    CvDSContext_T relative = kCvDSNoContext;
+    if (CvDSCreateContext(&relative) == kCvDSOk) {
+      const uint32_t flags = 0;
+      char16_t typed[kCvDSMaxDNBuffer] = {};
+      if (CvDSSetContext(relative, kCvDSCtxFlags, &flags) == kCvDSOk &&
+          CvDSCanonicalizeName(relative, wide.c_str(), typed) == kCvDSOk) {
+        candidates.emplace_back(typed);
+      }
+      CvDSFreeContext(relative);
+    }
+    candidates.push_back(wide);
+  }
+  for (const std::u16string& candidate : candidates) {
+    char16_t full[kCvDSMaxDNBuffer] = {};
+    CvDSObjectInfo_T info{};
+    if (CvDSReadObjectInfo(context_, candidate.c_str(), full, &info) != kCvDSOk) continue;
+    char16_t typeless[kCvDSMaxDNBuffer] = {};
+    if (CvDSRemoveAllTypes(context_, full, typeless) != kCvDSOk) continue;
+    std::string text = ToUtf8(typeless, kCvDSMaxDNBuffer);
+    if (!text.starts_with(".")) text = "." + text;
+    return {text, ToUtf8(info.baseClass, kCvDSMaxAttrNameChars + 1)};
+  }
+  char16_t context[kCvDSMaxDNBuffer] = {};
+  char16_t typelessContext[kCvDSMaxDNBuffer] = {};
+  std::string where;
+  if (CvDSGetContext(context_, kCvDSCtxNameContext, context) == kCvDSOk &&
+      CvDSRemoveAllTypes(context_, context, typelessContext) == kCvDSOk) {
+    where = " in " + ToUtf8(typelessContext, kCvDSMaxDNBuffer);
+  }
+  throw NotFoundError("no " + what + " " + name + where +
+                      " (give a name relative to the context, or a complete one with a "
+                      "leading period)");
+}
 
 void AdminSession::Release() {
   if (context_ != kCvDSNoContext) CvDSFreeContext(context_);

@@ -25,6 +25,13 @@ class ClientError : public std::runtime_error {
 // Throws ClientError when `status` is not 0.
 void Check(int32_t status, const char* call);
 
+// A directory object as a command names it back: its complete typeless name with the
+// leading period (".bob.Sales.Acme") and its class.
+struct DirectoryEntry {
+  std::string name;
+  std::string className;
+};
+
 class AdminSession {
  public:
   // Makes the accessor for the local workstation and a directory context in
@@ -36,6 +43,13 @@ class AdminSession {
   AdminSession& operator=(const AdminSession&) = delete;
 
   AccessorRef_T Accessor() const { return accessor_; }
+
+  // The directory object `name` means, read as the directory reads a name typed by the
+  // logged-in user: relative to the name context ("bob" in Sales.Acme is .bob.Sales.Acme,
+  // "bob." climbs one level) unless it starts with "." or is typed to its top; a name that
+  // finds nothing so is tried as a complete name. `what` names the kind of object in the
+  // error. Throws NotFoundError (CommandLine.h) when no object has the name.
+  DirectoryEntry FindDirectoryObject(const std::string& name, const std::string& what) const;
   CvDSContext_T Directory() const { return context_; }
 
  private:

@@ -1,7 +1,11 @@
-// Which world the administrator host serves and where its changes go.
+// Which world the administrator host serves and where its changes go: each command line
+// runs in one WorldTransaction (world/WorldTransaction.h), made by RunAdmin, which the
+// commands open their world in.
 #pragma once
 
 #include <filesystem>
+
+#include "world/WorldTransaction.h"
 
 namespace vesk::admin {
 
@@ -10,13 +14,23 @@ struct OpenedWorld {
   std::filesystem::path statePath;   // where changes are saved; empty when nowhere
 };
 
-// Loads and installs the world: `worldFile` when given; else the user's state copy when
-// it exists; else the shipped world. Changes go to `stateFile` when given, else to the
-// default state path, and never to the shipped world: a state path that names the
-// shipped file is refused. The sandbox root is the "files" folder beside the state file.
-// Throws WorldFileError for a file that cannot be loaded (nothing is installed then) and
-// std::runtime_error for a refused state path.
+// Makes `transaction` the one commands open their world in, for its lifetime.
+class CurrentTransaction {
+ public:
+  explicit CurrentTransaction(WorldTransaction& transaction);
+  ~CurrentTransaction();
+  CurrentTransaction(const CurrentTransaction&) = delete;
+  CurrentTransaction& operator=(const CurrentTransaction&) = delete;
+
+ private:
+  WorldTransaction* previous_;
+};
+
+// Opens the world in the current transaction (std::logic_error without one); see
+// WorldTransaction::Open. `access` says whether the command may change the world (an
+// exclusive lock) or only reads it.
 OpenedWorld OpenAdminWorld(const std::filesystem::path& worldFile,
-                           const std::filesystem::path& stateFile);
+                           const std::filesystem::path& stateFile,
+                           StateAccess access = StateAccess::kWrite);
 
 }  // namespace vesk::admin

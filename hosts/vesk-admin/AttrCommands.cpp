@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
@@ -81,7 +82,7 @@ std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t limit) {
 CvDPOid AttributeOf(AccessorRef_T accessor, const std::string& text) {
   if (std::optional<uint32_t> index = ParseUnsigned(text, 0xFFFF)) {
     const CvDPOid* oid = CvDPAttrTableOid(accessor, *index);
-    if (oid == nullptr) throw UsageError("the attribute table has no entry " + text);
+    if (oid == nullptr) throw NotFoundError("the attribute table has no entry " + text);
     return *oid;
   }
   // Three small arcs name an own identifier.
@@ -102,7 +103,7 @@ CvDPOid AttributeOf(AccessorRef_T accessor, const std::string& text) {
   CvDPOid* made = nullptr;
   if (CvDPOidCreateRefBasedOnString(accessor, &record, kCvDPDefaultLanguage, kCvDPOidModeAny,
                                     &made) != 0) {
-    throw UsageError(text + " names no attribute (an entry index, own arcs such as 3.2.20, "
+    throw NotFoundError(text + " names no attribute (an entry index, own arcs such as 3.2.20, "
                             "a dotted identifier or a display name)");
   }
   CvDPOid oid = *made;
@@ -160,7 +161,7 @@ class PrinterRef {
     std::u16string chars = ToUtf16(name);
     CvDPFullName full{0, chars.data(), nullptr};
     if (CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_) != 0) {
-      throw UsageError("no printer " + name);
+      throw NotFoundError("no printer " + name);
     }
   }
   ~PrinterRef() { CvDPPrtReleaseRef(accessor_, &ref_); }
@@ -219,7 +220,7 @@ CvDPASRef_T ReadAttribute(AccessorRef_T accessor, const Line& line, const std::s
     Check(status, "CvDPNSrvObjGetAttributeSet");
     return set;
   }
-  throw UsageError("no printer, manager or broker " + object);
+  throw NotFoundError("no printer, manager or broker " + object);
 }
 
 int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
@@ -266,7 +267,11 @@ int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
 
 // `text` as a value of the attribute's kind; numbers must be whole decimal numbers.
 PropertyValue* ValueFromText(const std::string& text, uint32_t kind) {
-  if (kind == kHeyValueText) return HeyNewTextValue(text.c_str());
+  if (kind == kHeyValueText) {
+    PropertyValue* value = HeyNewTextValue(text.c_str());
+    if (value == nullptr) throw std::runtime_error("the value cannot be held (out of memory)");
+    return value;
+  }
   if (kind == kHeyValueWide) throw UsageError("64-bit attributes cannot be set here");
   const bool negative = kind == kHeyValueInteger && text.starts_with("-");
   std::optional<uint32_t> number =
@@ -288,7 +293,7 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
   const std::string name = AttributeName(accessor, oid);
   uint32_t type = 0;
   if (CvDPOidGetAttrCharacteristics(accessor, &oid, &type, nullptr) != 0) {
-    throw UsageError(name + " is not an attribute the service describes");
+    throw NotFoundError(name + " is not an attribute the service describes");
   }
   Property property;
   property.SetOid(&oid);
@@ -297,7 +302,9 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
     throw UsageError(name + " has values of type " + std::to_string(type) +
                      ", which have no text form");
   }
-  property.PutFirst(ValueFromText(line.words[3], property.valueKind));
+  PropertyValue* value = ValueFromText(line.words[3], property.valueKind);
+  if (value == nullptr) throw std::runtime_error("out of memory");
+  property.PutFirst(value);
 
   // The value is converted before anything is sent, so a wrong one changes nothing.
   CvDPASRef_T set = nullptr;
@@ -320,6 +327,30 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
   return kExitOk;
 }
 
+// The attributes of a printer that attr set takes, by the name it takes them under, with
+// the kind of value each wants.
+int AttrList(const AdminSession& session, const Line& line, std::ostream& out) {
+  if (line.words.size() != 2 || line.directory) throw UsageError("usage: attr list PRINTER");
+  AccessorRef_T accessor = session.Accessor();
+  PrinterRef printer(accessor, line.words[1]);
+  std::vector<std::vector<std::string>> rows{{"ATTRIBUTE", "VALUE"}};
+  PropertyList list(accessor, printer.Get(), kHeyRefPrinter);
+  Check(list.GetList(nullptr), "PropertyList::GetList");
+  for (int32_t i = 0; i < list.GetPropertyCount(); ++i) {
+    const Property* p = list.GetProperty(i);
+    uint32_t kind = 0;
+    uint32_t type = 0;
+    if (CvDPOidGetAttrCharacteristics(accessor, p->oid, &type, nullptr) != 0 ||
+        !HeyValueKindOfType(type, &kind) || kind == kHeyValueWide) {
+      continue;  // no text form: attr set refuses it
+    }
+    rows.push_back({AttributeName(accessor, *p->oid), std::string(KindName(kind))});
+  }
+  out << line.words[1] << ": attributes attr set takes (" << rows.size() - 1 << ")\n";
+  if (rows.size() > 1) out << Columns(rows, 2);
+  return kExitOk;
+}
+
 int Props(const AdminSession& session, const Line& line, std::ostream& out) {
   if (line.words.size() != 2) throw UsageError("usage: props PRINTER [--job ID]");
   AccessorRef_T accessor = session.Accessor();
@@ -329,7 +360,7 @@ int Props(const AdminSession& session, const Line& line, std::ostream& out) {
     std::optional<uint32_t> id = ParseUnsigned(line.job, 0xFFFFFFFF);
     if (!id) throw UsageError(line.job + " is not a job id");
     if (CvDPJobCreateRefBasedOnJobId(accessor, printer.Get(), *id, &job) != 0) {
-      throw UsageError(line.words[1] + " has no job " + line.job);
+      throw NotFoundError(line.words[1] + " has no job " + line.job);
     }
   }
   int32_t status = 0;
@@ -361,17 +392,20 @@ std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ost
   return RunReportingErrors(command, err, [&]() -> int {
     Line line = ParseLine(args);
     if (command == "attr" &&
-        (line.words.size() < 2 || (line.words[1] != "get" && line.words[1] != "set"))) {
-      throw UsageError("usage: attr get|set [--directory] OBJECT ATTRIBUTE [VALUE]");
+        (line.words.size() < 2 ||
+         (line.words[1] != "get" && line.words[1] != "set" && line.words[1] != "list"))) {
+      throw UsageError("usage: attr get|set [--directory] OBJECT ATTRIBUTE [VALUE] | attr list PRINTER");
     }
     if (line.hasJob && command != "props") throw UsageError("--job belongs to props");
     if (line.directory && command != "attr") throw UsageError("--directory belongs to attr");
-    OpenAdminWorld(line.world, line.state);
+    const bool reads = command == "props" || line.words[1] != "set";
+    OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
     AdminSession session;
     if (command == "props") return Props(session, line, out);
     // "attr get X A" is handled as words {get, X, A}.
     Line sub = line;
     sub.words.erase(sub.words.begin());
+    if (sub.words[0] == "list") return AttrList(session, sub, out);
     return sub.words[0] == "get" ? AttrGet(session, sub, out, err) : AttrSet(session, sub, out);
   });
 }
@@ -381,6 +415,7 @@ std::vector<std::vector<std::string>> AttrCommandRows() {
            "print an attribute of a printer agent (or a directory object)"},
           {"attr set [--directory] OBJECT ATTRIBUTE VALUE",
            "set an attribute to one value; saved with the world"},
+          {"attr list PRINTER", "the attributes of a printer that attr set takes, by name"},
           {"props PRINTER [--job ID]", "the property list of a printer or one of its jobs"}};
 }
 

@@ -16,6 +16,7 @@
 #include "module/ModuleStartUp.h"
 #include "module/ModuleState.h"
 #include "printer/PrinterConfig.h"
+#include "printer/PrinterConfigSupported.h"
 #include "printer/PrinterDefaultConfig.h"
 #include "printsvc/CvDP.h"
 #include "printsvc/CvDPErrors.h"
@@ -212,7 +213,7 @@ PrinterHandle::PrinterHandle(AccessorRef_T accessor, const std::string& name)
   std::u16string wide = ToUtf16(name);
   CvDPFullName full{0, wide.data(), nullptr};
   if (int32_t status = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + name);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + name);
     ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
   }
 }
@@ -364,6 +365,29 @@ uint32_t* LockMember(PrinterDefaultConfig& d, const std::string& name) {
 
 }  // namespace
 
+void CheckSupported(AccessorRef_T accessor, CvDPRef_T printer, ConfigSettings& settings) {
+  const bool medium = settings.medium && !settings.medium->empty();
+  const bool choice = settings.listChoice && !settings.listChoice->empty();
+  if (!medium && !choice) return;
+  PrinterConfigSupported supported(accessor, printer);
+  if (supported.valid == 0) ThrowCallFailure(accessor, "PrinterConfigSupported", -1);
+  auto texts = [](const HeyList& list) {
+    std::vector<std::string> texts;
+    for (const HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {
+      texts.emplace(texts.begin(), item->name != nullptr ? item->name : "");  // newest first
+    }
+    return texts;
+  };
+  if (medium) {
+    settings.medium = ChooseFrom(texts(supported.supportedMedia), *settings.medium,
+                                 "a medium this printer supports");
+  }
+  if (choice) {
+    settings.listChoice = ChooseFrom(texts(supported.supportedChoices), *settings.listChoice,
+                                     "a job list this printer supports");
+  }
+}
+
 void ApplyLimits(const LimitSettings& l, PrinterDefaultConfig& d) {
   if (l.copyLimit) d.copyCountLimit = l.copyLimit->value_or(kUnset);
   if (l.priorityLimit) d.priorityLimit = l.priorityLimit->value_or(-1);
@@ -454,28 +478,6 @@ std::string PeriodText(uint32_t amount, uint32_t unit) {
   static const char* const kUnits[] = {"second", "minute", "hour", "day", "year"};
   std::string text = std::to_string(amount) + " " + (unit <= 4 ? kUnits[unit] : "unit");
   return amount == 1 ? text : text + "s";
-}
-
-void ThrowRefused(AccessorRef_T accessor, std::string_view what, int32_t status) {
-  // The error texts live in the resource module: start the library for them when no one
-  // has, as a failure is the only time they are needed.
-  const bool start = !TheModuleState().started;
-  if (start) {
-    MessageBoxResponder previous = SetMessageBoxResponder(ConsoleMessageBoxResponder);
-    if (previous) SetMessageBoxResponder(std::move(previous));
-  }
-  const bool started = start && VeskModuleStartUp(nullptr) != 0;
-  char* text = nullptr;
-  if (!start || started) CreateErrorStringFromLibError(accessor, &text);
-  if (started) VeskModuleShutDown();
-  const std::string words = text != nullptr ? text : "";
-  MyFree(text);
-  try {
-    ThrowCallFailure(accessor, what, status);
-  } catch (const std::runtime_error& e) {
-    if (words.empty()) throw;
-    throw std::runtime_error(std::string(e.what()) + ": " + words);
-  }
 }
 
 }  // namespace vesk::admin

@@ -84,6 +84,11 @@ void ReadConfigOptions(const ConfigLine& line, ConfigSettings* settings, LimitSe
 // Stores the given settings into `config`; throws std::runtime_error when a string cannot
 // be stored.
 void ApplySettings(const ConfigSettings& settings, PrinterConfig& config);
+
+// Checks a --medium and a --list-choice against what the printer supports, before anything
+// is sent, and puts them in the printer's spelling (matched without regard to case).
+// Throws NotFoundError with the valid values.
+void CheckSupported(AccessorRef_T accessor, CvDPRef_T printer, ConfigSettings& settings);
 // Sets or clears the locks and stores the limits of `limits` into `defaults`.
 void ApplyLimits(const LimitSettings& limits, PrinterDefaultConfig& defaults);
 
@@ -111,8 +116,5 @@ std::vector<std::string> DescribeChanges(const ConfigSnapshot& before, const Con
 // "90 minutes", "1 day", "none" for an unset amount.
 std::string PeriodText(uint32_t amount, uint32_t unit);
 
-// Throws std::runtime_error saying that `what` was refused with `status`, with the
-// accessor's error word, line, module and the error's text.
-[[noreturn]] void ThrowRefused(AccessorRef_T accessor, std::string_view what, int32_t status);
 
 }  // namespace vesk::admin

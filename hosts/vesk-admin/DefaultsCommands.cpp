@@ -105,10 +105,11 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
   }
   const std::string& printer = w[2];
 
-  OpenAdminWorld(line.world, line.state);
+  OpenAdminWorld(line.world, line.state, show ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);
+  CheckSupported(accessor, ref.get(), settings);
   PrinterDefaultConfig defaults(accessor, ref.get());
   if (!show && (defaults.refFlags & kCvDPRefTypeInstalled) != 0) {
     // Such a reference cannot have its defaults written; say why rather than pass on the
@@ -117,19 +118,34 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
                              " cannot be written: it is reached as a printer installed on "
                              "this workstation");
   }
-  if (int32_t rc = defaults.Get()) ThrowRefused(accessor, "PrinterDefaultConfig::Get", rc);
-  if (defaults.defaults == nullptr) ThrowRefused(accessor, "PrinterDefaultConfig::Get", -1);
+  // Get reads the objects under the printer's directory name unless its agent attributes
+  // are writable; Set writes them there only when it has a directory object. When the two
+  // differ, what is written is never read back: refuse before writing anything.
+  const bool readsNamed = (defaults.refFlags & kCvDPRefTypeAgentAttrs) == 0;
+  const bool writesNamed = (defaults.refFlags & kCvDPRefTypeDirectory) != 0;
+  if (!show && readsNamed != writesNamed) {
+    throw std::runtime_error(
+        "the default configuration of " + printer + " cannot be changed here: the printer " +
+        (writesNamed ? "writes its defaults under its directory name but reads them from "
+                       "its plain default objects (its agent attributes are writable)"
+                     : "reads its defaults under its name but writes them to its plain "
+                       "default objects (it has no directory object)") +
+        ", so a change would not read back. Nothing was written; give the setting in a "
+        "configuration instead (vesk-admin config add|set " + printer + " NAME ...)");
+  }
+  if (int32_t rc = defaults.Get()) ThrowCallFailure(accessor, "PrinterDefaultConfig::Get", rc);
+  if (defaults.defaults == nullptr) ThrowCallFailure(accessor, "PrinterDefaultConfig::Get", -1);
   if (show) {
     Show(defaults, printer, out);
     return kExitOk;
   }
   ApplySettings(settings, *defaults.defaults);
   ApplyLimits(limits, defaults);
-  if (int32_t rc = defaults.Set()) ThrowRefused(accessor, "PrinterDefaultConfig::Set", rc);
+  if (int32_t rc = defaults.Set()) ThrowCallFailure(accessor, "PrinterDefaultConfig::Set", rc);
   // A printer may write its defaults under its directory name and read them from its plain
   // objects; such a write takes no effect, and saying "saved" would hide that.
   PrinterDefaultConfig reread(accessor, ref.get());
-  if (int32_t rc = reread.Get()) ThrowRefused(accessor, "PrinterDefaultConfig::Get", rc);
+  if (int32_t rc = reread.Get()) ThrowCallFailure(accessor, "PrinterDefaultConfig::Get", rc);
   if (!ReadsBack(defaults, reread)) {
     throw std::runtime_error("the default configuration of " + printer +
                              " was written, but reading it back gives other values: the "

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AdminCommands.h"
+#include "LibraryRun.h"
 #include "core/ErrorText.h"
 #include "core/Memory.h"
 #include "module/ModuleStartUp.h"
@@ -12,38 +13,13 @@
 #include "owl/Dialog.h"
 #include "owl/Module.h"
 #include "owl/Render.h"
+#include "owl/ResourceFormat.h"
 #include "printsvc/CvDPAccessor.h"
 #include "win/MessageBox.h"
 
 namespace vesk::admin {
 
 namespace {
-
-// The library for the length of one command: started here unless the process already
-// started it. Boxes that start-up shows go to the console unless someone answers them.
-class LibraryRun {
- public:
-  LibraryRun() {
-    MessageBoxResponder previous = SetMessageBoxResponder(ConsoleMessageBoxResponder);
-    if (previous) SetMessageBoxResponder(std::move(previous));
-    if (TheModuleState().started) {
-      ok_ = true;
-      return;
-    }
-    ok_ = VeskModuleStartUp(nullptr) != 0;
-    ownsStartUp_ = ok_;
-  }
-  ~LibraryRun() {
-    if (ownsStartUp_) VeskModuleShutDown();
-  }
-  LibraryRun(const LibraryRun&) = delete;
-  LibraryRun& operator=(const LibraryRun&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-  bool ownsStartUp_ = false;
-};
 
 // A whole-word integer in decimal, or hexadecimal with 0x; negative values allowed.
 std::optional<long long> ParseNumber(const std::string& text) {
@@ -67,7 +43,59 @@ std::optional<int32_t> ParseDetail(const std::string& text) {
   return static_cast<int32_t>(*v);
 }
 
+// The templates whose dialogs the library builds from their own class, and how to see
+// them populated; every other template has no class yet and renders as it stands.
+struct ClassTemplate {
+  uint32_t id;
+  const char* className;
+  const char* shownBy;
+};
+constexpr ClassTemplate kClassTemplates[] = {
+    {236, "TNotifyOtherPropPage", "notify edit USER PRINTER --png FILE"},
+    {237, "TNotifyOtherDialog", "notify edit USER PRINTER --png FILE"},
+    {238, "TNotifyOtherDialog", "configure PRINTER --tab 2 --png FILE"},
+    {254, "TNotifyDialog", "notify edit USER PRINTER --png FILE"},
+    {255, "TNotifyPropertyPage", "configure PRINTER --tab 2 --png FILE"},
+    {400, "TFeaturesAttrModifyNumberDialog", "configure PRINTER --job ID --png FILE"},
+    {401, "TFeaturesAttrModifyTextDialog", "configure PRINTER --job ID --png FILE"},
+    {607, "TProfilesDialog", "configure PRINTER --png FILE"},
+    {608, "TGeneralTabDialog", "configure PRINTER --tab 0 --png FILE"},
+    {617, "TDocHoldsTabDialog", "configure PRINTER --tab 1 --png FILE"},
+    {622, "TAdvancedTabDialog", "configure PRINTER --job ID --tab 3 --png FILE"},
+};
+
+const ClassTemplate* ClassOf(const VeskResDialog& d) {
+  for (const ClassTemplate& c : kClassTemplates) {
+    if (d.name == nullptr && d.id == c.id) return &c;
+  }
+  return nullptr;
+}
+
+int DialogList(std::ostream& out, std::ostream& err) {
+  LibraryRun library;
+  if (!library.Ok()) {
+    err << "vesk-admin: the library could not start (resource module not found)\n";
+    return kExitFailed;
+  }
+  const VeskResourceTable* table = VeskResourceModule()->GetTable();
+  out << "Templates rendered as they stand (dialog TEMPLATE --png FILE):\n";
+  for (uint32_t i = 0; i < table->dialogCount; ++i) {
+    const VeskResDialog& d = table->dialogs[i];
+    if (ClassOf(d) != nullptr) continue;
+    out << "  " << (d.name != nullptr ? d.name : std::to_string(d.id)) << "  \"" << d.caption << "\"\n";
+  }
+  out << "Templates of dialogs built from their class (render them populated):\n";
+  for (uint32_t i = 0; i < table->dialogCount; ++i) {
+    const VeskResDialog& d = table->dialogs[i];
+    if (const ClassTemplate* c = ClassOf(d)) {
+      out << "  " << d.id << "  " << c->className << ": " << c->shownBy << "\n";
+    }
+  }
+  return kExitOk;
+}
+
 int DialogCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && args[0] == "list") return DialogList(out, err);
   std::string templateName;
   std::string png;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -116,6 +144,11 @@ int DialogCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
   out << "Dialog " << templateName << " (\"" << module->FindDialog(id)->caption << "\") written to "
       << png << "\n";
+  if (const ClassTemplate* c = ClassOf(*module->FindDialog(id))) {
+    // The template alone lacks what the class's own code creates and fills.
+    out << "Template " << templateName << " belongs to " << c->className
+        << "; to see it populated: vesk-admin " << c->shownBy << "\n";
+  }
   return kExitOk;
 }
 
@@ -191,6 +224,7 @@ std::optional<int> RunDialogCommand(const std::vector<std::string>& words, std::
 
 std::vector<std::vector<std::string>> DialogCommandRows() {
   return {{"dialog TEMPLATE --png FILE", "render a dialog template of the resource module to a PNG"},
+          {"dialog list", "the templates, and which dialogs are built from their own class"},
           {"error WORD [DETAIL...]", "print the library's text for an error word and details"}};
 }
 

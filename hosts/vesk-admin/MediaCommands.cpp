@@ -17,7 +17,7 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kMediaUsage = "usage: media PRINTER [mount MEDIUM|-]";
+constexpr const char* kMediaUsage = "usage: media PRINTER [mount MEDIUM|none]";
 constexpr const char* kStatsUsage = "usage: stats show|reset PRINTER";
 
 using MediaLine = CommandLineWords;
@@ -35,7 +35,7 @@ void OpenPrinter(HeldPrinterRef& printer, const std::string& word) {
   CvDPFullName full{0, name.data(), nullptr};
   if (int32_t status = CvDPPrtCreateRefBasedOnFQN(printer.accessor, &full, &printer.ref)) {
     if (printer.accessor->errorWord == kCvDPErrNoSuchObject) {
-      throw UsageError("no printer " + word);
+      throw NotFoundError("no printer " + word);
     }
     ThrowCallFailure(printer.accessor, "CvDPPrtCreateRefBasedOnFQN", status);
   }
@@ -81,11 +81,24 @@ void Mount(AccessorRef_T accessor, CvDPRef_T printer, const std::string& medium,
   PrinterMountedMedia mounted(accessor, printer);
   if (mounted.valid == 0) ThrowCallFailure(accessor, "PrinterMountedMedia", -1);
   if (mounted.inputFlag == 0) throw std::runtime_error("the printer has no input for media");
-  const bool none = medium == "-";
-  if (int32_t rc = mounted.MountMedia(none ? nullptr : medium.c_str())) {
+  const bool none = medium == "-" || medium == "none";
+  std::string chosen;
+  if (!none) {
+    // Only a medium the printer supports can be mounted, in the printer's spelling.
+    PrinterSupportedMedia supported(accessor, printer);
+    if (int32_t rc = supported.GetList()) {
+      ThrowCallFailure(accessor, "PrinterSupportedMedia::GetList", rc);
+    }
+    std::vector<std::string> valid;
+    for (int32_t i = supported.GetMediaCount() - 1; i >= 0; --i) {
+      valid.emplace_back(supported.GetMedia(i));
+    }
+    chosen = ChooseFrom(valid, medium, "a medium this printer supports");
+  }
+  if (int32_t rc = mounted.MountMedia(none ? nullptr : chosen.c_str())) {
     ThrowCallFailure(accessor, "media mount " + medium, rc);
   }
-  out << (none ? std::string("no medium") : medium) << ": mounted\n";
+  out << (none ? std::string("no medium") : chosen) << ": mounted\n";
 }
 
 std::string Counter(uint32_t value) {
@@ -121,7 +134,8 @@ int RunMedia(const MediaLine& line, std::ostream& out) {
   if (!media && (w.size() != 3 || (w[1] != "show" && w[1] != "reset"))) {
     throw UsageError(kStatsUsage);
   }
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = media ? w.size() == 2 : w[1] == "show";
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   HeldPrinterRef printer{session.Accessor()};
   const std::string& name = media ? w[1] : w[2];
@@ -148,7 +162,7 @@ std::optional<int> RunMediaCommand(const std::vector<std::string>& args, std::os
 
 std::vector<std::vector<std::string>> MediaCommandRows() {
   return {{"media PRINTER", "supported, available and mounted media of a printer"},
-          {"media PRINTER mount MEDIUM|-", "mounts MEDIUM (\"-\": none); saved with the world"},
+          {"media PRINTER mount MEDIUM|-", "mounts MEDIUM (\"none\" or \"-\": none); saved with the world"},
           {"stats show PRINTER", "the printer's counters"},
           {"stats reset PRINTER", "job counters and reset times to 0; saved with the world"}};
 }

@@ -1,5 +1,6 @@
 #include "NotifyCommands.h"
 
+#include <optional>
 #include <string_view>
 
 #include "AdminCommands.h"
@@ -18,8 +19,8 @@ namespace vesk::admin {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: notify show USER PRINTER | notify set USER PRINTER METHOD on|off OBJECT "
-    "[CLASS [EVENT]] | notify set USER PRINTER METHOD param N TEXT [WORD]";
+    "usage: notify show USER PRINTER | notify set USER PRINTER METHOD CHANGE... where a "
+    "CHANGE is on|off OBJECT [CLASS [EVENT]] or param N TEXT [WORD]";
 
 using NotifyLine = CommandLineWords;
 
@@ -36,7 +37,19 @@ std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none
 
 // A parameter's entry as text: the further word and the characters of a text entry.
 std::string EntryText(const NotiParameter& p) {
-  if (p.value.kind > 7) return "(kind " + std::to_string(p.value.kind) + ")";
+  const uint32_t kind = p.value.kind;
+  if (kind == 13 || kind == 14) return std::to_string(static_cast<int32_t>(p.value.numbers[0]));
+  if ((kind >= 8 && kind <= 12) || kind == 16 || kind == 17) {
+    // Addresses, paths and names of these kinds are kept as their bytes, up to a terminator.
+    const CvDPNtfyOctetsEntry& o = p.value.octets;
+    if (o.bytes == nullptr || o.count == 0) return "(empty)";
+    std::string out;
+    for (uint32_t i = 0; i < o.count && o.bytes[i] != 0; ++i) {
+      out += o.bytes[i] >= 0x20 && o.bytes[i] < 0x7F ? static_cast<char>(o.bytes[i]) : '?';
+    }
+    return out;
+  }
+  if (kind > 7) return "(kind " + std::to_string(kind) + ")";
   if (p.value.text.chars == nullptr || p.value.text.count == 0) return "(empty)";
   std::u16string_view chars(p.value.text.chars, p.value.text.count);
   std::string out;
@@ -50,7 +63,7 @@ NotiMethod* MethodNamed(AccessorRef_T accessor, NotiProfileList& list, const std
     auto* m = static_cast<NotiMethod*>(item->payload);
     if (m != nullptr && HeyStrCmpI(accessor, m->displayName, name.c_str()) == 0) return m;
   }
-  throw UsageError("the printer offers no delivery method " + name);
+  throw NotFoundError("the printer offers no delivery method " + name);
 }
 
 void Show(NotiProfileList& list, const std::string& user, const std::string& printer,
@@ -90,34 +103,145 @@ void Show(NotiProfileList& list, const std::string& user, const std::string& pri
   }
 }
 
-void Set(AccessorRef_T accessor, NotiProfileList& list, const std::vector<std::string>& w,
-         std::ostream& out) {
-  NotiMethod* m = MethodNamed(accessor, list, w[4]);
-  const std::string& what = w[5];
-  int32_t rc = 0;
-  if (what == "param") {
-    if (w.size() < 8 || w.size() > 9) throw UsageError(kUsage);
-    uint32_t word = w.size() == 9 ? NumberOf(w[8], "WORD", 0xFFFFFFF) : 0;
-    rc = list.SetParameterText(&m->method, NumberOf(w[6], "N", 64), word, w[7].c_str());
-    if (rc != 0) ThrowCallFailure(accessor, "notify set " + w[4] + " param " + w[6], rc);
-  } else if (what == "on" || what == "off") {
-    if (w.size() < 7 || w.size() > 9) throw UsageError(kUsage);
-    uint32_t value = what == "on" ? 1 : 0;
-    const char* object = w[6].c_str();
-    if (w.size() == 9) {
-      rc = list.SetNotify(&m->method, object, NumberOf(w[7], "CLASS", 3), w[8].c_str(), value);
-    } else if (w.size() == 8) {
-      rc = list.SetNotify(&m->method, object, NumberOf(w[7], "CLASS", 3), value);
+// One change of a `notify set` line: "param N TEXT [WORD]" or "on|off OBJECT [CLASS [EVENT]]".
+struct Change {
+  bool param = false;
+  uint32_t position = 0, word = 0;  // param
+  std::string text;                 // param: the entry; on/off: the event object
+  bool on = false;
+  std::optional<uint32_t> eventClass;
+  std::optional<std::string> event;
+};
+
+bool IsClauseWord(const std::string& word) {
+  return word == "param" || word == "on" || word == "off";
+}
+
+bool IsNumber(const std::string& word) {
+  return !word.empty() && word.size() <= 9 &&
+         word.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The changes from word `first` on; several may follow one another on one line.
+std::vector<Change> ReadChanges(const std::vector<std::string>& w, size_t first) {
+  std::vector<Change> changes;
+  size_t i = first;
+  while (i < w.size()) {
+    Change c;
+    if (w[i] == "param") {
+      if (i + 2 >= w.size()) throw UsageError(kUsage);
+      c.param = true;
+      c.position = NumberOf(w[i + 1], "N", 64);
+      c.text = w[i + 2];
+      i += 3;
+      if (i < w.size() && IsNumber(w[i])) c.word = NumberOf(w[i++], "WORD", 0xFFFFFFF);
+    } else if (w[i] == "on" || w[i] == "off") {
+      if (i + 1 >= w.size()) throw UsageError(kUsage);
+      c.on = w[i] == "on";
+      c.text = w[i + 1];
+      i += 2;
+      if (i < w.size() && !IsClauseWord(w[i])) {
+        c.eventClass = NumberOf(w[i++], "CLASS", 3);
+        if (i < w.size() && !IsClauseWord(w[i])) c.event = w[i++];
+      }
     } else {
-      for (uint32_t c = 1; rc == 0 && c <= 3; ++c) rc = list.SetNotify(&m->method, object, c, value);
+      throw UsageError(kUsage);
     }
-    if (rc != 0) ThrowCallFailure(accessor, "notify set " + w[4] + " " + what + " " + w[6], rc);
-  } else {
-    throw UsageError(kUsage);
+    changes.push_back(std::move(c));
   }
-  if ((rc = list.ModifyUserProfile()) != 0) ThrowCallFailure(accessor, "ModifyUserProfile", rc);
-  if ((rc = list.CheckLogFile()) != 0) ThrowCallFailure(accessor, "CheckLogFile", rc);
-  out << w[4] << ": saved\n";
+  if (changes.empty()) throw UsageError(kUsage);
+  return changes;
+}
+
+// What a method record holds for the user: each parameter's entry and each event's flag.
+std::vector<std::string> MethodState(const NotiMethod& m) {
+  std::vector<std::string> state;
+  const int32_t prompts = m.parameters ? m.parameters->GetItemCount(HeyItemParameter) : 0;
+  for (int32_t n = 0; n < prompts; ++n) {
+    auto* p = static_cast<NotiParameter*>(
+        m.parameters->GetItem(prompts - 1 - n, HeyItemParameter)->payload);
+    state.push_back("param " + std::to_string(n) + " " + EntryText(*p));
+  }
+  for (int32_t e = 0; e < m.eventCount; ++e) {
+    state.push_back("event " + std::to_string(e) + " " + std::to_string(m.selection[e]));
+  }
+  return state;
+}
+
+bool IsLogFileMethod(const NotiMethod& m) {
+  return m.displayName != nullptr && std::string_view(m.displayName).find("og file") !=
+                                         std::string_view::npos;
+}
+
+constexpr const char* kLogFileHelp =
+    "the log-file method needs its volume and file path with the events, in one command: "
+    "notify set USER PRINTER \"Log file\" param 0 VOLUME 2 param 1 PATH on OBJECT "
+    "(VOLUME a volume object such as FS1_SYS, PATH a file on it such as LOGS/alice.log)";
+
+void Set(const AdminSession& session, NotiProfileList& list, CvDPRef_T printer,
+         const std::string& user, const std::vector<std::string>& w, std::ostream& out) {
+  AccessorRef_T accessor = session.Accessor();
+  NotiMethod* m = MethodNamed(accessor, list, w[4]);
+  const std::vector<Change> changes = ReadChanges(w, 5);
+  const bool logFile = IsLogFileMethod(*m);
+  for (const Change& c : changes) {
+    int32_t rc = 0;
+    if (c.param) {
+      std::string text = c.text;
+      // The log file's volume is a directory volume object, named like any other name.
+      if (logFile && c.position == 0 && !text.empty()) {
+        DirectoryEntry volume = session.FindDirectoryObject(text, "volume");
+        if (volume.className != "Volume") {
+          throw NotFoundError(volume.name + " is not a volume (its class is " + volume.className + ")");
+        }
+        text = volume.name;
+      }
+      rc = list.SetParameterText(&m->method, c.position, c.word, text.c_str());
+      if (rc != 0) {
+        ThrowCallFailure(accessor, "notify set " + w[4] + " param " + std::to_string(c.position),
+                         rc);
+      }
+      continue;
+    }
+    const uint32_t value = c.on ? 1 : 0;
+    const char* object = c.text.c_str();
+    if (c.event) {
+      rc = list.SetNotify(&m->method, object, *c.eventClass, c.event->c_str(), value);
+    } else if (c.eventClass) {
+      rc = list.SetNotify(&m->method, object, *c.eventClass, value);
+    } else {
+      for (uint32_t k = 1; rc == 0 && k <= 3; ++k) rc = list.SetNotify(&m->method, object, k, value);
+    }
+    if (rc != 0) {
+      ThrowCallFailure(accessor, "notify set " + w[4] + (c.on ? " on " : " off ") + c.text, rc);
+    }
+  }
+  if (int32_t rc = list.ModifyUserProfile()) ThrowCallFailure(accessor, "ModifyUserProfile", rc);
+  if (int32_t rc = list.CheckLogFile()) {
+    if (logFile) {
+      try {
+        ThrowCallFailure(accessor, "CheckLogFile", rc);
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + "; " + kLogFileHelp);
+      }
+    }
+    ThrowCallFailure(accessor, "CheckLogFile", rc);
+  }
+
+  // What the next run reads is what counts: read the profile back from the service.
+  NotiProfileList reread(accessor, printer);
+  if (int32_t rc = reread.GetUserProfile(user.c_str())) {
+    ThrowCallFailure(accessor, "GetUserProfile", rc);
+  }
+  const NotiMethod* stored = MethodNamed(accessor, reread, w[4]);
+  if (MethodState(*stored) != MethodState(*m)) {
+    std::string why = "not saved: the service keeps " + w[4] + " settings of " + user +
+                      " only while the method delivers events to the user";
+    if (logFile) why += "; " + std::string(kLogFileHelp);
+    else why += "; turn events on in the same command: ... param N TEXT on OBJECT";
+    throw std::runtime_error(why);
+  }
+  out << w[4] << ": saved for " << user << "\n";
 }
 
 int RunNotify(const NotifyLine& line, std::ostream& out) {
@@ -127,14 +251,19 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
   if ((!show && w[1] != "set") || (show && w.size() != 4) || (!show && w.size() < 7)) {
     throw UsageError(kUsage);
   }
-  OpenAdminWorld(line.world, line.state);
+  if (!show) ReadChanges(w, 5);  // the line's shape is checked before the world is opened
+  OpenAdminWorld(line.world, line.state, show ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
+  const DirectoryEntry user = session.FindDirectoryObject(w[2], "user");
+  if (user.className != "User") {
+    throw NotFoundError(user.name + " is not a user (its class is " + user.className + ")");
+  }
   std::u16string name = ToUtf16(w[3]);
   CvDPFullName full{0, name.data(), nullptr};
   CvDPRef_T printer = nullptr;
   if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &printer)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + w[3]);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + w[3]);
     ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
   }
   struct Release {
@@ -143,13 +272,13 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
     ~Release() { CvDPPrtReleaseRef(accessor, &ref); }
   } release{accessor, printer};
   NotiProfileList list(accessor, printer);
-  if (int32_t rc = list.GetUserProfile(w[2].c_str())) {
+  if (int32_t rc = list.GetUserProfile(user.name.c_str())) {
     ThrowCallFailure(accessor, "GetUserProfile", rc);
   }
   if (show) {
-    Show(list, w[2], w[3], out);
+    Show(list, user.name, w[3], out);
   } else {
-    Set(accessor, list, w, out);
+    Set(session, list, printer, user.name, w, out);
   }
   return kExitOk;
 }
@@ -165,10 +294,13 @@ std::optional<int> RunNotifyCommand(const std::vector<std::string>& args, std::o
 
 std::vector<std::vector<std::string>> NotifyCommandRows() {
   return {{"notify show USER PRINTER", "a user's delivery methods, parameters and events"},
-          {"notify set USER PRINTER METHOD on|off OBJECT [CLASS [EVENT]]",
-           "deliver events or stop; saved with the world"},
-          {"notify set USER PRINTER METHOD param N TEXT [WORD]",
-           "a method's parameter N (from 0); saved with the world"}};
+          {"notify set USER PRINTER METHOD CHANGE...",
+           "changes, applied together and read back; saved with the world"},
+          {"  on|off OBJECT [CLASS [EVENT]]", "deliver events or stop"},
+          {"  param N TEXT [WORD]",
+           "a method's parameter N (from 0); kept only with events on"},
+          {"  \"Log file\" param 0 VOLUME 2 param 1 PATH on OBJECT",
+           "log-file delivery: a volume object and a file on it"}};
 }
 
 }  // namespace vesk::admin

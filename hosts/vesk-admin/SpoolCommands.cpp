@@ -42,7 +42,7 @@ class PrinterRef {
     std::u16string wide = ToUtf16(name);
     CvDPFullName full{0, wide.data(), nullptr};
     if (int32_t status = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
-      if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + name);
+      if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + name);
       ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", status);
     }
   }
@@ -81,6 +81,30 @@ void ShowSpool(PrinterSpoolingConfig& config, const std::string& name, std::ostr
                   {"Number 1", Text(config.number1Text)},
                   {"Number 2", Text(config.number2Text)}},
                  2);
+}
+
+// The scheduling choices the printer offers, in its order.
+std::vector<std::string> Choices(PrinterSpoolingConfig& config) {
+  std::vector<std::string> choices;
+  for (int32_t i = config.spoolChoices.GetItemCount(HeyItemAny) - 1; i >= 0; --i) {
+    choices.emplace_back(config.spoolChoices.GetItem(i, HeyItemAny)->name);
+  }
+  return choices;
+}
+
+// Checks FIELD and VALUE before anything is changed: a volume must be a volume object of
+// the directory, a choice one the printer offers. Returns the value to store.
+std::string CheckedValue(const AdminSession& session, PrinterSpoolingConfig& config,
+                         const std::string& field, const std::string& value) {
+  if (field == "volume") {
+    DirectoryEntry volume = session.FindDirectoryObject(value, "volume");
+    if (volume.className != "Volume") {
+      throw NotFoundError(volume.name + " is not a volume (its class is " + volume.className + ")");
+    }
+    return volume.name.substr(1);  // stored without the leading period, as the printer has it
+  }
+  if (field == "choice") return ChooseFrom(Choices(config), value, "a scheduling choice of this printer");
+  return value;
 }
 
 void SetField(PrinterSpoolingConfig& config, const std::string& field, const std::string& value) {
@@ -126,10 +150,41 @@ void ListQueues(PrinterSpoolingConfig& config, const std::string& name, std::ost
   out << Columns(rows, 2);
 }
 
-void EditQueue(PrinterSpoolingConfig& config, const std::vector<std::string>& w,
-               std::ostream& out) {
+// The queue QUEUE names, as the printer's list keeps it. A queue the printer services is
+// found in its list by any of its names; a new one must be a queue object of the directory.
+std::string QueueName(const AdminSession& session, PrinterSpoolingConfig& config,
+                      const std::string& verb, const std::string& word) {
+  if (config.FindQueue(word.c_str()) != nullptr) {
+    if (verb == "add") throw NotFoundError("the printer already services " + word);
+    return word;
+  }
+  std::string full;
+  try {
+    DirectoryEntry queue = session.FindDirectoryObject(word, "queue");
+    if (queue.className != "Queue") {
+      throw NotFoundError(queue.name + " is not a queue (its class is " + queue.className + ")");
+    }
+    full = queue.name;
+  } catch (const NotFoundError&) {
+    if (verb == "add") throw;
+    full = word;
+  }
+  const bool serviced = config.FindQueue(full.c_str()) != nullptr;
+  if (verb == "add" && serviced) {
+    throw NotFoundError("the printer already services " + full);
+  }
+  if (verb != "add" && !serviced) {
+    std::vector<std::string> queues;
+    for (int32_t i = config.GetQueueCount() - 1; i >= 0; --i) queues.emplace_back(config.GetQueue(i));
+    ChooseFrom(queues, full, "a queue the printer services");
+  }
+  return full;
+}
+
+void EditQueue(const AdminSession& session, PrinterSpoolingConfig& config,
+               const std::vector<std::string>& w, std::ostream& out) {
   const std::string& verb = w[1];
-  const std::string& queue = w[3];
+  const std::string queue = QueueName(session, config, verb, w[3]);
   int32_t rc = 0;
   if (verb == "add") {
     rc = config.AddQueue(queue.c_str(), Seconds(w[4]));
@@ -165,7 +220,8 @@ void CheckShape(const std::vector<std::string>& w) {
 int RunSpool(const SpoolLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   CheckShape(w);
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = w[1] == "show" || w[1] == "list";
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   const std::string& name = w[2];
@@ -177,12 +233,12 @@ int RunSpool(const SpoolLine& line, std::ostream& out) {
     if (w[1] == "list") {
       ListQueues(config, name, out);
     } else {
-      EditQueue(config, w, out);
+      EditQueue(session, config, w, out);
     }
   } else if (w[1] == "show") {
     ShowSpool(config, name, out);
   } else {
-    SetField(config, w[3], w[4]);
+    SetField(config, w[3], CheckedValue(session, config, w[3], w[4]));
     if (int32_t rc = config.Set()) ThrowCallFailure(accessor, "PrinterSpoolingConfig::Set", rc);
     out << name << ": " << w[3] << " set\n";
   }

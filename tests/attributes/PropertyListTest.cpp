@@ -114,8 +114,10 @@ TEST_F(PropertyListTest, JobAndDocumentListsDropTheirOwnExclusions) {
   {
     PropertyList jobs(accessor_, job, kHeyRefJob);
     ASSERT_EQ(jobs.GetList(nullptr), 0);
-    ASSERT_EQ(jobs.GetPropertyCount(), 1);
-    EXPECT_STREQ(jobs.GetProperty(0)->name, "Job Name");
+    // The job's own attribute and the state every job reports.
+    ASSERT_EQ(jobs.GetPropertyCount(), 2);
+    EXPECT_NE(jobs.GetProperty("Job Name"), nullptr);
+    EXPECT_NE(jobs.GetProperty("Job State"), nullptr);
     PropertyList documents(accessor_, document, kHeyRefDocument);
     ASSERT_EQ(documents.GetList(nullptr), 0);
     ASSERT_EQ(documents.GetPropertyCount(), 1);

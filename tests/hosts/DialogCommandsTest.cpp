@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "AdminCommands.h"
 #include "owl/Bitmap.h"
@@ -16,8 +19,14 @@ Outcome Admin(const std::vector<std::string>& args) {
   return vesk::test::RunAdminLine(args);
 }
 
+// A picture name of this run's own, so concurrent runs of the suite never share one.
+std::filesystem::path TempPicture(const std::string& name) {
+  return std::filesystem::path(::testing::TempDir()) /
+         ("vesk-" + name + "-" + std::to_string(::getpid()) + ".png");
+}
+
 TEST(DialogCommandsTest, DialogRendersATemplateToAPicture) {
-  const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) / "dialog-225.png";
+  const std::filesystem::path png = TempPicture("dialog-225");
   std::filesystem::remove(png);
   const Outcome run = Admin({"dialog", "225", "--png", png.string()});
   ASSERT_EQ(run.status, vesk::admin::kExitOk) << run.err;
@@ -29,10 +38,27 @@ TEST(DialogCommandsTest, DialogRendersATemplateToAPicture) {
 
   // Templates named by name work the same; case does not matter.
   EXPECT_EQ(Admin({"dialog", "install_dlg", "--png", png.string()}).status, vesk::admin::kExitOk);
+  std::filesystem::remove(png);
+}
+
+TEST(DialogCommandsTest, ListTellsTemplatesWithoutAClassFromThoseBuiltByTheirClass) {
+  const Outcome list = Admin({"dialog", "list"});
+  ASSERT_EQ(list.status, vesk::admin::kExitOk) << list.err;
+  const size_t classes = list.out.find("built from their class");
+  ASSERT_NE(classes, std::string::npos) << list.out;
+  // 225 has no class yet; 254 is TNotifyDialog's and named with the command that shows it.
+  EXPECT_LT(list.out.find("  225  "), classes);
+  EXPECT_GT(list.out.find("254  TNotifyDialog: notify edit"), classes);
+  EXPECT_GT(list.out.find("607  TProfilesDialog: configure"), classes);
+
+  const std::string png = (std::filesystem::path(::testing::TempDir()) / "dialog-254.png").string();
+  const Outcome one = Admin({"dialog", "254", "--png", png});
+  ASSERT_EQ(one.status, vesk::admin::kExitOk) << one.err;
+  EXPECT_NE(one.out.find("belongs to TNotifyDialog"), std::string::npos) << one.out;
 }
 
 TEST(DialogCommandsTest, DialogRefusesWhatItCannotDo) {
-  const std::string png = (std::filesystem::path(::testing::TempDir()) / "none.png").string();
+  const std::string png = TempPicture("none").string();
   struct Case {
     std::vector<std::string> args;
     int status;

@@ -12,67 +12,15 @@
 #include "printsvc/CvDP.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "NotifyWorld.h"
 #include "support/WorldBuilder.h"
 
 namespace {
 
+using namespace vesk::test::notify;
 using vesk::test::QualifiedNameValue;
 using vesk::test::ScopedWorld;
 using vesk::test::WorldBuilder;
-
-const std::string kArc = "1.3.6.1.4.1.32473.1.1.";
-const std::string kPopup = kArc + "10.1";
-const std::string kLog = kArc + "10.3";
-const std::string kPrinterEvents = kArc + "11.1";
-const std::string kJobEvents = kArc + "11.2";
-
-vesk::World NotifyWorld() {
-  WorldBuilder b;
-  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
-  b.Broker("BRK1", "Sales")
-      .DeliveryMethod(kPopup, "Pop-up", {vesk::Prompt{"User", {7, 0, 0, 256}, 0}})
-      .DeliveryMethod(kLog, "Log file",
-                      {vesk::Prompt{"Volume", {2, 0, 0, 256}, 2},
-                       vesk::Prompt{"File path", {0, 0, 0, 256}, 0}})
-      .DeliveryMethod("Hidden", "Hidden");
-  b.Raw().brokers.back().notification.methods.back().listed = false;
-  b.FileServer("FS1", "Sales").Volume("SYS");
-  b.Printer("P1").Attribute("1.3.6.1.4.1.32473.1.2.3.2.20",
-                            QualifiedNameValue("CN=BRK1.OU=Sales.O=Acme"));
-  b.Events({kPrinterEvents, "Printer",
-            {{kArc + "11.11", "State changed"}, {kArc + "11.12", "Paper out"}},
-            {{kArc + "11.13", "Shut down"}},
-            {}});
-  b.Events({kJobEvents, "Job", {{kArc + "11.21", "Job completed"}},
-            {{kArc + "11.22", "Job held"}, {kArc + "11.23", "Job cancelled"}}, {}});
-  auto& names = b.Raw().identifierNames;
-  names[kPrinterEvents] = "Printer events";
-  names[kJobEvents] = "Job events";
-  for (const auto& o : b.Raw().printers.back().events) {
-    for (const auto* list : {&o.class1, &o.class2, &o.class3}) {
-      for (const auto& e : *list) names[e.oid] = e.name;
-    }
-  }
-  return b.Build();
-}
-
-// A name-or-OID key and an OID that own their records.
-struct Key {
-  CvDPOid oid{};
-  CvDPNameOrOid key{};
-  explicit Key(const std::string& dotted) {
-    std::vector<uint32_t> arcs;
-    for (size_t start = 0; start < dotted.size();) {
-      size_t end = dotted.find('.', start);
-      if (end == std::string::npos) end = dotted.size();
-      arcs.push_back(static_cast<uint32_t>(std::stoul(dotted.substr(start, end - start))));
-      start = end + 1;
-    }
-    CvDPOidFromArcs(arcs.data(), static_cast<uint32_t>(arcs.size()), &oid);
-    key.kind = kCvDPNameOrOidOid;
-    key.oid = {oid.length + 2u, &oid};
-  }
-};
 
 class NotiProfileListTest : public ::testing::Test {
  protected:
@@ -257,6 +205,31 @@ TEST_F(NotiProfileListTest, ReadsEveryFormOfStoredSelection) {
   EXPECT_EQ(id, 77u);
 }
 
+// A stored profile that could not be read whole fails the read (after the others are read),
+// so that a write from it does not drop what was missed; a profile of a method the service no
+// longer offers is still skipped quietly.
+TEST_F(NotiProfileListTest, AProfileReadThatFailsPartWayFailsTheRead) {
+  vesk::NotificationProfile p;
+  p.id = 77;
+  p.owner = "CN=alice.OU=Sales.O=Acme";
+  p.method = kPopup;
+  p.selections = {{kPrinterEvents, 0, 0, {}}};
+  Stored().push_back(p);
+  p.id = 78;
+  p.method = "Hidden";
+  Stored().push_back(p);
+  for (const char* call : {"CvDPNtfyListEventSelections", "CvDPNtfyGetProfileMethod"}) {
+    SCOPED_TRACE(call);
+    NotiProfileList list(accessor_, printer_);
+    vesk::TheFaults().FailNext(call, 0x30001, 0x30001);
+    EXPECT_EQ(list.GetUserProfile("alice.Sales.Acme"), 0x30001);
+    EXPECT_EQ(accessor_->errorWord, 0x30001u);
+  }
+  NotiProfileList list(accessor_, printer_);
+  ASSERT_EQ(list.GetUserProfile("alice.Sales.Acme"), 0);
+  EXPECT_EQ(list.GetEventObjectCount(list.Get(&popup_.key)), 2);
+}
+
 TEST_F(NotiProfileListTest, AFailingWriteCallEndsModifyAndLeavesTheServiceUnchanged) {
   for (const char* call : {"CvDPNtfyCreateProfileRef", "CvDPNtfyAddDetailEventObject",
                            "CvDPNtfySetDeliveryAddress", "CvDPNtfyAddProfile"}) {
@@ -285,6 +258,23 @@ TEST_F(NotiProfileListTest, AFailingWriteCallEndsModifyAndLeavesTheServiceUnchan
   list.SetStoredFlag(0);
   ASSERT_EQ(list.ModifyUserProfile(), 0);
   EXPECT_TRUE(Stored().empty());
+}
+
+// A comparison the library refuses while looking up a method's stored id is a failure, not
+// a method without a profile: adding one would put a second profile beside the stored one.
+TEST_F(NotiProfileListTest, ARefusedLookupOfTheStoredIdFailsModifyWithoutAddingAProfile) {
+  NotiProfileList list(accessor_, printer_);
+  ASSERT_EQ(list.GetUserProfile("alice.Sales.Acme"), 0);
+  ASSERT_EQ(list.SetNotify(&popup_.key, &jobEvents_.oid, 1), 0);
+  ASSERT_EQ(list.ModifyUserProfile(), 0);
+  ASSERT_EQ(list.SetNotify(&popup_.key, &printerEvents_.oid, 1), 0);
+  vesk::TheFaults().FailAlways("CvDPAUtilCompareDataType", 0x30001, 0x30001);
+  EXPECT_EQ(list.ModifyUserProfile(), 0x30001);
+  vesk::TheFaults().Clear();
+  EXPECT_EQ(Stored().size(), 1u);
+  ASSERT_EQ(list.ModifyUserProfile(), 0);
+  ASSERT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(Stored()[0].selections.size(), 4u);  // both groups, two classes each
 }
 
 TEST_F(NotiProfileListTest, ModifyAndRemoveNeedAUser) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "AdminCommands.h"
@@ -48,13 +49,71 @@ TEST_F(NotifyCommandsTest, SetWritesTheUsersProfileAndShowReadsItBack) {
   EXPECT_NE(out_.str().find("Job events / 2"), std::string::npos);
 }
 
+// A short name is read from the logged-in user's context, and the output names the user
+// in full; a name that finds no user is refused.
+TEST_F(NotifyCommandsTest, UsersAreNamedFromTheContextAndUnknownOnesRefused) {
+  ASSERT_EQ(Run({"notify", "show", "alice", "SalesLaser"}), kExitOk) << err_.str();
+  EXPECT_TRUE(Says("Notification of .alice.Sales.Acme by printer SalesLaser")) << out_.str();
+  EXPECT_TRUE(Says("Method Pop-up message (profile 31)")) << out_.str();
+  EXPECT_EQ(Run({"notify", "show", "nobody", "SalesLaser"}), kExitFailed);
+  EXPECT_TRUE(Complains("no user nobody in Sales.Acme")) << err_.str();
+  EXPECT_EQ(Run({"notify", "show", ".Sales.Acme", "SalesLaser"}), kExitFailed);
+  EXPECT_TRUE(Complains(".Sales.Acme is not a user (its class is Organizational Unit)"))
+      << err_.str();
+}
+
+// The service keeps a method's address only with a profile, and makes one only for a
+// method that delivers events: an address alone is refused, not reported as saved.
+TEST_F(NotifyCommandsTest, AnAddressIsSavedOnlyWithEventsAndThenReadsBack) {
+  ASSERT_EQ(Run({"notify", "set", "alice", "SalesLaser", "Pop-up message", "off", "Job events"}),
+            kExitOk)
+      << err_.str();  // the state file now holds the world
+  const std::string before = StateText();
+  EXPECT_EQ(Run({"notify", "set", "alice", "SalesLaser", "Electronic mail", "param", "0",
+                 "alice@acme.example"}),
+            kExitFailed);
+  EXPECT_TRUE(Complains("not saved: the service keeps Electronic mail settings of "
+                        ".alice.Sales.Acme only while the method delivers events"))
+      << err_.str();
+  EXPECT_EQ(StateText(), before);
+
+  ASSERT_EQ(Run({"notify", "set", "alice", "SalesLaser", "Electronic mail", "param", "0",
+                 "alice@acme.example", "on", "Job events", "2"}),
+            kExitOk)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "Electronic mail: saved for .alice.Sales.Acme\n");
+  ASSERT_EQ(Run({"notify", "show", "alice", "SalesLaser"}), kExitOk);
+  EXPECT_TRUE(Says("Mail address    alice@acme.example")) << out_.str();
+}
+
+// The log-file method wants a volume and a path with its events; without them the refusal
+// says how to give them, and with them the log file's folder is made on the volume.
+TEST_F(NotifyCommandsTest, TheLogFileMethodIsSetUpInOneCommandAndExplainedWhenIncomplete) {
+  ASSERT_EQ(Run({"notify", "show", kUser, "SalesLaser"}), kExitOk);
+  EXPECT_EQ(Run({"notify", "set", "alice", "SalesLaser", "Log file", "on", "Job events"}),
+            kExitFailed);
+  EXPECT_TRUE(Complains("the log-file method needs its volume and file path with the events, "
+                        "in one command"))
+      << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(StatePath()));  // nothing was saved
+
+  ASSERT_EQ(Run({"notify", "set", "alice", "SalesLaser", "Log file", "param", "0", "FS1_SYS.",
+                 "2", "param", "1", "LOGS/alice.log", "on", "Job events"}),
+            kExitOk)
+      << err_.str();
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "files" / "FS1" / "SYS" / "LOGS"));
+  ASSERT_EQ(Run({"notify", "show", "alice", "SalesLaser"}), kExitOk);
+  EXPECT_TRUE(Says("Volume          .FS1_SYS.Acme [2]")) << out_.str();
+  EXPECT_TRUE(Says("File path       LOGS/alice.log")) << out_.str();
+}
+
 TEST_F(NotifyCommandsTest, RefusesBadWordsAndReportsAFailingWrite) {
   EXPECT_EQ(Run({"notify", "show", kUser}), kExitUsage);
   EXPECT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Carrier pigeon", "on", "Job events"}),
-            kExitUsage);
+            kExitFailed);
   EXPECT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Log file", "on", "Job events", "4"}),
             kExitUsage);
-  EXPECT_EQ(Run({"notify", "show", kUser, "NoSuchPrinter"}), kExitUsage);
+  EXPECT_EQ(Run({"notify", "show", kUser, "NoSuchPrinter"}), kExitFailed);
   TheFaults().FailAlways("CvDPNtfyModifyProfile", 0x30001, 0x30001);
   EXPECT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Pop-up message", "on", "Job events"}),
             kExitFailed);

@@ -9,6 +9,7 @@
 #include "AdminCommands.h"
 #include "printsvc/CvDPOid.h"
 #include "runtime/FaultInjector.h"
+#include "runtime/CallLog.h"
 #include "support/AdminCommandTest.h"
 
 namespace vesk::admin {
@@ -241,7 +242,6 @@ TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
       {"config", "frob", "SalesLaser"},
       {"config", "show", "SalesLaser"},
       {"config", "rename", "SalesLaser", "Draft"},
-      {"config", "list", "NoSuchPrinter"},
       {"config", "set", "SalesLaser", "Draft"},
       {"config", "show", "SalesLaser", "Draft", "--copies", "2"},
       {"config", "add", "SalesLaser", "X", "--copies"},
@@ -269,23 +269,35 @@ TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
     EXPECT_EQ(Run(line), kExitUsage) << joined << "\n" << out_.str();
     EXPECT_TRUE(Complains("vesk-admin: ")) << joined;
   }
+  EXPECT_EQ(Run({"config", "list", "NoSuchPrinter"}), kExitFailed);  // the world refuses it
+  EXPECT_TRUE(Complains("no printer NoSuchPrinter")) << err_.str();
   // Nothing of the above was written.
   EXPECT_FALSE(std::filesystem::exists(dir_ / "state.json"));
 }
 
-TEST_F(ConfigCommandsTest, ARefusedRemovalLeavesTheOthersRemovedAndSaysWhichWent) {
+TEST_F(ConfigCommandsTest, ARefusedRemovalRemovesNothing) {
+  Ok({"config", "add", "SalesLaser", "Kept"});  // the state file now holds the world
+  const std::string before = StateText();
   // The list holds the newest name first, so the removal of "Two copies held" is the
-  // first the printer is asked for.
+  // first the printer is asked for; the removal of Draft after it went through.
   TheFaults().FailNext("CvDPPrtRemoveJobConfig", 0x30001, 0x30001);
   EXPECT_EQ(Run({"config", "remove", "SalesLaser", "Draft", "Two copies held"}), kExitFailed);
-  EXPECT_EQ(out_.str(), "Removed configuration Draft\n");
-  EXPECT_TRUE(Complains("error word 0x30001")) << err_.str();
-  EXPECT_EQ(SavedNames("SalesLaser"), (std::vector<std::string>{"Two copies held"}));
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_TRUE(Complains("nothing was removed")) << err_.str();
+  EXPECT_EQ(StateText(), before);
+}
+
+TEST_F(ConfigCommandsTest, AMediumAndAJobListAreTakenInThePrintersSpelling) {
+  Ok({"config", "add", "SalesLaser", "Quiet", "--medium", "a4", "--list-choice", "RUSH"});
+  Ok({"config", "show", "SalesLaser", "Quiet"});
+  EXPECT_TRUE(HasRow({"Medium", "A4"})) << out_.str();
+  EXPECT_TRUE(HasRow({"List choice", "Rush"})) << out_.str();
 }
 
 TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere) {
   Ok({"config", "add", "SalesLaser", "Kept"});  // the state file now holds the world
   const vesk::Printer before = *Saved().FindPrinter("SalesLaser");
+  const std::string beforeText = StateText();
 
   EXPECT_EQ(Run({"config", "add", "SalesLaser", "draft"}), kExitFailed);
   EXPECT_TRUE(Complains("already has a configuration \"draft\"")) << err_.str();
@@ -296,9 +308,26 @@ TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere
   EXPECT_TRUE(Complains("cannot be written: it is reached as a printer installed on this "
                         "workstation"))
       << err_.str();
-  // SalesColor writes named default objects but reads its plain ones.
+  // SalesColor would write named default objects but reads its plain ones, LabTest the
+  // other way round: both are refused before anything is sent.
+  // Values the printer does not support, checked before anything is sent.
+  EXPECT_EQ(Run({"config", "add", "SalesLaser", "New", "--medium", "Tabloid"}), kExitFailed);
+  EXPECT_TRUE(Complains("Tabloid is not a medium this printer supports (one of: Letter, A4, "
+                        "Legal)"))
+      << err_.str();
+  EXPECT_EQ(Run({"config", "set", "SalesLaser", "Draft", "--list-choice", "Nope"}), kExitFailed);
+  EXPECT_TRUE(Complains("Nope is not a job list this printer supports (one of: Standard, Rush)"))
+      << err_.str();
+  vesk::TheCallLog().Clear();
   EXPECT_EQ(Run({"defaults", "set", "SalesColor", "--copy-limit", "4"}), kExitFailed);
-  EXPECT_TRUE(Complains("reading it back gives other values")) << err_.str();
+  EXPECT_TRUE(Complains("writes its defaults under its directory name but reads them from "
+                        "its plain default objects"))
+      << err_.str();
+  EXPECT_EQ(Run({"defaults", "set", "LabTest", "--copy-limit", "4"}), kExitFailed);
+  EXPECT_TRUE(Complains("Nothing was written; give the setting in a configuration instead "
+                        "(vesk-admin config add|set LabTest NAME ...)"))
+      << err_.str();
+  EXPECT_EQ(vesk::TheCallLog().Count("CvDPPrtModifyMODObjectAttrs"), 0u);
 
   // Refused calls. A change is a removal and an addition, so a refused addition puts the
   // removed configuration back. A configuration that cannot be read is not changed (the
@@ -321,14 +350,15 @@ TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere
   for (const auto& r : refusals) {
     TheFaults().FailNext(r.call, 0x30001, 0x30001, r.times);
     EXPECT_EQ(Run(r.line), kExitFailed) << r.call << " " << r.line[1];
-    // The error word, and the text the library has for it.
-    EXPECT_TRUE(Complains("error word 0x30001")) << err_.str();
+    // The text the library has for the error word; the details only with --verbose.
+    EXPECT_TRUE(Complains("(--verbose shows the details)")) << err_.str();
     EXPECT_TRUE(Complains("The operation failed (0x00030001)")) << err_.str();
     TheFaults().Clear();
     EXPECT_EQ(Stored("SalesLaser"), Sorted(before.jobConfigurations)) << r.call << " " << r.line[1];
   }
   EXPECT_EQ(Stored("SalesLaser"), Sorted(before.jobConfigurations));
   EXPECT_EQ(Saved().FindPrinter("SalesLaser")->defaultObjects, before.defaultObjects);
+  EXPECT_EQ(StateText(), beforeText);  // not a byte of the state file changed
 }
 
 }  // namespace

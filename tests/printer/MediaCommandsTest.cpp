@@ -42,9 +42,12 @@ TEST_F(MediaCommandsTest, ShowsMediaAndSavesAMountForTheNextRun) {
   for (const char* line : {"Supported  Letter, A4", "Available  Legal", "Mounted    (none)"}) {
     EXPECT_TRUE(Has(show.out, line)) << line << "\n" << show.out;
   }
-  ASSERT_EQ(Admin({"media", "PD", "mount", "A4"}).status, vesk::admin::kExitOk);
+  // The medium is matched without regard to case and kept in the printer's spelling.
+  AdminRun mount = Admin({"media", "PD", "mount", "a4"});
+  ASSERT_EQ(mount.status, vesk::admin::kExitOk) << mount.err;
+  EXPECT_EQ(mount.out, "A4: mounted\n");
   EXPECT_TRUE(Has(Admin({"media", "PD"}, From::kStateCopy).out, "Mounted    A4"));
-  ASSERT_EQ(Admin({"media", "PD", "mount", "-"}, From::kStateCopy).status, vesk::admin::kExitOk);
+  ASSERT_EQ(Admin({"media", "PD", "mount", "none"}, From::kStateCopy).status, vesk::admin::kExitOk);
   EXPECT_TRUE(Has(Admin({"media", "PD"}, From::kStateCopy).out, "Mounted    (none)"));
   EXPECT_TRUE(Has(Admin({"media", "PA"}).out, "Mounted    (no input)"));
 }
@@ -71,13 +74,19 @@ TEST_F(MediaCommandsTest, BadLinesAndFailedCallsAreReported) {
       {{"media"}, vesk::admin::kExitUsage, "usage: media PRINTER"},
       {{"media", "PD", "mount"}, vesk::admin::kExitUsage, "usage: media PRINTER"},
       {{"stats", "clear", "PD"}, vesk::admin::kExitUsage, "usage: stats show|reset"},
-      {{"stats", "show", "NOPE"}, vesk::admin::kExitUsage, "no printer NOPE"},
+      {{"stats", "show", "NOPE"}, vesk::admin::kExitFailed, "no printer NOPE"},
       {{"media", "PA", "mount", "A4"}, vesk::admin::kExitFailed, "no input for media"},
+      // Only what the printer supports, checked before anything is sent.
+      {{"media", "PD", "mount", "Tabloid"}, vesk::admin::kExitFailed,
+       "Tabloid is not a medium this printer supports (one of: Letter, A4)"},
   };
   for (const Case& c : cases) {
+    TheCallLog().Clear();
     AdminRun run = Admin(c.words);
     EXPECT_EQ(run.status, c.status) << c.words[0];
     EXPECT_TRUE(Has(run.err, c.err)) << run.err;
+    EXPECT_EQ(TheCallLog().Count("CvDPPrtModifyAttrs"), 0u) << c.err;
+    EXPECT_EQ(StateText(), "") << c.err;  // nothing was saved
   }
   ASSERT_EQ(Admin({"media", "PD", "mount", "A4"}).status, vesk::admin::kExitOk);  // a state copy
   TheFaults().FailNext("CvDPPrtModifyAttrs", 77, 0x30001);

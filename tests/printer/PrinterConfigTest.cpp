@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PrinterFixture.h"
+#include "PrinterWorlds.h"
 #include "core/ErrorRecord.h"
 #include "core/StringValue.h"
 #include "printsvc/CvDPOid.h"
@@ -13,44 +14,6 @@
 
 namespace vesk::test {
 namespace {
-
-const std::string kOctets = OwnId(3, 2, 22);
-
-const std::string kArc = "1.3.6.1.4.1.32473.1.1.";
-const std::string kPopup = kArc + "10.1";
-const std::string kPrinterEvents = kArc + "11.1";
-
-vesk::Value Medium(uint32_t leadingWord, const std::string& text) {
-  vesk::Value v = NameOrOidTextValue(74, text);
-  v.number = leadingWord;
-  return v;
-}
-
-// P stores "Office" (every kind of member) and "Bare" (nothing); its notification service
-// cannot be reached, so no profiles are exchanged.
-vesk::World ConfigWorld() {
-  WorldBuilder b;
-  b.Tree("T").Org("Acme").Unit("Sales").Manager("PSM1", "Sales");
-  b.Printer("P").NotificationUnavailable()
-      .JobConfig("Office",
-                 {{EntryId(92), {NumberValue(57, 50)}},
-                  {kListChoice, {TextValue(1, "Letterhead")}},
-                  {kOctets, {OctetValue(56, {'A', 0, 200})}},
-                  {kUserHold, {NumberValue(34, 1)}},
-                  {kFirstMessage, {NameOrOidTextValue(4, "Hello")}},
-                  {kPeriod, {NumberValue(9, 7200)}},
-                  {OwnId(1, 0, 34), {NumberValue(10, 1000000)}}},
-                 {{EntryId(94), {NumberValue(13, 3)}}, {kMedium, {Medium(0, "A4")}}})
-      .JobConfig("Bare")
-      .JobConfig("BadMedium", {}, {{kMedium, {Medium(7, "A4")}}});
-  // PN reaches its notification service: one delivery method, printer events.
-  b.Broker("BRK1", "Sales").DeliveryMethod(kPopup, "Pop-up");
-  b.Printer("PN").Attribute(OwnId(3, 2, 20), QualifiedNameValue("CN=BRK1.OU=Sales.O=Acme"));
-  b.Events({kPrinterEvents, "Printer", {{kArc + "11.11", "State changed"}}, {}, {}});
-  b.Raw().identifierNames[kPrinterEvents] = "Printer events";
-  b.Raw().identifierNames[kArc + "11.11"] = "State changed";
-  return b.Build();
-}
 
 class PrinterConfigTest : public ::testing::Test {
  protected:
@@ -238,6 +201,26 @@ TEST_F(PrinterConfigTest, RenameBeforeTheFirstStoreCreatesUnderTheNewName) {
   EXPECT_EQ(c.oldName, nullptr);
   ASSERT_NE(Stored("Final"), nullptr);
   EXPECT_EQ(Stored("Draft2"), nullptr);
+}
+
+// A renamed record whose stored configuration cannot be removed is not added beside it: the
+// printer would hold both and the record would no longer know the old name.
+TEST_F(PrinterConfigTest, CreateWithARenamePendingFailsWhenTheOldConfigurationStays) {
+  PrinterConfig c(accessor_, ref_, nullptr);
+  Name(c, "Office");
+  ASSERT_EQ(c.Get(), 0);
+  c.priority = 9;
+  ASSERT_EQ(HeySetString(&c.oldName, "Office"), 0);
+  Name(c, "Renamed");
+  TheFaults().FailNext("CvDPPrtRemoveJobConfig", 77, 0x30001);
+  EXPECT_EQ(c.Create(), 77);
+  EXPECT_NE(Stored("Office"), nullptr);
+  EXPECT_EQ(Stored("Renamed"), nullptr);
+  EXPECT_EQ(Str(c.oldName), "Office");
+  ASSERT_EQ(c.Create(), 0);
+  EXPECT_EQ(Stored("Office"), nullptr);
+  ASSERT_NE(Stored("Renamed"), nullptr);
+  EXPECT_EQ(Stored("Renamed")->jobAttributes.at(EntryId(92)).at(0).number, 9);
 }
 
 TEST_F(PrinterConfigTest, RenameStoredConfiguration) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PrinterFixture.h"
+#include "PrinterWorlds.h"
 #include "printer/PrinterAvailableMedia.h"
 #include "printer/PrinterMountedMedia.h"
 #include "printer/PrinterSupportedMedia.h"
@@ -12,32 +13,9 @@
 namespace vesk::test {
 namespace {
 
-const std::string kMediaClass = "1.3.6.1.4.1.32473.1.2.0.4";
-
 class MediaTest : public PrinterTest {
  protected:
-  MediaTest() {
-    vesk::World& w = scoped_.World();
-    vesk::Printer& pd = *w.FindPrinter("PD");
-    pd.attributes[OwnId(3, 0, 21)] = {NameOrOidTextValue(38, "Letter"),
-                                      NameOrOidTextValue(38, "Legal")};
-    vesk::Value input;
-    input.type = 88;
-    input.words = {1, 0, 3, 0, 0, 0, 0, 0};
-    pd.attributes[OwnId(3, 2, 64)] = {input};
-    for (const char* medium : {"Letter", "A4"}) {
-      vesk::DefaultObject o;
-      o.className = kMediaClass;
-      o.selector = medium;
-      o.attributes[OwnId(4, 0, 0)] = {NameOrOidTextValue(38, medium)};
-      pd.defaultObjects.push_back(o);
-    }
-    vesk::DefaultObject mounted;
-    mounted.className = EntryId(68);
-    mounted.selector = "input:3";
-    mounted.attributes[EntryId(111)] = {NameOrOidTextValue(38, "A4")};
-    pd.defaultObjects.push_back(mounted);
-  }
+  MediaTest() { AddMediaTo(scoped_.World()); }
   uint32_t ErrorWord() const { return accessor_->errorWord; }
 };
 

@@ -8,49 +8,12 @@
 #include <vector>
 
 #include "PrinterFixture.h"
+#include "PrinterWorlds.h"
 #include "core/ErrorRecord.h"
 #include "core/StringValue.h"
 
 namespace vesk::test {
 namespace {
-
-constexpr const char* kChoiceClass = "1.3.6.1.4.1.32473.1.2.0.12";
-constexpr const char* kP1 = "CN=P1.OU=Sales.O=Acme";
-constexpr const char* kQueueList = "Vesk Printer Queue List";
-constexpr uint32_t kNoLimit = 0x7FFFFFFF;
-
-vesk::AttributeMap ChoiceObject(const std::string& name) {
-  return {{OwnId(12, 2, 0), {NameOrOidTextValue(38, name)}}};
-}
-
-// P1 services Q1 (polling every 30 s) and Q2 (60 s) and has every setting; P2 has no queue
-// list and no settings.
-vesk::World SpoolWorld() {
-  WorldBuilder b;
-  b.Tree("T").Org("Acme").Unit("Sales").Manager("PSM1", "Sales").FileServer("FS1", "Sales")
-      .Volume("SYS");
-  b.Printer("P1").WithDirectoryObject("Sales")
-      .Attribute(EntryId(4), QualifiedNameValue("CN=PSM1.OU=Sales.O=Acme", "T"))
-      .Attribute(OwnId(3, 2, 3), QualifiedNameValue("FS1_SYS.Sales.Acme"))
-      .Attribute(OwnId(3, 2, 15), NumberValue(9, 1200))
-      .Attribute(OwnId(3, 2, 16), NumberValue(9, 800000))
-      .Attribute(OwnId(3, 2, 11), NumberValue(13, kNoLimit))
-      .Attribute(OwnId(3, 2, 12), NumberValue(13, 50))
-      .Attribute(OwnId(3, 2, 10), NameOrOidTextValue(38, "Smallest first"))
-      .DefaultObject(kChoiceClass, "First in, first out", ChoiceObject("First in, first out"))
-      .DefaultObject(kChoiceClass, "Smallest first", ChoiceObject("Smallest first"))
-      .Queue("Q1", "Sales").Queue("Q2", "Sales");
-  b.Object("Queue", "Q3", "Sales");  // a queue nobody services yet
-  b.Printer("P2").WithDirectoryObject("Sales").Attribute(EntryId(4), QualifiedNameValue("PSM1"));
-  b.Printer("P3").Attribute(EntryId(4), QualifiedNameValue("PSM1"));  // no directory object
-  vesk::World w = b.Build();
-  // The level carries the polling interval.
-  auto& list = w.FindDirectoryObject(kP1)->attributes[kQueueList];
-  list[0].number = 30;
-  list[1].number = 60;
-  for (auto& v : list) v.number2 = 0;
-  return w;
-}
 
 class SpoolTest : public ::testing::Test {
  protected:
@@ -280,7 +243,7 @@ TEST_F(SpoolTest, UnknownOrRemovedQueuesAreRefusedWithoutCallingTheService) {
 
 // Each directory write of each edit fails once in turn; the walk goes on with the other
 // items, the failure is returned with its record although later items succeed, and the
-// failed edit stays pending so that a second write completes it.
+// failed edit stays pending (and none is left half made) so that a second write completes it.
 TEST_F(SpoolTest, AFailedQueueWriteKeepsTheEditAndIsNotHiddenByLaterSuccesses) {
   // In list order: Q3 added (list, then Server), Q2 removed (list, Server), Q1's interval
   // changed (old value out, new value in).
@@ -296,7 +259,8 @@ TEST_F(SpoolTest, AFailedQueueWriteKeepsTheEditAndIsNotHiddenByLaterSuccesses) {
     EXPECT_EQ(c.SetQueues(), -1);
     EXPECT_EQ(accessor_->errorWord, kErrDirectory);
     EXPECT_EQ(accessor_->detailWord1, -601);
-    EXPECT_EQ(TheCallLog().Count("CvDSModifyObject"), skip % 2 == 0 ? 5u : 6u);
+    // A failed second write of an edit takes its first back.
+    EXPECT_EQ(TheCallLog().Count("CvDSModifyObject"), skip % 2 == 0 ? 5u : 7u);
     TheFaults().Clear();
     EXPECT_EQ(c.SetQueues(), 0);
     EXPECT_EQ(StoredQueues(),

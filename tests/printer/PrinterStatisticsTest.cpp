@@ -1,10 +1,9 @@
 // Counters and their reset.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "PrinterFixture.h"
 #include "printer/PrinterStatistics.h"
+#include "runtime/Clock.h"
 
 namespace vesk::test {
 namespace {
@@ -18,7 +17,7 @@ class StatisticsTest : public PrinterTest {
     pd.attributes[OwnId(3, 2, 18)] = {NumberValue(13, 2)};
     pd.attributes[OwnId(3, 2, 40)] = {NumberValue(9, 0)};
     pd.attributes[OwnId(3, 2, 41)] = {
-        NumberValue(9, static_cast<int64_t>(std::time(nullptr)) - 3600)};
+        NumberValue(9, static_cast<int64_t>(vesk::NowSeconds()) - 3600)};
   }
   uint32_t Number(const char* name, int a, int b, int c) {
     return static_cast<uint32_t>(Agent(name).attributes.at(OwnId(a, b, c)).at(0).number);
@@ -34,6 +33,10 @@ TEST_F(StatisticsTest, ReadsCountersAndAZeroResetTimeAsZero) {
   EXPECT_EQ(stats.secondsSinceReset, 0u);
   EXPECT_GE(stats.secondsSincePagesReset, 3600u);
   EXPECT_LT(stats.secondsSincePagesReset, 3700u);
+  // The time since a reset is read on the platform clock.
+  scoped_.Clock().Advance(60 * 1000);
+  ASSERT_EQ(stats.Get(), 0);
+  EXPECT_GE(stats.secondsSincePagesReset, 3660u);
 
   PrinterStatistics none(accessor_, Ref("PA"));
   ASSERT_EQ(none.Get(), 0);

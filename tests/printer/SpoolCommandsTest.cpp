@@ -53,6 +53,9 @@ TEST_F(SpoolCommandsTest, ShowAndSetSettingsAreSavedForTheNextRun) {
   EXPECT_TRUE(Has(after.out, "Limit 2       40")) << after.out;
   ASSERT_EQ(Admin({"spool", "set", "PS", "limit2", "none"}).status, kExitOk);
   EXPECT_TRUE(Has(Admin({"spool", "show", "PS"}).out, "Limit 2       (no limit)"));
+  // A volume is a directory volume object, named from the context like any name.
+  ASSERT_EQ(Admin({"spool", "set", "PS", "volume", ".FS1_SYS.Sales.Acme"}).status, kExitOk);
+  EXPECT_TRUE(Has(Admin({"spool", "show", "PS"}).out, "Spool volume  FS1_SYS.Sales.Acme"));
 }
 
 TEST_F(SpoolCommandsTest, QueueEditsAreWrittenAndSaved) {
@@ -78,18 +81,31 @@ TEST_F(SpoolCommandsTest, BadLinesUnknownQueuesAndFailedWritesAreReported) {
   const Case cases[] = {
       {{"spool", "show"}, kExitUsage, "usage: spool show PRINTER"},
       {{"spool", "set", "PS", "colour", "red"}, kExitUsage, "unknown field colour"},
+      {{"spool", "set", "PS", "choice", "banana"}, kExitFailed,
+       "banana is not a scheduling choice of this printer (there are none)"},
+      {{"spool", "set", "PS", "volume", "NoSuchVolume"}, kExitFailed, "no volume NoSuchVolume"},
+      {{"spool", "set", "PS", "volume", ".Q2.Sales.Acme"}, kExitFailed,
+       ".Q2.Sales.Acme is not a volume (its class is Queue)"},
       {{"queues", "add", "PS", "Q2.Sales.Acme"}, kExitUsage, "usage: queues"},
       {{"queues", "add", "PS", "Q2.Sales.Acme", "soon"}, kExitUsage, "not a number"},
-      {{"queues", "list", "NOPE"}, kExitUsage, "no printer NOPE"},
-      {{"queues", "remove", "PS", "Nope.Sales.Acme"}, kExitFailed, "queues remove"},
-      {{"queues", "interval", "PS", "Nope.Sales.Acme", "5"}, kExitFailed, "queues interval"},
+      {{"queues", "list", "NOPE"}, kExitFailed, "no printer NOPE"},
+      {{"queues", "remove", "PS", "Nope.Sales.Acme"}, kExitFailed,
+       "Nope.Sales.Acme is not a queue the printer services (one of: .Q1.Sales.Acme)"},
+      {{"queues", "interval", "PS", "Nope.Sales.Acme", "5"}, kExitFailed,
+       "is not a queue the printer services"},
+      {{"queues", "add", "PS", "Nope", "5"}, kExitFailed, "no queue Nope in [Root]"},
+      {{"queues", "add", "PS", ".Q1.Sales.Acme", "5"}, kExitFailed,
+       "the printer already services .Q1.Sales.Acme"},
   };
   for (const Case& c : cases) {
     TheCallLog().Clear();
+    const std::string before = StateText();
     AdminRun run = Admin(c.words);
     EXPECT_EQ(run.status, c.status) << c.words[1];
     EXPECT_TRUE(Has(run.err, c.err)) << run.err;
     EXPECT_EQ(TheCallLog().Count("CvDSModifyObject"), 0u) << c.words[1];
+    EXPECT_EQ(TheCallLog().Count("CvDPPrtModifyAttrs"), 0u) << c.err;
+    EXPECT_EQ(StateText(), before) << c.err;
   }
   TheFaults().FailNext("CvDSModifyObject", -601, 0);
   AdminRun failed = Admin({"queues", "add", "PS", "Q2.Sales.Acme", "45"});

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -34,9 +35,9 @@ class AdminCommandTest : public ::testing::Test {
   // Which world a run reads.
   enum class From {
     kFirstRun,      // the world file until a run has saved the state copy, then the copy
-    kWorldFile,     // the world file every time; changes still go to the state copy
+    kWorldFile,     // the world file every time (--reset); changes still go to the state copy
     kStateCopy,     // the state copy alone, for what an earlier run must have saved
-    kShippedWorld,  // the shipped world every time, whatever the test saved
+    kShippedWorld,  // the shipped world every time (--reset), whatever the test saved
   };
 
   // `tag` names the folder ("acl" gives vesk-acl-PID-TEST); one tag per test program.
@@ -76,8 +77,11 @@ class AdminCommandTest : public ::testing::Test {
   AdminRun Admin(std::vector<std::string> words, From from) {
     if (from == From::kShippedWorld) {
       words.push_back("--world=" + ShippedWorld());
-    } else if (from == From::kWorldFile ||
-               (from == From::kFirstRun && !std::filesystem::exists(StatePath()))) {
+      words.push_back("--reset");
+    } else if (from == From::kWorldFile) {
+      words.push_back("--world=" + world_.string());
+      words.push_back("--reset");
+    } else if (from == From::kFirstRun && !std::filesystem::exists(StatePath())) {
       words.push_back("--world=" + world_.string());
     }
     words.push_back("--state=" + StatePath().string());
@@ -98,6 +102,14 @@ class AdminCommandTest : public ::testing::Test {
   std::filesystem::path StatePath() const { return dir_ / "state.json"; }
   // The world as the runs have saved it.
   vesk::World Saved() const { return LoadWorld(StatePath()); }
+  // The state file's bytes; "" while there is none.
+  std::string StateText() const { return FileText(StatePath()); }
+  static std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
   static bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -10,6 +10,8 @@ constexpr int kTabLift = 2;     // the current tab stands this much taller
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(NTabControl, TControl)
+  EV_MESSAGE(TCM_GETITEMCOUNT, TcmGetItemCount),
+  EV_MESSAGE(TCM_GETCURSEL, TcmGetCurSel),
   EV_WM_LBUTTONDOWN,
   EV_WM_KEYDOWN,
   EV_WM_GETDLGCODE,

@@ -403,6 +403,29 @@ LRESULT TListBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
     case WM_CREATE:
       MeasureRows();
       return 0;
+    case WM_VSCROLL: {
+      // The scroll bar's requests move the top row; the last page ends with the last row.
+      const int page = VisibleRows();
+      const int last = std::max(0, static_cast<int>(rows_.size()) - page);
+      int top = top_;
+      switch (static_cast<int>(LOWORD(p1))) {
+        case SB_LINEUP: top -= 1; break;
+        case SB_LINEDOWN: top += 1; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: top = static_cast<int>(HIWORD(p1)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = last; break;
+        default: return 0;
+      }
+      top = std::clamp(top, 0, last);
+      if (top != top_) {
+        top_ = top;
+        Invalidate(true);
+      }
+      return 0;
+    }
     case WM_DESTROY:
       // Owners of owner-drawn rows free what the rows carry.
       if (IsOwnerDraw()) HandleListMessage(LB_RESETCONTENT, 0, 0);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -76,6 +77,8 @@ void SelectCairoFont(cairo_t* cr, const FontSpec& fontSpec) {
   cairo_set_font_size(cr, fontSpec.pixelSize);
 }
 
+static LineMetrics MeasureMetrics(const FontSpec& fontSpec);
+
 TSize MeasureText(const FontSpec& fontSpec, std::string_view text) {
   LineMetrics m = MetricsOf(fontSpec);
   if (text.empty()) return TSize(0, m.height);
@@ -88,6 +91,26 @@ TSize MeasureText(const FontSpec& fontSpec, std::string_view text) {
 }
 
 LineMetrics MetricsOf(const FontSpec& fontSpec) {
+  // A face's metrics never change, and every measured text asks for them first: keep the
+  // last few faces of this thread.
+  struct Known {
+    FontSpec spec;
+    LineMetrics metrics;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& k : known) {
+    if (k.spec.pixelSize == fontSpec.pixelSize && k.spec.bold == fontSpec.bold &&
+        k.spec.italic == fontSpec.italic && k.spec.family == fontSpec.family) {
+      return k.metrics;
+    }
+  }
+  LineMetrics m = MeasureMetrics(fontSpec);
+  if (known.size() >= 8) known.erase(known.begin());
+  known.push_back({fontSpec, m});
+  return m;
+}
+
+static LineMetrics MeasureMetrics(const FontSpec& fontSpec) {
   cairo_t* cr = Scratch();
   SelectCairoFont(cr, fontSpec);
   cairo_font_extents_t fe;

@@ -133,6 +133,12 @@ UiDriver& UiDriver::OnDialogCaption(const std::string& captionPart, DialogAction
   return *this;
 }
 
+bool UiDriver::DropLastAnswer() {
+  if (script_.empty()) return false;
+  script_.pop_back();
+  return true;
+}
+
 void UiDriver::ExpectAllAnswered() const {
   if (script_.empty()) return;
   std::string left;

@@ -9,6 +9,7 @@
 #include "Dispatch.h"
 #include "WindowRegistry.h"
 #include "owl/CheckBox.h"
+#include "owl/ComboBox.h"
 #include "owl/DC.h"
 #include "owl/Dialog.h"
 #include "owl/GdiObject.h"
@@ -245,6 +246,17 @@ bool TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
 }
 
 TWindow* TWindow::ChildWindowFromPoint(const TPoint& clientPoint) {
+  // The dropped-down list of a combo box lies above every sibling, as the popup it is on the
+  // window system.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    TWindow* c = *it;
+    if (c->handle_ == nullptr || (c->Attr.Style & WS_VISIBLE) == 0 || !owl::detail::IsChild(*c)) continue;
+    const auto* combo = dynamic_cast<const TComboBox*>(c);
+    if (combo != nullptr && combo->GetDroppedState() &&
+        c->HitTest(clientPoint - TPoint(c->Attr.X, c->Attr.Y))) {
+      return c;
+    }
+  }
   // Later children lie above earlier ones; group boxes are skipped in favour of what they frame.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     TWindow* c = *it;

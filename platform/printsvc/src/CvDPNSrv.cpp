@@ -194,3 +194,18 @@ CvDPStatus CvDPNSrvModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_
   }
   return 0;
 }
+
+CvDPStatus CvDPNSrvCompareLodeObjectNames(AccessorRef_T accessor, const CvDPText* tree,
+                                          const CvDPText* first, const CvDPText* second) {
+  CVDP_ENTER(accessor, "CvDPNSrvCompareLodeObjectNames",
+             Cat(TextArg(tree), " ", TextArg(first), " ", TextArg(second)));
+  if (first == nullptr || second == nullptr || TextView(*first).empty() ||
+      TextView(*second).empty()) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  if (tree != nullptr && !TextView(*tree).empty() &&
+      !NamesEqual16(TextView(*tree), Utf16FromUtf8(vesk::CurrentWorld()->tree))) {
+    return -1;
+  }
+  return NameKey(TextView(*first)) == NameKey(TextView(*second)) ? 0 : -1;
+}

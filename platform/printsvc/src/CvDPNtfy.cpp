@@ -11,10 +11,12 @@
 #include "AttributeSet.h"
 #include "BrokerServiceRef.h"
 #include "CallGate.h"
+#include "KnownIdentifiers.h"
 #include "Listing.h"
 #include "ObjectRef.h"
 #include "OidCodec.h"
 #include "OidSet.h"
+#include "ProgramProfiles.h"
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
@@ -22,6 +24,7 @@
 #include "WorldValues.h"
 #include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPRef.h"
 #include "world/WorldRegistry.h"
 
@@ -180,7 +183,8 @@ CvDPStatus CvDPNtfyCreateProfileRefBOP(AccessorRef_T accessor, CvDPRef_T printer
   proto.name = live->name;
   proto.id = profileId;
   proto.generation = vesk::WorldGeneration();
-  if (ProfileOf(proto, *vesk::CurrentWorld()) == nullptr) {
+  if (ProfileOf(proto, *vesk::CurrentWorld()) == nullptr &&
+      !ProgramProfileExists(proto.name, profileId)) {
     return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
   }
   *out = NewRef(*SessionOf(accessor), std::move(proto));
@@ -209,6 +213,8 @@ CvDPStatus CvDPNtfyRemoveProfile(AccessorRef_T accessor, CvDPRef_T profile) {
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   vesk::Printer* printer = nullptr;
   if (ProfileOf(*live, *world, &printer) == nullptr) {
+    // A program profile lives in this process, not in the world.
+    if (live->id != 0 && RemoveProgramProfile(live->name, live->id)) return 0;
     return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
   }
   if (!printer->notificationAvailable) return CVDP_FAIL(accessor, kCvDPErrNoConnection);
@@ -495,7 +501,19 @@ namespace {
 struct ProfileDraft {
   vesk::NotificationProfile profile;
   uint32_t first = 0;
+  std::shared_ptr<ProgramProfileData> program;  // set for a program profile
 };
+
+// A new profile reference holding `draft`, for the printer `printer`.
+CvDPRef_T NewDraftRef(AccessorRef_T accessor, const std::string& printer,
+                      std::shared_ptr<ProfileDraft> draft) {
+  CvDPRef proto;
+  proto.kind = kCvDPRefProfile;
+  proto.name = printer;
+  proto.generation = vesk::WorldGeneration();
+  proto.data = std::move(draft);
+  return NewRef(*SessionOf(accessor), std::move(proto));
+}
 
 ProfileDraft* DraftOf(const CvDPRef& ref) {
   return ref.kind == kCvDPRefProfile ? static_cast<ProfileDraft*>(ref.data.get()) : nullptr;
@@ -694,12 +712,7 @@ CvDPStatus CvDPNtfyCreateProfileRef(AccessorRef_T accessor, CvDPRef_T printer,
     if (owner.starts_with('.')) owner.erase(0, 1);
     draft->profile.owner = std::move(owner);
   }
-  CvDPRef proto;
-  proto.kind = kCvDPRefProfile;
-  proto.name = live->name;
-  proto.generation = vesk::WorldGeneration();
-  proto.data = std::move(draft);
-  *out = NewRef(*SessionOf(accessor), std::move(proto));
+  *out = NewDraftRef(accessor, live->name, std::move(draft));
   return 0;
 }
 
@@ -910,3 +923,85 @@ uint32_t ProfileFromWorldValue(Session* session, const vesk::Value& in, CvDPRef_
 }
 
 }  // namespace vesk::printsvc
+
+// ---------------------------------------------------------------------------------------
+// Program profiles.
+
+namespace {
+
+constexpr CvDPOid kProgramMethod = CvDPServiceOid(1, 10, 7);
+
+}  // namespace
+
+CvDPStatus CvDPNtfyCreateProfileRef(AccessorRef_T accessor, CvDPRef_T printer,
+                                    const CvDPEventHandlingProfile* record, CvDPRef_T* out) {
+  CVDP_ENTER(accessor, "CvDPNtfyCreateProfileRef",
+             Cat(RefArg(printer), record ? Cat(" program scope=", Num(record->scope))
+                                         : std::string(" null")));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, printer, &status);
+  if (live == nullptr) return status;
+  if (record == nullptr || out == nullptr || record->consumerName == nullptr ||
+      record->consumerNameLength < 4 || record->deliveryMethodKind != kCvDPNameOrOidOid ||
+      record->deliveryMethod == nullptr || !SameOid(*record->deliveryMethod, kProgramMethod) ||
+      record->consumerDataLength > kCvDPNtfyConsumerDataMax ||
+      (record->consumerDataLength != 0 && record->consumerData == nullptr)) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  auto draft = std::make_shared<ProfileDraft>();
+  draft->profile.method = ToDotted(kProgramMethod);
+  std::u16string owner(record->consumerName, record->consumerNameLength / 2);
+  if (size_t end = owner.find(u'\0'); end != std::u16string::npos) owner.resize(end);
+  draft->profile.owner = Utf8FromUtf16(owner);
+  if (draft->profile.owner.starts_with('.')) draft->profile.owner.erase(0, 1);
+  draft->program = std::make_shared<ProgramProfileData>();
+  draft->program->scope = record->scope;
+  draft->program->printerArg = printer;
+  const auto* data = static_cast<const uint8_t*>(record->consumerData);
+  draft->program->consumerData.assign(data, data + record->consumerDataLength);
+  *out = NewDraftRef(accessor, live->name, std::move(draft));
+  return 0;
+}
+
+CvDPStatus CvDPNtfyAddObjectEventObject(AccessorRef_T accessor, CvDPRef_T profile,
+                                        uint32_t eventClass, const CvDPOid* eventObject,
+                                        const CvDPNtfyObjectSelection* selection) {
+  CVDP_ENTER(accessor, "CvDPNtfyAddObjectEventObject",
+             Cat(RefArg(profile), " class=", Num(eventClass), " ", OidArg(eventObject),
+                 selection ? Cat(" selection=", Num(selection->words[0])) : std::string()));
+  CvDPStatus status = 0;
+  ProfileDraft* draft = LiveDraft(accessor, profile, &status);
+  if (draft == nullptr) return status;
+  if (eventClass < 1 || eventClass > 3 || !ValidOidArg(eventObject)) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  vesk::EventSelection added;
+  added.classOid = ToDotted(*eventObject);
+  added.form = 1;
+  added.eventClass = eventClass;
+  draft->profile.selections.push_back(std::move(added));
+  return 0;
+}
+
+CvDPStatus CvDPNtfyAddProfile(AccessorRef_T accessor, CvDPRef_T profile,
+                              CvDPNtfyCallback_T callback, void* context) {
+  CVDP_ENTER(accessor, "CvDPNtfyAddProfile", Cat(RefArg(profile), " program"));
+  CvDPStatus status = 0;
+  ProfileDraft* draft = LiveDraft(accessor, profile, &status);
+  if (draft == nullptr) return status;
+  if (callback == nullptr || !draft->program || draft->profile.selections.empty()) {
+    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  CvDPRef* live = SessionOf(accessor)->Refs().Find(profile);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  const vesk::Printer* printer = world->FindPrinter(live->name);
+  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  const vesk::Broker* broker = world->FindBroker(printer->broker);
+  if (!printer->notificationAvailable || broker == nullptr || !broker->running ||
+      !broker->notification.enabled) {
+    return CVDP_FAIL(accessor, kCvDPErrNoConnection);
+  }
+  live->id = AddProgramProfile(accessor, live->name, *draft->program, draft->profile.selections,
+                               callback, context);
+  return 0;
+}

@@ -1,11 +1,15 @@
 #include "printsvc/CvDPPrt.h"
 
+#include <algorithm>
+#include <string>
+
 #include "AttributeSet.h"
 #include "CallGate.h"
 #include "ObjectRef.h"
 #include "OidSet.h"
 #include "ServiceObjects.h"
 #include "Session.h"
+#include "TextUtil.h"
 #include "WorldValues.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPRef.h"
@@ -50,6 +54,25 @@ CvDPStatus CvDPPrtGetRefType(AccessorRef_T accessor, CvDPRef_T ref, uint8_t* fla
   if (!printer->directoryName.empty()) f |= kCvDPRefTypeDirectory;
   if (printer->agentAttributesWritable) f |= kCvDPRefTypeAgentAttrs;
   *flags = f;
+  return 0;
+}
+
+CvDPStatus CvDPPrtGetRegName(AccessorRef_T accessor, CvDPRef_T ref, char16_t* buffer,
+                             uint32_t bufferSize) {
+  CVDP_ENTER(accessor, "CvDPPrtGetRegName", RefArg(ref));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, &status);
+  if (live == nullptr) return status;
+  if (buffer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  const vesk::Printer* printer = vesk::CurrentWorld()->FindPrinter(live->name);
+  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  if (!printer->installedOnWorkstation) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  const std::u16string name = Utf16FromUtf8(printer->name);
+  if ((name.size() + 1) * sizeof(char16_t) > bufferSize) {
+    return CVDP_FAIL(accessor, kCvDPErrBufferTooSmall);
+  }
+  std::copy(name.begin(), name.end(), buffer);
+  buffer[name.size()] = u'\0';
   return 0;
 }
 

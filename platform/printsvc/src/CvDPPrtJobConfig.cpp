@@ -15,8 +15,11 @@
 #include "WorldValues.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPRef.h"
+#include "world/LiveQueues.h"
+#include "world/WorldChanges.h"
 #include "world/WorldRegistry.h"
 
 using namespace vesk::printsvc;
@@ -48,10 +51,21 @@ uint32_t ReadInto(Session& session, const vesk::AttributeMap& map, CvDPASRef_T* 
   return 0;
 }
 
+// The service's state identifier of a printer agent's state: 1.9.4 idle, 1.9.5 printing,
+// 1.9.6 paused, 1.9.7 disabled, 1.9.2 shut down (and any other).
+CvDPOid PrinterStateOid(const std::string& state) {
+  if (vesk::NamesEqual(state, "idle")) return CvDPServiceOid(1, 9, 4);
+  if (vesk::NamesEqual(state, "printing")) return CvDPServiceOid(1, 9, 5);
+  if (vesk::NamesEqual(state, "paused")) return CvDPServiceOid(1, 9, 6);
+  if (vesk::NamesEqual(state, "disabled")) return CvDPServiceOid(1, 9, 7);
+  return CvDPServiceOid(1, 9, 2);
+}
+
 }  // namespace
 
 CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* out) {
   CVDP_ENTER(accessor, "CvDPPrtGetStatus", RefArg(ref));
+  vesk::LiveQueues::CatchUp();  // the state as it stands now (when the queues run)
   CvDPStatus status = 0;
   vesk::Printer* printer = PrinterOf(accessor, ref, &status);
   if (printer == nullptr) return status;
@@ -64,7 +78,25 @@ CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
   }
   Session* session = SessionOf(accessor);
   auto set = std::make_unique<CvDPAttrSet>(session);
-  if (uint32_t word = ReadAttributes(printer->attributes, &wanted, *set)) {
+  // A printer that keeps neither its state level nor its state text reports both from the
+  // state it is in (its queue moves it between idle and printing).
+  const std::string levelKey = ToDotted(*CvDPAttrTableOid(accessor, kCvDPAttrPrinterStateLevel));
+  const std::string textKey = ToDotted(*CvDPAttrTableOid(accessor, kCvDPAttrPrinterStateText));
+  const vesk::AttributeMap* map = &printer->attributes;
+  vesk::AttributeMap withState;
+  if (!map->contains(levelKey) && !map->contains(textKey)) {
+    withState = printer->attributes;
+    vesk::Value level;
+    level.type = 9;
+    level.number = vesk::PrinterStateLevel(printer->state);
+    withState[levelKey] = {level};
+    vesk::Value text;
+    text.type = kCvDPTypeOid;
+    text.oid = ToDotted(PrinterStateOid(printer->state));
+    withState[textKey] = {text};
+    map = &withState;
+  }
+  if (uint32_t word = ReadAttributes(*map, &wanted, *set)) {
     return CVDP_FAIL(accessor, word);
   }
   *out = session->Sets().Add(std::move(set));

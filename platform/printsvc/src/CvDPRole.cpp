@@ -5,6 +5,7 @@
 
 #include "CallGate.h"
 #include "ObjectRef.h"
+#include "Roles.h"
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
@@ -36,6 +37,10 @@ bool IsMember(const vesk::World& world, const std::u16string& user, const std::s
   return false;
 }
 
+}  // namespace
+
+namespace vesk::printsvc {
+
 uint32_t HoldsRole(const vesk::World& world, const vesk::DirectoryObject& object,
                    const char* role, const std::u16string& user) {
   if (user.empty()) return 0;
@@ -47,7 +52,7 @@ uint32_t HoldsRole(const vesk::World& world, const vesk::DirectoryObject& object
   return 0;
 }
 
-}  // namespace
+}  // namespace vesk::printsvc
 
 CvDPStatus CvDPNSrvQueryRoleMembership(AccessorRef_T accessor, CvDPRef_T ref, uint32_t whom,
                                        uint32_t* managerRole, uint32_t* operatorRole,

@@ -16,6 +16,10 @@ vesk::Job* LiveJob(AccessorRef_T accessor, CvDPRef_T ref, vesk::World& world,
 vesk::Document* LiveDocument(AccessorRef_T accessor, CvDPRef_T ref, vesk::World& world,
                              CvDPStatus* status);
 
+// The job's attributes as a read gives them: what it stores, its state (entry 113) from
+// its state, and its name (90) and owner (91) where it stores none.
+vesk::AttributeMap JobAttributesAsRead(AccessorRef_T accessor, const vesk::Job& job);
+
 // Reads `map` into a new set of the accessor's session (the attributes `oids` names, all
 // when null). Shared by the job and document reads.
 CvDPStatus ReadMapIntoNewSet(AccessorRef_T accessor, const vesk::AttributeMap& map,

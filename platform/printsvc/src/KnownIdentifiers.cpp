@@ -3,6 +3,7 @@
 #include <array>
 
 #include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPOid.h"
 
 namespace vesk::printsvc {
@@ -103,6 +104,10 @@ constexpr KnownIdentifier Service(uint8_t a, uint8_t b, uint8_t c, const char16_
   return {CvDPServiceOid(a, b, c), text, 0, false, false};
 }
 
+constexpr KnownIdentifier Iso(uint8_t a, uint8_t b, const char16_t* text) {
+  return {CvDPIsoJobOid(a, b), text, 0, false, false};
+}
+
 constexpr KnownIdentifier Arc(const uint8_t* arcs, uint8_t count, const char16_t* text) {
   return {CvDPServiceOidFromArcs(arcs, count), text, 0, false, false};
 }
@@ -189,6 +194,13 @@ constexpr std::array kOwn = {
     Arc(kAttributeArcs, 1, u"Vesk Attribute"),
     Arc(kStateArcs, 2, u"Vesk State"),
     Arc(kMethodArcs, 2, u"Vesk Delivery Method"),
+    // Job states (ISO/IEC 10175 identifiers), after the service's own states so that a
+    // state named by its text ("Printing", "Paused") is still the printer agent's.
+    Iso(18, 1, u"Pending"),
+    Iso(18, 3, u"Held"),
+    Iso(18, 5, u"Printing"),
+    Iso(18, 7, u"Completed"),
+    Iso(18, 11, u"Paused"),
 };
 
 constexpr std::array kEnumerations = {

@@ -168,6 +168,27 @@ CvDPStatus ValidateServiceRef(AccessorRef_T accessor, const char* call, uint32_t
   return status;
 }
 
+bool FillFullName(std::u16string_view name, std::u16string_view tree, bool withTree,
+                  CvDPFullName* buffer, size_t bufferSize) {
+  size_t needed = sizeof(CvDPFullName) + (name.size() + 1) * sizeof(char16_t) +
+                  (withTree ? (tree.size() + 1) * sizeof(char16_t) : 0);
+  if (bufferSize < needed) return false;
+  // The characters follow the record in the caller's buffer.
+  auto* chars = reinterpret_cast<char16_t*>(reinterpret_cast<char*>(buffer) + sizeof(CvDPFullName));
+  std::memcpy(chars, name.data(), name.size() * sizeof(char16_t));
+  chars[name.size()] = 0;
+  buffer->word = 0;
+  buffer->name = chars;
+  buffer->secondPart = nullptr;
+  if (withTree) {
+    char16_t* second = chars + name.size() + 1;
+    std::memcpy(second, tree.data(), tree.size() * sizeof(char16_t));
+    second[tree.size()] = 0;
+    buffer->secondPart = second;
+  }
+  return true;
+}
+
 CvDPStatus GetServiceFQN(AccessorRef_T accessor, const char* call, uint32_t kind, CvDPRef_T ref,
                          CvDPFullName* buffer, uint32_t bufferSize) {
   CVDP_ENTER(accessor, call, Cat(RefArg(ref), " size=", Num(bufferSize)));
@@ -180,20 +201,8 @@ CvDPStatus GetServiceFQN(AccessorRef_T accessor, const char* call, uint32_t kind
   DirectoryNameOf(*world, live->objectType, live->name, &directoryName);
   std::u16string name = Utf16FromUtf8(directoryName.empty() ? live->name : directoryName);
   std::u16string tree = directoryName.empty() ? std::u16string() : Utf16FromUtf8(world->tree);
-  const bool withTree = !directoryName.empty();
-  size_t needed = sizeof(CvDPFullName) + (name.size() + 1) * sizeof(char16_t) +
-                  (withTree ? (tree.size() + 1) * sizeof(char16_t) : 0);
-  if (bufferSize < needed) return CVDP_FAIL(accessor, kCvDPErrBufferTooSmall);
-  // The characters follow the record in the caller's buffer.
-  auto* chars = reinterpret_cast<char16_t*>(reinterpret_cast<char*>(buffer) + sizeof(CvDPFullName));
-  std::memcpy(chars, name.c_str(), (name.size() + 1) * sizeof(char16_t));
-  buffer->word = 0;
-  buffer->name = chars;
-  buffer->secondPart = nullptr;
-  if (withTree) {
-    char16_t* second = chars + name.size() + 1;
-    std::memcpy(second, tree.c_str(), (tree.size() + 1) * sizeof(char16_t));
-    buffer->secondPart = second;
+  if (!FillFullName(name, tree, !directoryName.empty(), buffer, bufferSize)) {
+    return CVDP_FAIL(accessor, kCvDPErrBufferTooSmall);
   }
   return 0;
 }

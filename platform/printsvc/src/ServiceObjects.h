@@ -41,6 +41,11 @@ CvDPStatus ValidateServiceRef(AccessorRef_T accessor, const char* call, uint32_t
 CvDPStatus GetServiceFQN(AccessorRef_T accessor, const char* call, uint32_t kind, CvDPRef_T ref,
                          CvDPFullName* buffer, uint32_t bufferSize);
 
+// Fills a full-name record at the start of `buffer` with its characters after it; false
+// (buffer untouched) when bufferSize bytes cannot hold them.
+bool FillFullName(std::u16string_view name, std::u16string_view tree, bool withTree,
+                  CvDPFullName* buffer, size_t bufferSize);
+
 // The live reference of `kind` behind `ref` whose object still exists in the current
 // world; null otherwise (the failure is recorded in the accessor and *status set).
 CvDPRef* LiveServiceRef(AccessorRef_T accessor, uint32_t kind, CvDPRef_T ref,

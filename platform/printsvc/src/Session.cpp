@@ -4,6 +4,7 @@
 #include "KnownIdentifiers.h"
 #include "ObjectRef.h"
 #include "OidSet.h"
+#include "ProgramProfiles.h"
 #include "directory/CvDSContext.h"
 
 namespace vesk::printsvc {
@@ -31,6 +32,7 @@ Session::Session(CvDPAccessor* accessor, std::string host)
 }
 
 Session::~Session() {
+  DropProgramProfilesOf(this);
   sets_.Clear();
   oidSets_.Clear();
   oids_.Clear();

@@ -63,6 +63,13 @@ uint32_t RealClock::NowSeconds() const {
   return seconds < 0 ? 0 : static_cast<uint32_t>(seconds);
 }
 
+uint64_t RealClock::WallMs() const {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count();
+  return ms < 0 ? 0 : static_cast<uint64_t>(ms);
+}
+
 VirtualClock::VirtualClock(uint64_t startMs, uint32_t wallBaseSeconds)
     : nowMs_(startMs), wallBase_(wallBaseSeconds) {}
 
@@ -74,6 +81,11 @@ uint64_t VirtualClock::NowMs() const {
 uint32_t VirtualClock::NowSeconds() const {
   std::lock_guard lock(timeMutex_);
   return static_cast<uint32_t>(wallBase_ + nowMs_ / 1000);
+}
+
+uint64_t VirtualClock::WallMs() const {
+  std::lock_guard lock(timeMutex_);
+  return static_cast<uint64_t>(wallBase_) * 1000 + nowMs_;
 }
 
 void VirtualClock::Advance(uint64_t ms) {
@@ -134,5 +146,6 @@ void SetPlatformClock(std::shared_ptr<Clock> clock) {
 
 uint64_t NowMs() { return PlatformClockShared()->NowMs(); }
 uint32_t NowSeconds() { return PlatformClockShared()->NowSeconds(); }
+uint64_t WallMs() { return PlatformClockShared()->WallMs(); }
 
 }  // namespace vesk

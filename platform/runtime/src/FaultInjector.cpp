@@ -12,33 +12,47 @@ void FaultInjector::FailLater(std::string_view name, int skip, int32_t status,
   std::lock_guard lock(mutex_);
   if (times <= 0) {
     armed_.erase(std::string(name));
-    Counted();
+    Recount();
     return;
   }
   armed_[std::string(name)] = Armed{{status, errorWord}, skip < 0 ? 0 : skip, times};
-  Counted();
+  Recount();
 }
 
 void FaultInjector::FailAlways(std::string_view name, int32_t status, uint32_t errorWord) {
   std::lock_guard lock(mutex_);
   armed_[std::string(name)] = Armed{{status, errorWord}, 0, -1};
-  Counted();
+  Recount();
 }
 
 void FaultInjector::Disarm(std::string_view name) {
   std::lock_guard lock(mutex_);
   if (auto it = armed_.find(name); it != armed_.end()) armed_.erase(it);
-  Counted();
+  Recount();
 }
 
 void FaultInjector::Clear() {
   std::lock_guard lock(mutex_);
   armed_.clear();
-  Counted();
+  counted_.clear();
+  Recount();
+}
+
+void FaultInjector::StartCounting(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  counted_[std::string(name)] = 0;
+  Recount();
+}
+
+size_t FaultInjector::Counted(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  auto it = counted_.find(name);
+  return it == counted_.end() ? 0 : it->second;
 }
 
 std::optional<Fault> FaultInjector::Take(std::string_view name) {
   std::lock_guard lock(mutex_);
+  if (auto counted = counted_.find(name); counted != counted_.end()) ++counted->second;
   auto it = armed_.find(name);
   if (it == armed_.end()) return std::nullopt;
   Armed& armed = it->second;
@@ -49,14 +63,16 @@ std::optional<Fault> FaultInjector::Take(std::string_view name) {
   Fault fault = armed.fault;
   if (armed.remaining > 0 && --armed.remaining == 0) {
     armed_.erase(it);
-    Counted();
+    Recount();
   }
   return fault;
 }
 
-void FaultInjector::Counted() { armedCount_.store(armed_.size(), std::memory_order_release); }
+void FaultInjector::Recount() {
+  entries_.store(armed_.size() + counted_.size(), std::memory_order_release);
+}
 
-bool FaultInjector::Empty() const { return armedCount_.load(std::memory_order_acquire) == 0; }
+bool FaultInjector::Empty() const { return entries_.load(std::memory_order_acquire) == 0; }
 
 FaultInjector& TheFaults() {
   static FaultInjector faults;

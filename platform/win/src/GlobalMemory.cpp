@@ -30,6 +30,7 @@ Block* HeaderOf(HGLOBAL handle) {
 class LiveHandles {
  public:
   bool Contains(const void* handle) const { return slots_[Find(handle)] == handle; }
+  size_t Size() const { return live_; }
 
   bool Insert(void* handle) {
     if ((used_ + 1) * 2 > slots_.size()) {
@@ -165,4 +166,10 @@ size_t GlobalSize(HGLOBAL block) {
   BlockTable& table = Blocks();
   std::lock_guard guard(table.lock);
   return table.live.Contains(block) ? HeaderOf(block)->bytes : 0;
+}
+
+size_t GlobalBlockCount() {
+  BlockTable& table = Blocks();
+  std::lock_guard guard(table.lock);
+  return table.live.Size();
 }

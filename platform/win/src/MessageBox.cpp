@@ -1,5 +1,6 @@
 #include "win/MessageBox.h"
 
+#include <atomic>
 #include <cctype>
 #include <iostream>
 #include <mutex>
@@ -75,6 +76,17 @@ int MessageBox(HWND owner, const char* text, const char* caption, uint32_t flags
 int MessageBoxA(HWND owner, const char* text, const char* caption, uint32_t flags) {
   return MessageBox(owner, text, caption, flags);
 }
+
+namespace {
+std::atomic<int> beeps{0};
+}  // namespace
+
+BOOL MessageBeep(uint32_t) {
+  ++beeps;
+  return TRUE;
+}
+
+int MessageBeepCount() { return beeps.load(); }
 
 int MessageBoxEx(HWND owner, const char* text, const char* caption, uint32_t flags, uint16_t) {
   return MessageBox(owner, text, caption, flags);

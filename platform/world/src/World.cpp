@@ -58,7 +58,7 @@ auto FindById(Range& items, uint32_t id) -> decltype(&*items.begin()) {
 
 Document* Job::FindDocument(uint32_t documentId) { return FindById(documents, documentId); }
 
-Job* Printer::FindJob(uint32_t jobId) { return FindById(jobs, jobId); }
+Job* Printer::FindJob(uint32_t jobId) { return jobPlaces.Find(jobs, jobId); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "world/WorldFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "world/WorldIntegrity.h"
 #include "world/WorldSchema.h"
 
 namespace vesk {
@@ -204,6 +206,29 @@ std::pair<size_t, size_t> Position(std::string_view text, size_t offset) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+// Where the number `number` first stands outside a JSON text in `text`; the end of the
+// text when it is not found.
+size_t NumberOffset(std::string_view text, std::string_view number) {
+  bool inText = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else if (!number.empty() && text.substr(i, number.size()) == number &&
+               (i == 0 || std::string_view(" \t\r\n:,[").find(text[i - 1]) !=
+                              std::string_view::npos)) {
+      return i;
+    }
+  }
+  return text.size();
+}
+
 // A member name given twice in one object. The parser would keep the last silently and
 // drop the first, so such a file is refused with the path of the second.
 struct DuplicateMember {
@@ -307,9 +332,20 @@ World ParseWorld(std::string_view text, std::string_view sourceName) {
       message = message.substr(colon + 2);
     }
     throw WorldFileError(file, line, column, "", message);
+  } catch (const Json::out_of_range& e) {
+    // A number too large for any number type ("1e400"): the parser names the number but
+    // not where it is, so it is looked up outside the texts.
+    std::string message = e.what();
+    std::string number;
+    if (auto open = message.find('\''); open != std::string::npos) {
+      number = message.substr(open + 1, message.rfind('\'') - open - 1);
+    }
+    auto [line, column] = Position(text, NumberOffset(text, number));
+    throw WorldFileError(file, line, column, "", "number out of range: " + number);
   }
   World world;
   Reader(file).Read(json, world, "");
+  CheckWorldIntegrity(world, file);
   world.nextId = std::max(world.nextId, world.LargestIdInUse() + 1);
   return world;
 }
@@ -328,19 +364,48 @@ std::string WorldToText(const World& world) {
   return Writer::Write(world).dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
+std::filesystem::path SaveTarget(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path target = path;
+  // A link is followed to the file it names (also a chain of links), so the link stays
+  // and its target is replaced; a dangling link names the file to create.
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+    std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+  return target.filename().string() + ".tmp.";
+}
+
 void SaveWorld(const World& world, const std::filesystem::path& path) {
   const std::string text = WorldToText(world);
   const std::string name = path.string();
+  const std::filesystem::path target = SaveTarget(path);
   std::error_code ec;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), ec);
+  if (target.has_parent_path()) {
+    std::filesystem::create_directories(target.parent_path(), ec);
     if (ec) throw WorldFileError(name, 0, 0, "", "cannot create folder: " + ec.message());
   }
+  // The new file gets the old one's permissions; a file nobody may write is refused
+  // rather than replaced (the rename alone would succeed in a writable folder).
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+    if ((mode & 0222) == 0) {
+      throw WorldFileError(name, 0, 0, "", "the file is read-only");
+    }
+  }
   static std::atomic<unsigned> counter{0};
-  std::filesystem::path temp = path;
-  temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  std::filesystem::path temp = target.parent_path() /
+                               (TemporaryPrefix(target) + std::to_string(::getpid()) + "." +
+                                std::to_string(counter++));
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw WorldFileError(name, 0, 0, "", "cannot create temporary file: " + ErrnoText());
   auto fail = [&](const std::string& what) {
     std::string reason = what + ": " + ErrnoText();
@@ -348,6 +413,7 @@ void SaveWorld(const World& world, const std::filesystem::path& path) {
     std::filesystem::remove(temp, ec);
     throw WorldFileError(name, 0, 0, "", reason);
   };
+  if (::fchmod(fd, mode) != 0) fail("cannot set the permissions");
   for (size_t done = 0; done < text.size();) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
@@ -362,7 +428,7 @@ void SaveWorld(const World& world, const std::filesystem::path& path) {
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) fail("cannot close");
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot replace");
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace");
 }
 
 }  // namespace vesk

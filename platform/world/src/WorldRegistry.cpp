@@ -15,6 +15,8 @@ struct Registry {
   uint64_t generation = 0;
   std::filesystem::path statePath;
   std::filesystem::path sandboxRoot;
+  bool holdSaves = false;
+  bool changed = false;
 };
 
 Registry& TheRegistry() {
@@ -43,6 +45,16 @@ void InstallWorld(std::shared_ptr<World> world) {
   }
 }
 
+void ReplaceWorldState(std::shared_ptr<World> world) {
+  if (!world) return;
+  Registry& r = TheRegistry();
+  std::shared_ptr<World> old;
+  {
+    std::lock_guard lock(r.mutex);
+    old = std::exchange(r.world, std::move(world));
+  }
+}
+
 std::shared_ptr<World> LoadAndInstallWorld(const std::filesystem::path& path) {
   auto world = std::make_shared<World>(LoadWorld(path));  // throws before anything changes
   InstallWorld(world);
@@ -67,7 +79,28 @@ std::filesystem::path StatePath() {
   return r.statePath;
 }
 
+void HoldSaves(bool hold) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.holdSaves = hold;
+  r.changed = false;
+}
+
+bool WorldChanged() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.changed;
+}
+
 bool SaveCurrentWorld() {
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    if (r.holdSaves) {
+      r.changed = true;
+      return true;
+    }
+  }
   std::filesystem::path path = StatePath();
   if (path.empty()) return false;
   SaveWorld(*CurrentWorld(), path);

@@ -80,5 +80,22 @@ TEST(FaultInjectorTest, ClearRemovesEveryFault) {
   EXPECT_FALSE(faults.Take("B"));
 }
 
+// Counting sees every asking call, also the ones an armed fault fails, and fails none itself.
+TEST(FaultInjectorTest, CountsCallsWithoutFailingThem) {
+  FaultInjector faults;
+  faults.StartCounting("GlobalAlloc");
+  EXPECT_FALSE(faults.Empty());
+  EXPECT_FALSE(faults.Take("GlobalAlloc"));
+  EXPECT_FALSE(faults.Take("Other"));
+  faults.FailLater("GlobalAlloc", 1, 0, 0);
+  EXPECT_FALSE(faults.Take("GlobalAlloc"));
+  EXPECT_TRUE(faults.Take("GlobalAlloc"));
+  EXPECT_EQ(faults.Counted("GlobalAlloc"), 3u);
+  EXPECT_EQ(faults.Counted("Other"), 0u);
+  faults.Clear();
+  EXPECT_TRUE(faults.Empty());
+  EXPECT_EQ(faults.Counted("GlobalAlloc"), 0u);
+}
+
 }  // namespace
 }  // namespace vesk

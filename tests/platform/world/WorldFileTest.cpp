@@ -195,6 +195,97 @@ INSTANTIATE_TEST_SUITE_P(
                   "/identifierNames/3", "member given twice"},
         ShapeCase{R"([])", "/", "expected an object"}));
 
+// A world that reads but does not hold together is refused at load, before anything
+// serves it, with the path of the member that breaks it.
+INSTANTIATE_TEST_SUITE_P(
+    Integrity, WorldShapeTest,
+    ::testing::Values(
+        ShapeCase{R"({"directory":[{"name":"O=A","id":5},{"name":"OU=B.O=A","id":5}]})",
+                  "/directory/1/id", "directory object id already used at /directory/0/id"},
+        ShapeCase{R"({"directory":[{"name":"O=A","id":5},{"name":"o=a","id":6}]})",
+                  "/directory/1/name", "name already used at /directory/0/name"},
+        ShapeCase{R"({"directory":[{"name":"O=A","id":4294967295}]})", "/directory/0/id",
+                  "id out of range 1 to 4294967294"},
+        ShapeCase{R"({"directory":[{"name":"O=A"}]})", "/directory/0/id", "id 0"},
+        ShapeCase{R"({"printers":[{"name":"P"},{"name":"p"}]})", "/printers/1/name",
+                  "printer name already used at /printers/0/name"},
+        ShapeCase{R"({"managers":[{"name":"M"},{"name":"M"}]})", "/managers/1/name",
+                  "manager name already used"},
+        ShapeCase{R"({"printers":[{"name":"P","manager":"GONE"}]})", "/printers/0/manager",
+                  "no manager named GONE"},
+        ShapeCase{R"({"printers":[{"name":"P","broker":"GONE"}]})", "/printers/0/broker",
+                  "no broker named GONE"},
+        ShapeCase{R"({"printers":[{"name":"P","directoryName":"CN=P.O=A"}]})",
+                  "/printers/0/directoryName", "no directory object named CN=P.O=A"},
+        ShapeCase{R"({"managers":[{"name":"M","agents":["P"]}]})", "/managers/0/agents/0",
+                  "no printer named P"},
+        ShapeCase{R"({"printers":[{"name":"P","jobs":[{"id":7}]},{"name":"Q","jobs":[{"id":7}]}]})",
+                  "/printers/1/jobs/0/id", "job id already used at /printers/0/jobs/0/id"},
+        ShapeCase{R"({"printers":[{"name":"P","profiles":[{"id":3},{"id":3}]}]})",
+                  "/printers/0/profiles/1/id", "profile id already used"},
+        ShapeCase{R"({"fileServers":[{"name":"FS","volumes":[{"name":"SYS"},{"name":"sys"}]}]})",
+                  "/fileServers/0/volumes/1/name", "volume name already used"}));
+
+TEST_F(WorldFileTest, NamesLongerThanTheInterfacesCarryAreRefusedWithTheLimit) {
+  for (size_t length : {size_t{255}, size_t{256}, size_t{257}, size_t{65535}}) {
+    const std::string text = R"({"printers":[{"name":")" + std::string(length, 'p') + R"("}]})";
+    if (length <= 256) {
+      EXPECT_EQ(ParseWorld(text, "n.json").printers[0].name.size(), length);
+      continue;
+    }
+    try {
+      ParseWorld(text, "n.json");
+      FAIL() << length;
+    } catch (const WorldFileError& e) {
+      EXPECT_EQ(e.JsonPath(), "/printers/0/name");
+      EXPECT_EQ(e.Message(), "name longer than 256 characters");
+    }
+  }
+  // Characters, not bytes: 256 two-byte letters are within the limit.
+  std::string wide;
+  for (int i = 0; i < 256; ++i) wide += "\xC3\xA9";
+  EXPECT_NO_THROW(ParseWorld(R"({"managers":[{"name":")" + wide + R"("}]})", "n.json"));
+}
+
+TEST_F(WorldFileTest, ANumberTooLargeForAnyTypeIsASyntaxErrorWithItsPosition) {
+  try {
+    ParseWorld("{\n  \"tree\": \"1e400\",\n  \"nextId\": 1e400\n}\n", "big.json");
+    FAIL() << "1e400 was accepted";
+  } catch (const WorldFileError& e) {
+    EXPECT_EQ(e.Line(), 3u);
+    EXPECT_EQ(e.Column(), 13u);
+    EXPECT_EQ(std::string(e.what()), "big.json:3:13: number out of range: 1e400");
+  }
+}
+
+TEST_F(WorldFileTest, ASaveGoesThroughALinkAndKeepsTheFilesPermissions) {
+  World world = RichWorld();
+  SaveWorld(world, dir_ / "target.json");
+  std::filesystem::permissions(dir_ / "target.json", std::filesystem::perms(0640));
+  std::filesystem::create_symlink("target.json", dir_ / "link.json");
+  world.tree = "THROUGH";
+  SaveWorld(world, dir_ / "link.json");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.json"));
+  EXPECT_EQ(LoadWorld(dir_ / "target.json").tree, "THROUGH");
+  EXPECT_EQ(std::filesystem::status(dir_ / "target.json").permissions(),
+            std::filesystem::perms(0640));
+  EXPECT_EQ(FolderListing(dir_), (std::vector<std::string>{"link.json", "target.json"}));
+
+  // A file nobody may write is refused, not replaced (the folder would allow the rename).
+  std::filesystem::permissions(dir_ / "target.json", std::filesystem::perms(0444));
+  const std::string before = ReadText(dir_ / "target.json");
+  world.tree = "REFUSED";
+  try {
+    SaveWorld(world, dir_ / "link.json");
+    FAIL() << "a read-only file was replaced";
+  } catch (const WorldFileError& e) {
+    EXPECT_EQ(e.Message(), "the file is read-only");
+  }
+  EXPECT_EQ(ReadText(dir_ / "target.json"), before);
+  EXPECT_EQ(std::filesystem::status(dir_ / "target.json").permissions(),
+            std::filesystem::perms(0444));
+}
+
 TEST_F(WorldFileTest, AMissingFileIsRefusedWithItsName) {
   try {
     LoadWorld(dir_ / "absent.json");

@@ -36,6 +36,9 @@ class NTabControl : public TControl {
   int GetStripHeight() const;
 
   void Paint(TDC& dc, bool erase, TRect& rect) override;
+  // The tab messages, for whoever holds only the window (scripts): the count, the current.
+  LRESULT TcmGetItemCount(WPARAM, LPARAM) { return GetTabCount(); }
+  LRESULT TcmGetCurSel(WPARAM, LPARAM) { return GetCurSel(); }
 
   void EvLButtonDown(UINT modKeys, const TPoint& point);
   void EvKeyDown(UINT key, UINT repeatCount, UINT flags);

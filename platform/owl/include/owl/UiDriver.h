@@ -59,6 +59,8 @@ class UiDriver {
   // As OnDialog, matching a dialog whose caption contains `captionPart`.
   UiDriver& OnDialogCaption(const std::string& captionPart, DialogAction action);
   size_t PendingAnswers() const { return script_.size(); }
+  // Takes back the answer queued last (one nobody asked for yet). False when none is left.
+  bool DropLastAnswer();
   // Throws std::logic_error naming the answers nobody asked for.
   void ExpectAllAnswered() const;
   // What the script answered so far, for messages: "message box 'x' -> 1", ...

@@ -29,5 +29,13 @@ inline constexpr uint32_t kCvDPErrNoSuchConfig = 0xC0002;   // no job configurat
 inline constexpr uint32_t kCvDPErrConfigExists = 0xC0003;   // a job configuration of that name
                                                            // is stored already  // no default object of that selector
 
+// Job and printer-list words.
+inline constexpr uint32_t kCvDPErrNoRights = 0xA000C;       // the user may not do this to the job
+inline constexpr uint32_t kCvDPErrJobState = 0xC0010;       // the job's state does not allow it
+inline constexpr uint32_t kCvDPErrJobPrinting = 0xC0011;    // a job that is printing cannot move
+inline constexpr uint32_t kCvDPErrBadFilter = 0xC0012;      // a filter that is not complete
+inline constexpr uint32_t kCvDPErrShortListChanged = 0xC0014;  // the workstation's printer list
+                                                               // was brought up to date
+
 // The module name the library stores in the accessor with its own failures.
 inline constexpr const char* kCvDPModuleName = "dpclient";

@@ -39,3 +39,11 @@ CvDPStatus CvDPNSrvObjGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvD
 // attribute the library does not describe fails with kCvDPErrNotDescribed; all or nothing.
 CvDPStatus CvDPNSrvModifyAttrs(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T set,
                                uint32_t modifyOperator);
+
+// Compares two directory names: 0 when `first` and `second` name the same object, -1 when
+// they do not (no failure: the accessor's error record is left alone). Names compare
+// case-blind, typed or typeless ("CN=a.O=b" is "a.b"), with or without a leading ".".
+// `tree`, when given and not empty, must be the world's tree for the names to be the same.
+// A null or empty name: kCvDPErrBadArgument.
+CvDPStatus CvDPNSrvCompareLodeObjectNames(AccessorRef_T accessor, const CvDPText* tree,
+                                          const CvDPText* first, const CvDPText* second);

@@ -247,3 +247,102 @@ CvDPStatus CvDPNtfyListEventSelections(AccessorRef_T accessor, CvDPRef_T profile
 // CvDPNtfyParameter*) items, live only for the callback.
 CvDPStatus CvDPNtfyListDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile,
                                        CvDPListCallback_T callback, void* context);
+
+// ---------------------------------------------------------------------------------------
+// Program notification: profiles whose events the library delivers to a callback of the
+// program that added them. Such a profile lives in the process that added it (it is not
+// stored with the world and ends with the process or CvDPNtfyRemoveProfile).
+//
+// Events a printer reports to them, by what happened (event class 1: a job came or went;
+// 2: a job changed; 3: the queue's order changed):
+//   job event object (own prefix followed by arc 1, 1.3.6.1.4.1.32473.1.2.1):
+//     a job arrived (submitted, copied or moved in)       own 23.2.107
+//     the order of the queue changed (reorder, promote,
+//       interrupt)                                         own 23.2.108
+//     completed and gone                                   1.0.10175.1.0.0.6.121.0
+//     cancelled                                            1.0.10175.1.0.0.6.121.1
+//     a retained job's retention ended                     1.0.10175.1.0.0.6.121.2
+//     moved to another printer                             1.0.10175.1.0.0.6.124.3
+//     gone, reported by a reloaded state file              1.0.10175.1.0.0.6.124.0
+//     its attributes changed                               1.0.10175.1.0.0.6.124.5
+//     paused                                               1.0.10175.1.0.0.6.123.0
+//     resumed (held or paused job made pending)            1.0.10175.1.0.0.6.123.1
+//     started or stopped printing, completed and retained  1.0.10175.1.0.0.6.123.2
+//   (the pages a printing job has printed are read with CvDPJobGetStatus; no event is
+//   raised for each page)
+//   printer event class (own prefix followed by arc 3, in any event class): a detail event
+//     on the printer state attribute own 3.2.50 whenever the printer's state changes, with
+//     the new state level as its value (1 idle or printing, 2 paused, 3 shut down or
+//     disabled).
+
+// The event-handling profile record a program profile is made from: 19 words, pointers
+// taking their own size. Every word not named is 0.
+struct CvDPEventHandlingProfile {
+  uint32_t scope;               // 0 a printer known by directory name, 1 by address
+  uint32_t consumerNameKind;    // 2
+  uint32_t consumerNameLength;  // bytes of consumerName, terminator included
+  char16_t* consumerName;       // the user the events are for (a directory name)
+  uint32_t reserved5;
+  uint32_t reserved6;
+  int32_t reserved7;            // -1
+  uint32_t deliveryMethodKind;  // 1: an OID record
+  uint32_t deliveryMethodLength;  // its byte length (length byte + 2)
+  CvDPOid* deliveryMethod;      // program delivery, 1.3.6.1.4.1.32473.1.1.10.7
+  uint32_t reserved11;
+  uint32_t reserved12;
+  uint32_t consumerDataLength;  // at most kCvDPNtfyConsumerDataMax bytes
+  void* consumerData;           // handed back in every event (e.g. a window handle)
+  uint32_t reserved15;
+  uint32_t reserved16;
+  uint32_t reserved17;
+  uint32_t reserved18;
+  uint32_t reserved19;
+};
+inline constexpr uint32_t kCvDPNtfyConsumerDataMax = 16;
+
+// Makes a new program profile of the printer behind `printer` from `record` (copied), with
+// no events yet. The delivery method must be the program method; a missing consumer name
+// or consumer data longer than kCvDPNtfyConsumerDataMax: kCvDPErrBadArgument. Out: *out,
+// released with CvDPNtfyReleaseProfileRef.
+CvDPStatus CvDPNtfyCreateProfileRef(AccessorRef_T accessor, CvDPRef_T printer,
+                                    const CvDPEventHandlingProfile* record, CvDPRef_T* out);
+
+// Adds to a profile made by CvDPNtfyCreateProfileRef every event of `eventClass` (1 to 3)
+// of the event object `eventObject` (e.g. the job object: the own prefix followed by arc
+// 1). `selection` may be null.
+CvDPStatus CvDPNtfyAddObjectEventObject(AccessorRef_T accessor, CvDPRef_T profile,
+                                        uint32_t eventClass, const CvDPOid* eventObject,
+                                        const CvDPNtfyObjectSelection* selection);
+
+// One event as the callback gets it (the library's, live only for the call).
+inline constexpr uint32_t kCvDPNtfyObjectEvent = 1;
+inline constexpr uint32_t kCvDPNtfyDetailEvent = 2;
+struct CvDPNtfyEvent {
+  uint32_t kind;        // kCvDPNtfyObjectEvent or kCvDPNtfyDetailEvent
+  uint32_t profileId;   // the profile it was delivered for
+  CvDPOid eventId;      // object events: the event's identifier (table above)
+  CvDPOid eventObject;  // the job object, or for detail events the printer event class
+  uint32_t jobId;       // object events: the job; 0 for detail events
+  CvDPOid attribute;    // detail events: the attribute that changed (own 3.2.50)
+  uint32_t newValue;    // detail events: its new value (the printer's state level)
+  uint32_t consumerDataLength;
+  uint8_t consumerData[kCvDPNtfyConsumerDataMax];  // the profile's consumer data
+};
+
+// The callback of a program profile: (the accessor that added it, the printer reference
+// the profile was made for, exactly as given to CvDPNtfyCreateProfileRef, the context
+// given to CvDPNtfyAddProfile, the event). Called on the library's notification thread (or
+// at once on the changing thread when delivery is synchronous, see
+// NotificationDispatcher); it must not call the library. Its result is ignored.
+using CvDPNtfyCallback_T = int32_t (*)(AccessorRef_T accessor, CvDPRef_T printer,
+                                       void* context, const CvDPNtfyEvent* event);
+
+// Adds a program profile made by CvDPNtfyCreateProfileRef (from a
+// CvDPEventHandlingProfile) with its callback; its id is then read with
+// CvDPNtfyGetProfileId on the same reference. A printer whose notification service cannot
+// be reached (broker down, notification disabled or not available on the printer):
+// kCvDPErrNoConnection. A profile with no events, or a null callback: kCvDPErrBadArgument.
+// CvDPNtfyCreateProfileRefBOP and CvDPNtfyRemoveProfile work on it like on any profile;
+// the callback is not called once CvDPNtfyRemoveProfile has returned.
+CvDPStatus CvDPNtfyAddProfile(AccessorRef_T accessor, CvDPRef_T profile,
+                              CvDPNtfyCallback_T callback, void* context);

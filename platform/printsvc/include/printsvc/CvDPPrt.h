@@ -31,6 +31,13 @@ CvDPStatus CvDPPrtGetFQN(AccessorRef_T accessor, CvDPRef_T ref, CvDPFullName* bu
 // attributes may be written on the agent.
 CvDPStatus CvDPPrtGetRefType(AccessorRef_T accessor, CvDPRef_T ref, uint8_t* flags);
 
+// The name under which the printer is registered as a printer of this workstation's
+// window system (its service name), NUL-terminated UTF-16 in `buffer` (bufferSize bytes).
+// A printer not installed on the workstation fails with kCvDPErrNoSuchObject; a buffer too
+// small for the name and its terminator with kCvDPErrBufferTooSmall (buffer untouched).
+CvDPStatus CvDPPrtGetRegName(AccessorRef_T accessor, CvDPRef_T ref, char16_t* buffer,
+                             uint32_t bufferSize);
+
 // Reads the printer agent's attributes that `oids` names (all of them when `oids` is null)
 // into a new set; an attribute the agent does not hold is not in the set. Out: *out,
 // released with CvDPASReleaseRef.
@@ -83,3 +90,119 @@ CvDPStatus CvDPPrtRemovePrinterObjFromPA(AccessorRef_T accessor, CvDPRef_T ref,
 // from the name service again. The stand-in keeps both sides in one world, so this checks
 // the reference and that the printer still exists.
 CvDPStatus CvDPPrtResyncWithNameService(AccessorRef_T accessor, CvDPRef_T ref);
+
+// ---------------------------------------------------------------------------------------
+// Printer lists: the printers installed on the workstation, those published in the
+// directory, and what a printer reference tells about its printer.
+
+// A directory name as a caller keeps it: the full-name record of the GetFQN calls with its
+// characters in the same record (its two pointers aim into `characters`). GetFQN fills one
+// when given &buffer.record and sizeof buffer.
+inline constexpr size_t kCvDPFQNChars = 290;
+struct CvDPNSrvFQNBuffer {
+  CvDPFullName record;
+  char16_t characters[kCvDPFQNChars];
+};
+
+// A network address with its bytes in the same record (`address.bytes` aims at `bytes`).
+inline constexpr size_t kCvDPAddressBytes = 576;
+struct CvDPPrtAddressBuffer {
+  CvDPNetAddress address;
+  uint8_t bytes[kCvDPAddressBytes];
+};
+
+// How a printer is known: name kind 2 by its directory name, 4 by a network address.
+inline constexpr uint32_t kCvDPNameKindDirectory = 2;
+inline constexpr uint32_t kCvDPNameKindAddress = 4;
+
+// A printer information record: the printer's service name, its description (entry 17,
+// else the agent's, 89) and its location (entry 18, else the agent's, 98), each cut to fit
+// and terminated, then how it is known and
+// its directory name (name kind 2, `id.fqn`) or its address (name kind 4, `id.address`:
+// the first address of the printer in its broker's registry). Both pointers inside aim
+// into the record itself, so a copy must re-aim them.
+struct CvDPPrtPrinterInfo {
+  char16_t name[64];
+  char16_t description[128];
+  char16_t location[128];
+  uint32_t nameKind;
+  union {
+    CvDPNSrvFQNBuffer fqn;
+    CvDPPrtAddressBuffer address;
+  } id;
+};
+// A directory printer listed by CvDPPrtListGlobalPrinters has the same layout.
+using CvDPPrtGlobalListItem = CvDPPrtPrinterInfo;
+
+// Fills *info (infoSize bytes, at least sizeof(CvDPPrtPrinterInfo)) for the printer.
+CvDPStatus CvDPPrtGetPrinterInfo(AccessorRef_T accessor, CvDPRef_T ref, CvDPPrtPrinterInfo* info,
+                                 uint32_t infoSize);
+
+// One printer installed on the workstation: whether it is the user's default printer, the
+// name the workstation knows it by (its registered name) and its description (empty when
+// none). Texts are the library's, live only for the callback.
+struct CvDPPrtInstalledListItem2 {
+  uint32_t isDefault;
+  CvDPText registeredName;
+  CvDPText description;
+};
+
+// Lists the installed printers in the world's order with (index, count,
+// CvDPPrtInstalledListItem2*) items; see CvDPLib.h.
+CvDPStatus CvDPPrtListInstalledPrinters2(AccessorRef_T accessor, CvDPListCallback_T callback,
+                                         void* context);
+
+// Makes a reference to the installed printer registered as `name` (case-blind). A name not
+// installed: kCvDPErrNoSuchObject. Out: *out, released with CvDPPrtReleaseRef.
+CvDPStatus CvDPPrtCreateRefBasedOnRegName(AccessorRef_T accessor, const CvDPText* name,
+                                          CvDPRef_T* out);
+
+// A reference to the user's default printer (the workstation's defaultPrinter). None set,
+// or not installed: kCvDPErrNoSuchObject. Out: *out, released with CvDPPrtReleaseRef.
+CvDPStatus CvDPPrtGetDefaultPrinter(AccessorRef_T accessor, CvDPRef_T* out);
+
+// Brings the workstation's own printer list ("short list") in step with the installed
+// printers. `flags` is 0. Returns 0 when it was already in step; 1 with the error word
+// kCvDPErrShortListChanged when it had to change (and was saved), so the caller tells the
+// other programs that the printer settings changed.
+CvDPStatus CvDPPrtSyncInstalledPrinters(AccessorRef_T accessor, uint32_t flags);
+
+// Makes a reference to the printer agent at `address` (as its broker's registry lists it:
+// same type and bytes). `label`, the name the caller shows, is only recorded. An address no
+// printer has: kCvDPErrNoSuchObject. Out: *out, released with CvDPPrtReleaseRef.
+CvDPStatus CvDPPrtCreateRefBasedOnAddr(AccessorRef_T accessor, const CvDPNetAddress* address,
+                                       const CvDPText* label, CvDPRef_T* out);
+
+// Lists the printers published in the directory (those with a directory object), in the
+// world's order, with (index, count, CvDPPrtGlobalListItem*) items of name kind 2. `scope`
+// 0 is the whole tree; `nameKind` 2 asks for directory names (the only kind listed).
+CvDPStatus CvDPPrtListGlobalPrinters(AccessorRef_T accessor, uint32_t scope, uint32_t nameKind,
+                                     CvDPListCallback_T callback, void* context);
+
+// ---------------------------------------------------------------------------------------
+// Jobs of a printer.
+
+// One listed job. `state` is the job's state identifier (CvDPJob.h), `submissionTime`
+// seconds since 1970 (0 when not known). The texts and the identifier are the library's,
+// live only for the callback.
+struct CvDPPrtJobListItem {
+  uint32_t jobId;
+  uint32_t position;  // 1-based place in the printer's queue
+  CvDPText jobName;
+  CvDPText owner;     // the owner's directory name, typeless-capable as stored ("CN=...")
+  uint32_t size;      // bytes
+  uint32_t submissionTime;
+  CvDPOid* state;
+};
+
+// Listing flags.
+inline constexpr uint32_t kCvDPListJobsQueued = 0;     // the jobs waiting or printing
+inline constexpr uint32_t kCvDPListJobsRetained = 1;   // those and the completed jobs the
+                                                       // printer still keeps (retention)
+
+// Lists the printer's jobs in queue order with (index, count, CvDPPrtJobListItem*) items;
+// see CvDPLib.h. `filter` (a complete filter of CvDPFlt.h, or null) keeps only the jobs
+// it matches; positions are those in the whole queue. The entries are taken before the
+// first callback, so the callback may call any job operation.
+CvDPStatus CvDPPrtListJobs(AccessorRef_T accessor, CvDPRef_T printer, uint32_t flags,
+                           CvDPRef_T filter, CvDPListCallback_T callback, void* context);

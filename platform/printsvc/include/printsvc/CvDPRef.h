@@ -20,6 +20,7 @@ enum CvDPRefKind : uint32_t {
   kCvDPRefDocument = 9,      // a document of a job (CvDPDoc...)
   kCvDPRefProfile = 10,      // a notification profile
   kCvDPRefMethodInfo = 11,   // a delivery method of a notification service
+  kCvDPRefFilter = 12,       // a listing filter (CvDPFlt...)
 };
 
 // 0 when `ref` is a live reference of `kind` (kind 0 accepts any kind) whose object still

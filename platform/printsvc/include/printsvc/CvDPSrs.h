@@ -32,3 +32,34 @@ struct CvDPSrsServerInfo {
 // kCvDPErrNoConnection.
 CvDPStatus CvDPSrsListServers(AccessorRef_T accessor, CvDPRef_T ref, CvDPSrsServerType serverType,
                               CvDPListCallback_T callback, void* context);
+
+// Makes a reference to the service registry that answers on the network: the registry of
+// the first running broker (in the world's order) whose registry is enabled. None:
+// kCvDPErrNoConnection. Out: *out, released with CvDPSrsReleaseRef or CvDPSrsDestroyRef.
+CvDPStatus CvDPSrsCreateRefBasedOnSAP(AccessorRef_T accessor, CvDPRef_T* out);
+
+// One attribute of a listed server: value type 5 is a 16-bit text of `length` bytes,
+// terminator included (a length of 2 is the empty text).
+struct CvDPSrsAttribute {
+  uint32_t type;
+  uint32_t length;
+  uint8_t* bytes;
+};
+
+// One listed printer agent: its name, every address the registry holds for it, and three
+// attributes: 0 the broker's name, 1 its manager's directory name (or service name when
+// the manager has no directory object), 2 the tree's name; 1 and 2 are empty texts for an
+// agent without manager. Everything is the library's, live only for the callback.
+struct CvDPServerListItem2 {
+  CvDPText name;
+  uint32_t addressCount;
+  CvDPNetAddress* addresses;
+  uint32_t attributeCount;
+  CvDPSrsAttribute* attributes;
+};
+
+// Lists the printer agents the registry behind `ref` knows (its servers of type 2), in
+// its order, with (index, count, CvDPServerListItem2*) items. `flags` 1 asks for the
+// three attributes (0 lists none). A registry that does not answer: kCvDPErrNoConnection.
+CvDPStatus CvDPSrsListServers2(AccessorRef_T accessor, CvDPRef_T ref, uint32_t flags,
+                               CvDPListCallback_T callback, void* context);

@@ -22,6 +22,9 @@ class Clock {
   virtual uint64_t NowMs() const = 0;
   // Wall-clock seconds since 1970-01-01 UTC, for the services' time stamps.
   virtual uint32_t NowSeconds() const = 0;
+  // Wall-clock milliseconds since 1970-01-01 UTC: the time processes that share a world
+  // agree on (a printer's progress is kept in it).
+  virtual uint64_t WallMs() const = 0;
 
   // Registers `observer`, called with the new time after the clock was moved by hand
   // (virtual clocks only; the real clock moves by itself and never calls observers).
@@ -53,6 +56,7 @@ class RealClock final : public Clock {
   RealClock();
   uint64_t NowMs() const override;
   uint32_t NowSeconds() const override;
+  uint64_t WallMs() const override;
 
  private:
   int64_t startNs_;
@@ -68,6 +72,7 @@ class VirtualClock final : public Clock {
 
   uint64_t NowMs() const override;
   uint32_t NowSeconds() const override;
+  uint64_t WallMs() const override;  // base * 1000 + ms
 
   // Moves the clock forward by `ms` and then tells the observers.
   void Advance(uint64_t ms);
@@ -90,8 +95,9 @@ std::shared_ptr<Clock> PlatformClockShared();
 // UI thread while nothing is reading the clock (test set-up and tear-down).
 void SetPlatformClock(std::shared_ptr<Clock> clock);
 
-// Shorthands for PlatformClock().NowMs() and .NowSeconds().
+// Shorthands for PlatformClock().NowMs(), .NowSeconds() and .WallMs().
 uint64_t NowMs();
 uint32_t NowSeconds();
+uint64_t WallMs();
 
 }  // namespace vesk

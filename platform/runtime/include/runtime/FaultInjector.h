@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -33,12 +34,19 @@ class FaultInjector {
   void FailAlways(std::string_view name, int32_t status, uint32_t errorWord);
   // Removes the fault armed for `name`, if any.
   void Disarm(std::string_view name);
-  // Removes every fault.
+  // Removes every fault and every count.
   void Clear();
+
+  // Counts the calls named `name` that ask from now on, failing none of them (an armed
+  // fault for the name still fails as armed). A fault matrix learns this way how many
+  // calls a clean run makes that never reach the call log, such as allocations.
+  void StartCounting(std::string_view name);
+  // How many calls named `name` asked since StartCounting; 0 when not counting.
+  size_t Counted(std::string_view name) const;
 
   // Asked by a call named `name`: the fault to report, consuming one use, or nothing.
   std::optional<Fault> Take(std::string_view name);
-  // Whether any fault at all is armed (a cheap test for the common case).
+  // Whether no fault is armed and nothing is counted (a cheap test for the common case).
   bool Empty() const;
 
  private:
@@ -47,12 +55,13 @@ class FaultInjector {
     int skip = 0;
     int remaining = 0;  // -1: always
   };
-  // Keeps `armedCount_` equal to the number of armed faults; called with the mutex held.
-  void Counted();
+  // Keeps `entries_` equal to the armed faults and counted names; called with the mutex held.
+  void Recount();
 
   mutable std::mutex mutex_;
   std::map<std::string, Armed, std::less<>> armed_;
-  std::atomic<size_t> armedCount_{0};  // read without the mutex by Empty
+  std::map<std::string, size_t, std::less<>> counted_;
+  std::atomic<size_t> entries_{0};  // read without the mutex by Empty
 };
 
 // The one fault injector of the process.

@@ -67,6 +67,10 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, uint32_t flag
 int MessageBoxEx(HWND owner, const char* text, const char* caption, uint32_t flags,
                  uint16_t language);
 
+// The warning sound. There is no speaker: the beeps are counted for tests to read.
+BOOL MessageBeep(uint32_t type);
+int MessageBeepCount();
+
 // Installs `responder` (an empty function removes it) and returns the one it replaces.
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
 

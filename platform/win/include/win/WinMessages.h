@@ -237,6 +237,9 @@ inline constexpr int EN_MAXTEXT = 0x0501;
 inline constexpr int EN_HSCROLL = 0x0601;
 inline constexpr int EN_VSCROLL = 0x0602;
 inline constexpr UINT EM_GETSEL = 0x00B0;
+// Tab controls: the number of tabs and the current one (-1 for none).
+inline constexpr UINT TCM_GETITEMCOUNT = 0x1304;
+inline constexpr UINT TCM_GETCURSEL = 0x130B;
 inline constexpr UINT EM_SETSEL = 0x00B1;
 inline constexpr UINT EM_GETRECT = 0x00B2;
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;

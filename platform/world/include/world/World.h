@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vesk {
@@ -108,13 +109,23 @@ struct Document {
   bool operator==(const Document&) const = default;
 };
 
+// A job in a printer's queue; the queue's order is the order of Printer::jobs. How a
+// printer works through it: LiveQueues.h.
 struct Job {
   uint32_t id = 0;
   std::string name;
   std::string owner;  // the submitter's directory name
-  std::string state;  // e.g. "pending", "held", "printing", "completed"
+  std::string state;  // "pending", "held", "paused", "printing", "completed"
   AttributeMap attributes;
   std::vector<Document> documents;
+  uint32_t pages = 0;  // its pages; 0: worked out from its size (LiveQueues.h)
+  // Progress, in wall-clock milliseconds (Clock::WallMs), so every process that loads the
+  // world sees the same queue: printing time spent before the current stint, when the
+  // current stint began (0 when the job is not printing or its start is not known yet),
+  // and when it completed (retained jobs only).
+  int64_t printedMs = 0;
+  int64_t printingSinceMs = 0;
+  int64_t completedAtMs = 0;
 
   bool operator==(const Job&) const = default;
 
@@ -208,6 +219,42 @@ class WorldIndexes {
   uint64_t generation_ = 0;
 };
 
+// Where each job of a queue is, by id: a table kept beside the queue and checked on every
+// use (the job at the remembered place must have the wanted id), made again when it is out
+// of date. A lookup costs one step until the queue changes, and one pass after a change.
+// Not part of the world's contents: copies start empty and comparisons ignore it.
+class JobPlaces {
+ public:
+  JobPlaces() = default;
+  JobPlaces(const JobPlaces&) {}
+  JobPlaces& operator=(const JobPlaces&) {
+    places_.clear();
+    return *this;
+  }
+  bool operator==(const JobPlaces&) const { return true; }
+
+  // The job of `jobs` with `jobId`, or null.
+  template <class J>
+  J* Find(std::vector<J>& jobs, uint32_t jobId) const {
+    if (J* job = Lookup(jobs, jobId)) return job;
+    places_.clear();
+    places_.reserve(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) places_.emplace(jobs[i].id, i);
+    return Lookup(jobs, jobId);
+  }
+
+ private:
+  template <class J>
+  J* Lookup(std::vector<J>& jobs, uint32_t jobId) const {
+    auto it = places_.find(jobId);
+    if (it == places_.end() || it->second >= jobs.size() || jobs[it->second].id != jobId) {
+      return nullptr;
+    }
+    return &jobs[it->second];
+  }
+  mutable std::unordered_map<uint32_t, size_t> places_;
+};
+
 // A printer agent.
 struct Printer {
   std::string name;
@@ -228,6 +275,7 @@ struct Printer {
   // configurations is noticed by itself; code that renames one in place calls
   // indexes.Changed() afterwards.
   WorldIndexes indexes;
+  JobPlaces jobPlaces;  // FindJob's table
 
   bool operator==(const Printer&) const = default;
 
@@ -373,6 +421,9 @@ struct Workstation {
   std::string context;  // the current directory context, e.g. "OU=Sales.O=Acme"
   bool ipx = true;
   bool ip = true;
+  std::string defaultPrinter;          // the installed printer that is the user's default
+  std::vector<std::string> shortList;  // the workstation's own list of installed printers,
+                                       // as last brought in step with them
 
   bool operator==(const Workstation&) const = default;
 };

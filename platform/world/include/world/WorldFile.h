@@ -48,8 +48,17 @@ World ParseWorld(std::string_view text, std::string_view sourceName);
 std::string WorldToText(const World& world);
 
 // Writes the world to a new file beside `path` and renames it over `path`, so a crash
-// leaves either the old file or the new one, never half of one. Creates missing parent
-// folders. Throws WorldFileError on failure; the temporary file is then removed.
+// leaves either the old file or the new one, never half of one. When `path` is a symbolic
+// link, the file it leads to is replaced and the link kept. The new file keeps the old
+// one's permissions; an existing file without any write permission is refused ("the file
+// is read-only"). Creates missing parent folders. Throws WorldFileError on failure; the
+// temporary file (named TemporaryPrefix(target) + "PID.N") is then removed.
 void SaveWorld(const World& world, const std::filesystem::path& path);
+
+// The file SaveWorld replaces for `path`: `path` itself, or where its links lead.
+std::filesystem::path SaveTarget(const std::filesystem::path& path);
+
+// How SaveWorld's temporary files for `target` begin: "world.json.tmp.".
+std::string TemporaryPrefix(const std::filesystem::path& target);
 
 }  // namespace vesk

@@ -24,6 +24,11 @@ std::shared_ptr<World> CurrentWorld();
 // Makes `world` current (null installs an empty world) and bumps the generation.
 void InstallWorld(std::shared_ptr<World> world);
 
+// Makes `world` current like InstallWorld, but as a newer state of the same world: the
+// generation stays, so references handed out for the old state keep naming their objects
+// by name and id (a reloaded state file).
+void ReplaceWorldState(std::shared_ptr<World> world);
+
 // Loads the world in `path` and makes it current. A file that cannot be loaded throws
 // WorldFileError and leaves the current world as it was. Returns the installed world.
 std::shared_ptr<World> LoadAndInstallWorld(const std::filesystem::path& path);
@@ -38,7 +43,14 @@ std::filesystem::path StatePath();
 
 // Saves the current world to the state path (atomically, see SaveWorld). Returns false
 // without writing when no state path is set; throws WorldFileError when writing fails.
+// While saves are held (HoldSaves), only marks the world changed and returns true.
 bool SaveCurrentWorld();
+
+// A host that saves once per command (WorldStateFile.h) holds the stand-ins' saves while
+// the command runs: each change then only marks the world changed. Holding starts a new
+// count; WorldChanged tells whether a held save was asked for since.
+void HoldSaves(bool hold);
+bool WorldChanged();
 
 // The folder under which each volume's `folder` lives. Empty (the default) until a host
 // or test sets it; volumes then have no files.

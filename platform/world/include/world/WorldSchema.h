@@ -95,6 +95,10 @@ struct Schema<Job> {
     v("state", &Job::state);
     v("attributes", &Job::attributes);
     v("documents", &Job::documents);
+    v("pages", &Job::pages);
+    v("printedMs", &Job::printedMs);
+    v("printingSinceMs", &Job::printingSinceMs);
+    v("completedAtMs", &Job::completedAtMs);
   }
 };
 
@@ -321,6 +325,8 @@ struct Schema<Workstation> {
     v("context", &Workstation::context);
     v("ipx", &Workstation::ipx);
     v("ip", &Workstation::ip);
+    v("defaultPrinter", &Workstation::defaultPrinter);
+    v("shortList", &Workstation::shortList);
   }
 };
 

@@ -1,0 +1,106 @@
+#include "DialogRun.h"
+
+#include <stdexcept>
+
+#include "AdminText.h"
+#include "CommandLine.h"
+#include "admin/TPropertyDialog.h"
+#include "owl/Render.h"
+#include "owl/UiDriver.h"
+#include "owl/UiScript.h"
+#include "printsvc/CvDP.h"
+#include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPPrt.h"
+#include "win/WinMessages.h"
+
+namespace vesk::admin {
+
+PrinterByName::PrinterByName(AccessorRef_T accessor, const std::string& name) : accessor_(accessor) {
+  std::u16string wide = ToUtf16(name);
+  CvDPFullName full{0, wide.data(), nullptr};
+  if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + name);
+    ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
+  }
+}
+
+PrinterByName::~PrinterByName() {
+  if (ref_ != nullptr) CvDPPrtReleaseRef(accessor_, &ref_);
+}
+
+DialogRunOptions TakeDialogRunOptions(std::vector<std::string>& args) {
+  DialogRunOptions options;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string* target = a == "--script" ? &options.script : a == "--png" ? &options.png : nullptr;
+    if (target != nullptr || a == "--tab") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError(a + " needs a value");
+      const std::string& value = args[++i];
+      if (target != nullptr) {
+        *target = value;
+        continue;
+      }
+      if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(value) > 63) {
+        throw UsageError("--tab takes a tab number from 0 to 63, not " + value);
+      }
+      options.tab = std::stoi(value);
+      continue;
+    }
+    rest.push_back(a);
+  }
+  args = rest;
+  return options;
+}
+
+namespace {
+
+void ShowTab(TPropertyDialog& dialog, std::optional<int> tab) {
+  if (!tab) return;
+  if (!dialog.SelectPage(*tab)) {
+    throw std::runtime_error("the dialog has no tab " + std::to_string(*tab) + " (it has " +
+                             std::to_string(dialog.GetPageCount()) + ")");
+  }
+}
+
+}  // namespace
+
+void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::string& png) {
+  if (!dialog.Create()) throw std::runtime_error("the dialog's window could not be made");
+  struct End {
+    TPropertyDialog& d;
+    ~End() {
+      if (d.IsWindow()) d.Destroy(IDCANCEL);
+    }
+  } end{dialog};
+  dialog.ShowWindow(SW_SHOW);
+  ShowTab(dialog, tab);
+  if (!owl::RenderToPng(dialog, png)) throw std::runtime_error("could not write " + png);
+}
+
+int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::string& script) {
+  owl::UiScript s = owl::UiScript::Load(script);
+  for (const owl::UiScriptStep& step : s.Steps()) {
+    if (step.action == "open") {
+      throw owl::UiScriptError(script, step.line, "open: this command opens its dialog itself");
+    }
+  }
+  owl::UiDriver driver;
+  std::string tabError;
+  driver.OnDialogCaption("", [&](owl::UiDriver& d, TDialog& running) {
+    if (tab && !dialog.SelectPage(*tab)) {
+      tabError = "the dialog has no tab " + std::to_string(*tab);
+      running.Destroy(IDCANCEL);
+      return;
+    }
+    s.RunIn(d, running);
+  });
+  const int result = dialog.Execute();
+  if (driver.PendingAnswers() > 0) driver.DropLastAnswer();
+  if (!tabError.empty()) throw std::runtime_error(tabError);
+  s.ThrowIfFailed();
+  return result;
+}
+
+}  // namespace vesk::admin

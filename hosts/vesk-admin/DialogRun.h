@@ -1,0 +1,58 @@
+// Running one of the library's dialogs from the command line: rendered to a PNG (with the
+// asked tab shown), or driven by a UI script whose lines run inside it. Shared by the
+// commands that open dialogs (configure, notify edit).
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "printsvc/CvDPTypes.h"
+
+class TDialog;
+class TPropertyDialog;
+
+namespace vesk::admin {
+
+struct DialogRunOptions {
+  std::string script;      // --script FILE
+  std::string png;         // --png FILE
+  std::optional<int> tab;  // --tab N (from 0)
+};
+
+// Takes --script FILE, --png FILE and --tab N out of `args` (the other words stay, in
+// order). Throws UsageError for a missing value or a tab that is not a number from 0 to 63.
+DialogRunOptions TakeDialogRunOptions(std::vector<std::string>& args);
+
+// Renders `dialog` (its window made here and ended again) with `tab` shown, to `png`.
+// Throws std::runtime_error when the window or the file cannot be made.
+void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::string& png);
+
+// Runs `dialog` modally with the script's lines inside it; the script may not open
+// dialogs of its own. Returns the dialog's end code (IDOK when its OK was accepted).
+// Throws owl::UiScriptError for a script that cannot be read or fails; the dialog was then
+// cancelled.
+int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::string& script);
+
+// What a command does with the dialog it opened: renders it, runs a script in it, or runs
+// it for a script that opened it. `what` says what the dialog shows. Returns the exit status.
+using DialogUse = std::function<int(TPropertyDialog& dialog, const std::string& what)>;
+
+// A reference to the printer named `name`, released with the object. Throws UsageError for
+// a printer the world does not have, std::runtime_error for any other failure.
+class PrinterByName {
+ public:
+  PrinterByName(AccessorRef_T accessor, const std::string& name);
+  ~PrinterByName();
+  PrinterByName(const PrinterByName&) = delete;
+  PrinterByName& operator=(const PrinterByName&) = delete;
+  CvDPRef_T Get() const { return ref_; }
+
+ private:
+  AccessorRef_T accessor_;
+  CvDPRef_T ref_ = nullptr;
+};
+
+}  // namespace vesk::admin

@@ -1,0 +1,78 @@
+#include "NotifyEditCommand.h"
+
+#include <ostream>
+#include <vector>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminWorld.h"
+#include "CommandLine.h"
+#include "DialogRun.h"
+#include "LibraryRun.h"
+#include "notify/TNotifyDialog.h"
+#include "owl/UiScript.h"
+#include "win/WinMessages.h"
+
+namespace vesk::admin {
+
+namespace {
+
+constexpr const char* kUsage = "usage: notify edit USER PRINTER (--script FILE | --png FILE) [--tab N]";
+
+int RunNotifyEdit(std::vector<std::string> args, std::ostream& out) {
+  const DialogRunOptions run = TakeDialogRunOptions(args);
+  const CommandLineWords line = SplitWorldOptions(args);
+  const std::vector<std::string>& w = line.words;
+  if (w.size() != 4 || (run.script.empty() == run.png.empty())) throw UsageError(kUsage);
+  LibraryRun library;
+  if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  return WithNotifyDialog(session.Accessor(), w[2], w[3], [&](TPropertyDialog& dialog, const std::string& what) {
+    if (!run.png.empty()) {
+      RenderDialog(dialog, run.tab, run.png);
+      out << what << " written to " << run.png << "\n";
+    } else if (RunDialogScript(dialog, run.tab, run.script) == IDOK) {
+      out << what << ": saved\n";
+    } else {
+      out << what << ": cancelled, nothing was written\n";
+    }
+    return kExitOk;
+  });
+}
+
+}  // namespace
+
+int WithNotifyDialog(AccessorRef_T accessor, const std::string& user, const std::string& printer,
+                     const DialogUse& use) {
+  PrinterByName ref(accessor, printer);
+  std::vector<char> name(user.begin(), user.end());
+  name.push_back('\0');
+  // Boxes the dialog shows while it is made go to the console unless a script answers them.
+  TNotifyDialog dialog(nullptr, accessor, ref.Get(), name.data(), nullptr);
+  if (dialog.IsFailed()) throw std::runtime_error(user + " has no notification settings to edit on " + printer);
+  return use(dialog, "Notification settings of " + user + " on " + printer);
+}
+
+std::optional<int> RunNotifyEditCommand(const std::vector<std::string>& args, std::ostream& out,
+                                        std::ostream& err) {
+  if (CommandWord(args, {"--script", "--png", "--tab"}) != "notify") return std::nullopt;
+  // Only "notify edit"; the other notify commands are NotifyCommands'.
+  size_t at = 0;
+  while (at < args.size() && args[at] != "notify") ++at;
+  if (at + 1 >= args.size() || args[at + 1] != "edit") return std::nullopt;
+  return RunReportingErrors("notify edit", err, [&]() -> int {
+    try {
+      return RunNotifyEdit(args, out);
+    } catch (const owl::UiScriptError& e) {
+      throw std::runtime_error(e.what());
+    }
+  });
+}
+
+std::vector<std::vector<std::string>> NotifyEditCommandRows() {
+  return {{"notify edit USER PRINTER --script FILE|--png FILE [--tab N]",
+           "the user's notification dialog: run a UI script in it (OK saves) or render it"}};
+}
+
+}  // namespace vesk::admin

@@ -1,0 +1,24 @@
+// `notify edit USER PRINTER (--script FILE | --png FILE) [--tab N]`: the user's own
+// notification dialog on a printer, driven by a UI script (what OK accepts is saved with
+// the world) or rendered to a picture.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DialogRun.h"
+
+namespace vesk::admin {
+
+std::optional<int> RunNotifyEditCommand(const std::vector<std::string>& args, std::ostream& out,
+                                        std::ostream& err);
+std::vector<std::vector<std::string>> NotifyEditCommandRows();
+
+// Makes `user`'s notification dialog on `printer` and hands it to `use`. Throws UsageError
+// for an unknown printer, std::runtime_error when the user has nothing to edit there.
+int WithNotifyDialog(AccessorRef_T accessor, const std::string& user, const std::string& printer,
+                     const DialogUse& use);
+
+}  // namespace vesk::admin

@@ -1,0 +1,69 @@
+#include "ScriptCommand.h"
+
+#include <ostream>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminWorld.h"
+#include "CommandLine.h"
+#include "ConfigureCommand.h"
+#include "DialogRun.h"
+#include "LibraryRun.h"
+#include "NotifyEditCommand.h"
+#include "admin/TPropertyDialog.h"
+#include "owl/UiDriver.h"
+#include "owl/UiScript.h"
+#include "win/WinMessages.h"
+
+namespace vesk::admin {
+
+namespace {
+
+int RunScript(const std::vector<std::string>& args, std::ostream& out) {
+  const CommandLineWords line = SplitWorldOptions(args);
+  if (line.words.size() != 2) throw UsageError("usage: script FILE");
+  owl::UiScript script = owl::UiScript::Load(line.words[1]);
+  LibraryRun library;
+  if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
+  OpenAdminWorld(line.world, line.state);
+  AdminSession session;
+  owl::UiDriver driver;
+  // Each open line runs its dialog; the lines after it run inside.
+  const DialogUse execute = [&](TPropertyDialog& dialog, const std::string& what) {
+    const int result = dialog.Execute();
+    out << what << (result == IDOK ? ": saved\n" : ": cancelled, nothing was written\n");
+    return result;
+  };
+  script.Run(driver, [&](const std::vector<std::string>& words) {
+    if (words[0] == "notify" && words.size() == 3) {
+      WithNotifyDialog(session.Accessor(), words[1], words[2], execute);
+    } else if (words[0] == "configure") {
+      WithProfilesDialog(session.Accessor(), std::vector<std::string>(words.begin() + 1, words.end()),
+                         [&](TPropertyDialog& dialog, const std::string& what) {
+                           return execute(dialog, "The profiles dialog on " + what);
+                         });
+    } else {
+      throw UsageError("open takes notify USER PRINTER or configure PRINTER [--config NAME | --defaults | --job ID]");
+    }
+  });
+  return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunScriptCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (CommandWord(args) != "script") return std::nullopt;
+  return RunReportingErrors("script", err, [&]() -> int {
+    try {
+      return RunScript(args, out);
+    } catch (const owl::UiScriptError& e) {
+      throw std::runtime_error(e.what());
+    }
+  });
+}
+
+std::vector<std::vector<std::string>> ScriptCommandRows() {
+  return {{"script FILE", "a UI script: its open lines open the notification and profiles dialogs (OK saves)"}};
+}
+
+}  // namespace vesk::admin

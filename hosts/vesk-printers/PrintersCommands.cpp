@@ -1,0 +1,294 @@
+#include "PrintersCommands.h"
+
+#include <strings.h>
+
+#include <csignal>
+#include <chrono>
+#include <optional>
+
+#include "AdminCommands.h"
+#include "AdminSession.h"
+#include "AdminText.h"
+#include "AdminWorld.h"
+#include "world/WorldTransaction.h"
+#include "CommandLine.h"
+#include "JobCommands.h"
+#include "PrintersWindow.h"
+#include "ViewerTable.h"
+#include "module/ExtensionModule.h"
+#include "module/ModuleStartUp.h"
+#include "module/ModuleState.h"
+#include "owl/MessageQueue.h"
+#include "owl/Render.h"
+#include "win/MessageBox.h"
+#include "world/LiveQueues.h"
+#include "world/StateFileWatcher.h"
+#include "world/WorldRegistry.h"
+
+namespace vesk::printers {
+
+namespace {
+
+using admin::kExitFailed;
+using admin::kExitOk;
+using admin::kExitUsage;
+
+constexpr const char* kUsage =
+    "Usage: vesk-printers [--world FILE] [--state FILE] [--agents|--directory]\n"
+    "                     [--view icons|table] [--png FILE] [--watch]\n"
+    "       vesk-printers [OPTIONS] jobs PRINTER [--mine]\n"
+    "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n\n"
+    "Shows your printers and the documents waiting on them.\n\n"
+    "  (no command)       the printers' table\n"
+    "  jobs PRINTER       the documents waiting on PRINTER (--mine: only yours)\n"
+    "  OPERATION          pause, resume, cancel, reprint, promote, interrupt PRINTER JOB;\n"
+    "                     reorder PRINTER JOB POSITION; move, copy PRINTER JOB TARGET\n\n"
+    "  --agents           the printer agents on the network instead of your printers\n"
+    "  --directory        the printers published in the directory\n"
+    "  --view icons|table the view shown in --png and --watch (default table)\n"
+    "  --png FILE         render the window to FILE\n"
+    "  --watch            keep the window live, print each change, end with Ctrl-C\n"
+    "  --world FILE       read the world from FILE instead of the saved or shipped one\n"
+    "  --state FILE       where changes are saved (default: $XDG_STATE_HOME/vesk/world.json)\n";
+
+struct Options {
+  std::string world;
+  std::string state;
+  WindowOptions window;
+  std::string png;
+  bool watch = false;
+  bool help = false;
+  std::vector<std::string> words;
+};
+
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& slot) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = a + " needs a value";
+        return false;
+      }
+      slot = args[++i];
+      return true;
+    };
+    if (a == "--world" || a == "--state" || a == "--png") {
+      if (!value(a == "--world" ? o.world : a == "--state" ? o.state : o.png)) return std::nullopt;
+    } else if (a == "--view") {
+      std::string view;
+      if (!value(view)) return std::nullopt;
+      if (view != "icons" && view != "table") {
+        error = "--view takes icons or table, not " + view;
+        return std::nullopt;
+      }
+      o.window.view = view == "icons" ? NVIconView : NVTableView;
+    } else if (a == "--agents") {
+      o.window.printers = NVAgents;
+    } else if (a == "--directory") {
+      o.window.printers = NVDirectory;
+    } else if (a == "--mine") {
+      o.window.jobFilter = kJobFilterMine;
+    } else if (a == "--watch") {
+      o.watch = true;
+    } else if (a == "-h" || a == "--help") {
+      o.help = true;
+    } else if (a.starts_with("--")) {
+      error = "unknown option " + a;
+      return std::nullopt;
+    } else {
+      o.words.push_back(a);
+    }
+  }
+  if (!o.words.empty() && o.words[0] == "jobs") {
+    if (o.words.size() != 2) {
+      error = "usage: jobs PRINTER [--mine]";
+      return std::nullopt;
+    }
+    o.window.selectPrinter = o.words[1];
+  } else if (o.window.jobFilter != kJobFilterAll) {
+    error = "--mine goes with jobs PRINTER";
+    return std::nullopt;
+  }
+  return o;
+}
+
+void ReportExtensionProblems(std::ostream& err) {
+  for (const std::string& problem : VeskExtensionProblems()) {
+    err << "vesk-printers: extension " << problem << "\n";
+  }
+  VeskClearExtensionProblems();
+}
+
+// What the window shows, for telling changes apart.
+struct Look {
+  admin::ViewerTable printers;
+  admin::ViewerTable jobs;
+  std::string jobsPrinter;
+};
+
+Look LookAt(PrintersWindow& window) {
+  Look look;
+  look.printers = admin::ReadViewerTable(window.Printers());
+  if (window.Jobs() != nullptr) look.jobs = admin::ReadViewerTable(*window.Jobs());
+  look.jobsPrinter = window.JobsPrinter();
+  return look;
+}
+
+void PrintLook(const Look& look, bool withJobs, std::ostream& out) {
+  out << "Printers (" << look.printers.rows.size() << ")\n";
+  if (!look.printers.rows.empty()) out << admin::FormatViewerTable(look.printers);
+  if (!withJobs) return;
+  out << "\nJobs on " << (look.jobsPrinter.empty() ? "(no printer)" : look.jobsPrinter) << " ("
+      << look.jobs.rows.size() << ")\n";
+  if (!look.jobs.rows.empty()) out << admin::FormatViewerTable(look.jobs);
+}
+
+extern "C" void StopWatching(int) { WatchStopRequested().store(true); }
+
+int Watch(PrintersWindow& window, const std::filesystem::path& statePath, std::ostream& out,
+          std::ostream& err) {
+  owl::TMessageQueue& queue = owl::TMessageQueue::Current();
+  StateFileWatcher watcher(statePath);
+  std::error_code ec;
+  // The state file may not exist yet: its folder is watched for it.
+  if (!statePath.empty()) std::filesystem::create_directories(statePath.parent_path(), ec);
+  if (!statePath.empty() && !watcher.Start([] {})) {
+    err << "vesk-printers: changes saved by other programs will not show: " << watcher.LastError()
+        << "\n";
+  }
+  LiveQueues::Start();
+  auto previousInt = std::signal(SIGINT, StopWatching);
+  auto previousTerm = std::signal(SIGTERM, StopWatching);
+  Look before = LookAt(window);
+  PrintLook(before, true, out);
+  out << "\nWatching; Ctrl-C ends.\n" << std::flush;
+  auto lastCatchUp = std::chrono::steady_clock::now();
+  while (!WatchStopRequested().load()) {
+    MSG msg;
+    if (queue.Wait(msg, 50)) queue.Dispatch(msg);
+    queue.PumpWaiting();
+    watcher.ApplyPending();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastCatchUp >= std::chrono::milliseconds(250)) {
+      LiveQueues::CatchUp();
+      lastCatchUp = now;
+    }
+    queue.PumpWaiting();
+    Look after = LookAt(window);
+    if (after.jobsPrinter != before.jobsPrinter) {
+      out << "jobs: now showing " << after.jobsPrinter << "\n";
+    } else {
+      for (const std::string& line : admin::TableChanges(before.jobs, after.jobs)) {
+        out << "jobs on " << after.jobsPrinter << ": " << line << "\n";
+      }
+    }
+    for (const std::string& line : admin::TableChanges(before.printers, after.printers)) {
+      out << "printers: " << line << "\n";
+    }
+    out << std::flush;
+    before = std::move(after);
+  }
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
+  LiveQueues::Stop();
+  watcher.Stop();
+  out << "Stopped watching.\n";
+  return kExitOk;
+}
+
+int Run(const Options& o, std::ostream& out, std::ostream& err) {
+  const bool operation = !o.words.empty() && o.words[0] != "jobs";
+  std::optional<admin::JobRequest> request;
+  if (operation) {
+    std::string error;
+    request = admin::ParseJobRequest(o.words, error);
+    if (!request) throw admin::UsageError(error);
+  }
+  // A job operation is one transaction on the state file: locked, changed, saved once. The
+  // window only reads, and lets go of the file at once, so that other programs may save
+  // while it watches.
+  auto transaction = std::make_unique<WorldTransaction>(false);
+  transaction->Open(o.world, o.state, operation ? StateAccess::kWrite : StateAccess::kRead);
+  const std::filesystem::path statePath = transaction->StatePath();
+  for (const std::string& note : transaction->Notes()) err << "vesk-printers: note: " << note << "\n";
+  admin::AdminSession session;
+  admin::StartedLibrary library;
+  if (operation) {
+    const int status = admin::RunJobOperation(session.Accessor(), *request, out, err);
+    if (status == kExitOk) transaction->Commit();
+    return status;
+  }
+  transaction.reset();
+  PrintersWindow window(session.Accessor(), o.window);
+  if (!window.Create()) throw std::runtime_error("the window could not be made");
+  int status = kExitOk;
+  if (!o.window.selectPrinter.empty() &&
+      strcasecmp(window.JobsPrinter().c_str(), o.window.selectPrinter.c_str()) != 0) {
+    err << "vesk-printers: no printer " << o.window.selectPrinter << " among "
+        << (o.window.printers == NVAgents      ? "the printer agents"
+            : o.window.printers == NVDirectory ? "the directory's printers"
+                                               : "your printers (--agents lists the others)")
+        << "\n";
+    status = kExitFailed;
+  } else if (!o.png.empty()) {
+    if (!owl::RenderToPng(window, o.png)) {
+      err << "vesk-printers: could not write " << o.png << "\n";
+      status = kExitFailed;
+    } else {
+      out << "wrote " << o.png << "\n";
+    }
+  } else if (o.watch) {
+    status = Watch(window, statePath, out, err);
+  } else {
+    Look look = LookAt(window);
+    if (o.window.selectPrinter.empty()) {
+      PrintLook(look, false, out);
+      if (!window.ExtensionMenus().empty()) {
+        out << "\nCommands from printer makers' extensions\n";
+        std::vector<std::vector<std::string>> rows;
+        for (const PrintersWindow::ExtensionMenu& m : window.ExtensionMenus()) {
+          rows.push_back({m.printer, m.text});
+        }
+        out << admin::Columns(rows, 2);
+      }
+    } else {
+      out << "Jobs on " << look.jobsPrinter << " (" << look.jobs.rows.size() << ")\n";
+      if (!look.jobs.rows.empty()) out << admin::FormatViewerTable(look.jobs);
+    }
+  }
+  ReportExtensionProblems(err);
+  window.Destroy();
+  return status;
+}
+
+}  // namespace
+
+std::atomic<bool>& WatchStopRequested() {
+  static std::atomic<bool> stop{false};
+  return stop;
+}
+
+int RunPrinters(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  std::optional<Options> options = Parse(args, error);
+  if (!options) {
+    err << "vesk-printers: " << error << "\n" << kUsage;
+    return kExitUsage;
+  }
+  if (options->help) {
+    out << kUsage;
+    return kExitOk;
+  }
+  try {
+    return Run(*options, out, err);
+  } catch (const admin::UsageError& e) {
+    err << "vesk-printers: " << e.what() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    err << "vesk-printers: " << e.what() << "\n";
+    return kExitFailed;
+  }
+}
+
+}  // namespace vesk::printers

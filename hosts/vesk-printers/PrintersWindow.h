@@ -1,0 +1,64 @@
+// The printer tool's window: the printers at the top (installed, agents or directory) and
+// the jobs of the selected printer below, both library viewers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "owl/Window.h"
+#include "viewer/NViewer.h"
+
+class TStatic;
+
+namespace vesk::printers {
+
+struct WindowOptions {
+  NVItemType printers = NVInstalled;
+  NViewState view = NVTableView;
+  uint32_t jobFilter = kJobFilterAll;
+  std::string selectPrinter;  // the label of the printer to select first; "" the first row
+};
+
+class PrintersWindow : public TWindow {
+ public:
+  PrintersWindow(AccessorRef_T accessor, WindowOptions options);
+  ~PrintersWindow() override;
+
+  void SetupWindow() override;
+  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
+
+  NViewer& Printers() { return *printers_; }
+  // Null while no printer is selected.
+  NViewer* Jobs() { return jobs_; }
+  // The label of the printer whose jobs are shown, "" when none.
+  const std::string& JobsPrinter() const { return jobsPrinter_; }
+  // Selects the printer row with `label` (case-insensitive) and shows its jobs; false
+  // when no row has it.
+  bool SelectPrinter(const std::string& label);
+  // Menu commands that printer makers' extensions added: the printer's label and the text.
+  struct ExtensionMenu {
+    std::string printer;
+    std::string text;
+    int id;
+  };
+  const std::vector<ExtensionMenu>& ExtensionMenus() const { return menus_; }
+
+ private:
+  // Shows the jobs of the selected printer (a new job viewer when it changed).
+  void FollowSelection();
+  void AttachExtensions();
+
+  AccessorRef_T accessor_;
+  WindowOptions options_;
+  NViewer* printers_ = nullptr;
+  NViewer* jobs_ = nullptr;
+  TStatic* jobsTitle_ = nullptr;
+  std::string jobsPrinter_;
+  std::vector<ExtensionMenu> menus_;
+  std::string attaching_;  // the printer whose extension is being set up
+};
+
+// The first menu id handed to extensions.
+inline constexpr int kFirstExtensionMenuId = 3000;
+
+}  // namespace vesk::printers

@@ -1,0 +1,80 @@
+// Every command's value path with texts of the lengths that sit at the edges of the
+// interfaces' buffers: a value is either taken whole, and then the next run reads it
+// back, or refused with a message, and then the state file is as it was. Never a crash.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AdminCommands.h"
+#include "CommandLine.h"
+#include "support/AdminCommandTest.h"
+
+namespace vesk::test {
+namespace {
+
+using vesk::admin::kExitOk;
+
+class ValueLengthTest : public AdminCommandTest {
+ protected:
+  ValueLengthTest() : AdminCommandTest("length") {}
+};
+
+// A command line with "@" where the value goes.
+struct ValuePath {
+  std::vector<std::string> words;
+  bool stored;  // whether an accepted value is kept in the world as it was given
+};
+
+TEST_F(ValueLengthTest, AValueIsTakenWholeOrRefusedWithAMessageAndNothingWritten) {
+  const std::vector<ValuePath> paths = {
+      {{"attr", "set", "SalesLaser", "Location", "@"}, true},
+      {{"attr", "set", "--directory", ".SalesLaser.Sales.Acme", "Location", "@"}, true},
+      {{"printer", "SalesColor", "set", "note", "@"}, true},
+      {{"printer", "SalesColor", "set", "location", "@"}, true},
+      {{"config", "add", "SalesColor", "@"}, true},
+      {{"config", "add", "SalesColor", "Rush", "--first-message-text", "@"}, true},
+      {{"config", "add", "SalesColor", "Rush", "--list-choice", "@"}, false},
+      {{"config", "add", "SalesColor", "Rush", "--medium", "@"}, false},
+      {{"notify", "set", ".alice.Sales.Acme", "SalesLaser", "Pop-up message", "param", "0",
+        "@", "on", "Job events"},
+       true},
+      {{"acl", "add", "SalesLaser", "users", "@"}, false},
+      {{"media", "SalesLaser", "mount", "@"}, false},
+      {{"spool", "set", "SalesLaser", "choice", "@"}, false},
+      {{"queues", "add", "SalesLaser", "@", "30"}, false},
+      {{"manager", "start", "PSM_SALES", "FrontDesk", "--message", "@"}, false},
+      {{"broker", "methods", "BROKER1", "add", "@"}, false},
+  };
+  for (size_t length : {size_t{0}, size_t{1}, size_t{255}, size_t{256}, size_t{257},
+                        size_t{65534}, size_t{65535}, size_t{1000000}}) {
+    const std::string value(length, 'v');
+    for (const ValuePath& path : paths) {
+      std::vector<std::string> words = path.words;
+      for (std::string& word : words) {
+        if (word == "@") word = value;
+      }
+      const std::string before = StateText();
+      AdminRun run = Admin(words);
+      const std::string what = path.words[0] + " " + path.words[1] + " @" +
+                               std::to_string(length);
+      if (length > vesk::admin::kMaxWordBytes) {
+        EXPECT_EQ(run.status, vesk::admin::kExitUsage) << what;
+        EXPECT_TRUE(Has(run.err, "bytes long; a value may have at most 65534")) << what;
+      }
+      if (run.status == kExitOk) {
+        if (path.stored && length > 0) {
+          EXPECT_NE(StateText().find("\"" + value + "\""), std::string::npos)
+              << what << ": reported done, but the value is not saved";
+        }
+      } else {
+        EXPECT_EQ(StateText(), before) << what << ": a refusal changed the state";
+        EXPECT_TRUE(Has(run.err, "vesk-admin: ")) << what << ": " << run.err.substr(0, 300);
+        EXPECT_LT(run.err.size(), 2000u) << what << ": the message repeats the value";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vesk::test

@@ -1,0 +1,296 @@
+// The printer tool: its tables and job operations run in-process, and --watch as a real
+// process that sees a job cancelled by the administrator host in another one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AdminCommands.h"
+#include "PrintersCommands.h"
+#include "support/WorldBuilder.h"
+#include "world/WorldFile.h"
+
+extern char** environ;
+
+namespace vesk::printers {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScopedWorld;
+using test::WorldBuilder;
+
+struct HostRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Laser (installed, paused so nothing prints while a test runs) holds three of alice's
+// jobs and one of bob's; Desk is another agent, not installed.
+class VeskPrintersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vesk-printers-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    world_ = dir_ / "world.json";
+    state_ = dir_ / "state" / "world.json";
+    WorldBuilder b;
+    b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").User("bob", "Sales")
+        .LoggedIn("alice").Broker("BRK", "Sales").Manager("PSM", "Sales");
+    b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
+    b.Job("report.pdf", "CN=alice.OU=Sales.O=Acme")
+        .Job("slides.odp", "CN=alice.OU=Sales.O=Acme")
+        .Job("budget.ods", "CN=bob.OU=Sales.O=Acme")
+        .Job("notes.txt", "CN=alice.OU=Sales.O=Acme");
+    b.Printer("Desk").AgentAttributesWritable().RegistryServer("Desk", 2);
+    RegistryServer& advertised = b.Raw().brokers.back().registry.servers.back();
+    advertised.addressKind = 1;
+    advertised.address = {0, 0, 10, 0, 0, 9};
+    World world = b.Build();
+    for (const Job& job : world.FindPrinter("Laser")->jobs) ids_.push_back(job.id);
+    SaveWorld(world, world_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  HostRun Printers(std::vector<std::string> args) {
+    std::vector<std::string> line{"--world", world_.string(), "--state", state_.string()};
+    line.insert(line.end(), args.begin(), args.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunPrinters(line, out, err);
+    return {status, out.str(), err.str()};
+  }
+  // After a first save the state file is what later runs read.
+  HostRun PrintersFromState(std::vector<std::string> args) {
+    std::vector<std::string> line{"--state", state_.string()};
+    line.insert(line.end(), args.begin(), args.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunPrinters(line, out, err);
+    return {status, out.str(), err.str()};
+  }
+  std::string Id(int i) const { return std::to_string(ids_.at(static_cast<size_t>(i))); }
+
+  ScopedWorld scoped_;
+  fs::path dir_;
+  fs::path world_;
+  fs::path state_;
+  std::vector<uint32_t> ids_;
+};
+
+TEST_F(VeskPrintersTest, TablesOfPrintersAndJobs) {
+  HostRun printers = Printers({});
+  ASSERT_EQ(printers.status, admin::kExitOk) << printers.err;
+  EXPECT_NE(printers.out.find("Printers (1)"), std::string::npos) << printers.out;
+  EXPECT_NE(printers.out.find("Laser"), std::string::npos);
+  EXPECT_EQ(printers.out.find("Desk"), std::string::npos) << "only installed printers";
+  EXPECT_NE(Printers({"--agents"}).out.find("Desk"), std::string::npos);
+
+  HostRun jobs = Printers({"jobs", "Laser"});
+  ASSERT_EQ(jobs.status, admin::kExitOk) << jobs.err;
+  EXPECT_NE(jobs.out.find("Jobs on Laser (4)"), std::string::npos) << jobs.out;
+  for (const char* name : {"report.pdf", "slides.odp", "budget.ods", "notes.txt"}) {
+    EXPECT_NE(jobs.out.find(name), std::string::npos) << name;
+  }
+  HostRun mine = Printers({"jobs", "Laser", "--mine"});
+  ASSERT_EQ(mine.status, admin::kExitOk) << mine.err;
+  EXPECT_NE(mine.out.find("Jobs on Laser (3)"), std::string::npos) << mine.out;
+  EXPECT_EQ(mine.out.find("budget.ods"), std::string::npos);
+
+  HostRun missing = Printers({"jobs", "Desk"});
+  EXPECT_EQ(missing.status, admin::kExitFailed);
+  EXPECT_NE(missing.err.find("--agents"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(state_)) << "reading saves nothing";
+}
+
+TEST_F(VeskPrintersTest, JobOperationsAreSavedAndRefusalsChangeNothing) {
+  HostRun pause = Printers({"pause", "Laser", Id(1)});
+  ASSERT_EQ(pause.status, admin::kExitOk) << pause.err;
+  EXPECT_EQ(pause.out, "Paused job " + Id(1) + " on Laser\n");
+  HostRun after = PrintersFromState({"jobs", "Laser"});
+  ASSERT_EQ(after.status, admin::kExitOk) << after.err;
+  const size_t row = after.out.find(Id(1) + "  ");
+  ASSERT_NE(row, std::string::npos) << after.out;
+  EXPECT_NE(after.out.substr(row, after.out.find('\n', row) - row).find("Paused"),
+            std::string::npos)
+      << after.out;
+
+  // A user moves a job down the queue (only an operator may move one up).
+  HostRun reorder = PrintersFromState({"reorder", "Laser", Id(0), "3"});
+  ASSERT_EQ(reorder.status, admin::kExitOk) << reorder.out << reorder.err;
+  HostRun order = PrintersFromState({"jobs", "Laser"});
+  EXPECT_LT(order.out.find("budget.ods"), order.out.find("report.pdf")) << order.out;
+  EXPECT_LT(order.out.find("report.pdf"), order.out.find("notes.txt")) << order.out;
+
+  // Refused by the print service (bob's job, alice is no operator) or not there: the saved
+  // state stays byte for byte.
+  const std::string saved = ReadFile(state_);
+  struct Refusal {
+    std::vector<std::string> words;
+    int status;
+  } refusals[] = {
+      {{"cancel", "Laser", Id(2)}, admin::kExitFailed},
+      {{"reorder", "Laser", Id(3), "1"}, admin::kExitFailed},
+      {{"pause", "Laser", "999999"}, admin::kExitFailed},
+      {{"move", "Laser", Id(0), "Nowhere"}, admin::kExitFailed},
+      {{"reorder", "Laser", Id(0), "0"}, admin::kExitUsage},
+      {{"pause", "Laser"}, admin::kExitUsage},
+      {{"shred", "Laser", Id(0)}, admin::kExitUsage},
+  };
+  for (const Refusal& r : refusals) {
+    HostRun run = PrintersFromState(r.words);
+    EXPECT_EQ(run.status, r.status) << r.words[0] << ": " << run.out << run.err;
+    EXPECT_FALSE(run.err.empty()) << r.words[0];
+    EXPECT_EQ(ReadFile(state_), saved) << r.words[0];
+  }
+}
+
+// A printer maker's extension on PATH gives its printer a command; a broken one beside it
+// is reported and the tool goes on.
+TEST_F(VeskPrintersTest, ExtensionsOnThePathAddTheirCommandsAndBrokenOnesAreReported) {
+  const fs::path extensions = dir_ / "extensions";
+  fs::create_directories(extensions);
+  fs::permissions(extensions, fs::perms(0755));
+  fs::copy_file(VESK_SAMPLE_EXTENSION, extensions / "sample.pc2");
+  std::ofstream(extensions / "broken.pc2") << "not a shared object";
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  setenv("PATH", extensions.c_str(), 1);
+  World world = LoadWorld(world_);
+  world.FindPrinter("Laser")->attributes["1.3.6.1.4.1.32473.1.2.3.2.35"] = {
+      test::OctetValue(56, {'S', 'A', 'M', 'P', 'L', 'E', '-', '1'})};
+  SaveWorld(world, world_);
+  HostRun run = Printers({});
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_EQ(run.status, admin::kExitOk) << run.err;
+  EXPECT_NE(run.out.find("Commands from printer makers' extensions\n  Laser  Sample Status"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("broken.pc2 is not a loadable shared object"), std::string::npos)
+      << run.err;
+}
+
+TEST_F(VeskPrintersTest, ThePngOfEitherViewIsWritten) {
+  for (const char* view : {"icons", "table"}) {
+    const fs::path png = dir_ / (std::string(view) + ".png");
+    HostRun run = Printers({"jobs", "Laser", "--png", png.string(), "--view", view});
+    ASSERT_EQ(run.status, admin::kExitOk) << run.err;
+    ASSERT_TRUE(fs::exists(png));
+    EXPECT_GT(fs::file_size(png), 4000u) << view;
+  }
+  EXPECT_EQ(Printers({"--view", "tiles"}).status, admin::kExitUsage);
+}
+
+// ---- two real processes ----
+
+// A child process whose standard output the test reads line by line.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+  }
+  // Reads until a line contains `text` or `timeout` passes; true when found.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (text_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) {
+        if (n == 0) return text_.find(text) != std::string::npos;
+        continue;
+      }
+      text_.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // Sends `sig` and waits for the end; the exit status, or -1 when it was killed.
+  int Stop(int sig) {
+    kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    WaitFor("\x01", std::chrono::milliseconds(200));  // drain what it wrote last
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string text_;
+};
+
+TEST_F(VeskPrintersTest, AJobCancelledByTheAdministratorLeavesTheWatchingWindowWithinASecond) {
+  // Both processes work on the same saved state.
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  Child watcher({VESK_PRINTERS_PROGRAM, "--state", state_.string(), "jobs", "Laser", "--watch"});
+  ASSERT_TRUE(watcher.WaitFor("Watching", std::chrono::seconds(20))) << watcher.Text();
+  ASSERT_NE(watcher.Text().find("notes.txt"), std::string::npos);
+
+  Child admin({VESK_ADMIN_PROGRAM, "--state", state_.string(), "job", "cancel", "Laser", Id(3)});
+  ASSERT_EQ(admin.Wait(), 0);
+  const auto cancelled = std::chrono::steady_clock::now();
+  ASSERT_TRUE(watcher.WaitFor("- " + Id(3) + "  ", std::chrono::seconds(5))) << watcher.Text();
+  const auto seen = std::chrono::steady_clock::now();
+  EXPECT_LT(seen - cancelled, std::chrono::seconds(1)) << watcher.Text();
+
+  // SIGTERM ends the watch cleanly.
+  EXPECT_EQ(watcher.Stop(SIGTERM), 0);
+  EXPECT_NE(watcher.Text().find("Stopped watching."), std::string::npos) << watcher.Text();
+}
+
+}  // namespace
+}  // namespace vesk::printers

@@ -1,0 +1,107 @@
+#include "NotifyEditCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "AdminCommands.h"
+#include "printsvc/CvDPErrors.h"
+#include "runtime/FaultInjector.h"
+#include "support/AdminCommandTest.h"
+
+namespace vesk::admin {
+namespace {
+
+const char* kUser = "alice.Sales.Acme";
+
+class NotifyEditCommandTest : public test::AdminCommandTest {
+ protected:
+  NotifyEditCommandTest() : AdminCommandTest("notify-edit") {}
+  ~NotifyEditCommandTest() override { vesk::TheFaults().Clear(); }
+
+  std::string Script(const std::string& name, const std::string& text) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::string StateBytes() {
+    std::ifstream in(StatePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  int Edit(const std::string& script) {
+    return Run({"notify", "edit", kUser, "SalesLaser", "--script", Script("edit.ui", script)});
+  }
+};
+
+TEST_F(NotifyEditCommandTest, AScriptedEditIsSavedAndTheNextRunShowsIt) {
+  ASSERT_EQ(Edit("tab 1\n"
+                 "type 239 \"alice@acme.example\"\n"
+                 "select 620 0\n"
+                 "key Space\n"
+                 "ok\n"),
+            kExitOk)
+      << err_.str();
+  EXPECT_TRUE(Says("saved"));
+  bool found = false;
+  const vesk::World saved = Saved();
+  for (const auto& p : saved.FindPrinter("SalesLaser")->profiles) {
+    if (p.owner == kUser && p.method == "1.3.6.1.4.1.32473.1.1.10.2") {
+      found = true;
+      ASSERT_FALSE(p.address.empty());
+      EXPECT_EQ(std::string(p.address[0].bytes.begin(), p.address[0].bytes.end()), "alice@acme.example");
+    }
+  }
+  EXPECT_TRUE(found);
+  // The next run's dialog shows what was saved.
+  EXPECT_EQ(Edit("tab 1\nexpect 239 \"alice@acme.example\"\ncancel\n"), kExitOk) << err_.str();
+  EXPECT_TRUE(Says("nothing was written"));
+}
+
+TEST_F(NotifyEditCommandTest, AFailedScriptLeavesTheStateFileByteForByte) {
+  ASSERT_EQ(Edit("tab 2\nselect 620 0\nkey Space\nok\n"), kExitOk) << err_.str();
+  const std::string before = StateBytes();
+  ASSERT_FALSE(before.empty());
+  struct Case {
+    const char* script;
+    const char* fault;  // a write call that fails, or null
+    const char* says;
+    int status = kExitFailed;
+  } cases[] = {
+      {"tab 1\ntype 239 \"x@acme.example\"\nclick 9999\nok\n", nullptr, "edit.ui:3: no control 9999"},
+      {"tab 1\ntype 239 \"x@acme.example\"\nfrobnicate\n", nullptr, "edit.ui:3: unknown action"},
+      {"tab 1\ntype 239 \"x@acme.example\"\n", nullptr, "ends while"},
+      {"tab 1\ntype 239 \"x@acme.example\"\nselect 620 0\nkey Space\nok\n", "CvDPNtfyAddProfile", "message box"},
+      {"tab 1\ntype 239 \"x@acme.example\"\nselect 620 0\nkey Space\nanswer \"could not be saved\" OK\nok\ncancel\n",
+       "CvDPNtfyAddProfile", "cancelled", kExitOk},
+      {"tab 2\nselect 620 0\nkey Space\nanswer \"could not be saved\" OK\nok\ncancel\n", "CvDPNtfyModifyProfile",
+       "cancelled", kExitOk},
+      {"open notify x y\n", nullptr, "opens its dialog itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    if (c.fault != nullptr) vesk::TheFaults().FailAlways(c.fault, kCvDPErrNoConnection, kCvDPErrNoConnection);
+    const int status = Edit(c.script);
+    vesk::TheFaults().Clear();
+    EXPECT_EQ(status, c.status) << err_.str();
+    EXPECT_TRUE(Says(c.says) || Complains(c.says)) << out_.str() << err_.str();
+    EXPECT_EQ(StateBytes(), before);
+  }
+}
+
+TEST_F(NotifyEditCommandTest, RendersTheDialogAndRefusesWrongLines) {
+  const std::string png = (dir_ / "notify.png").string();
+  ASSERT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--tab", "1", "--png", png}), kExitOk) << err_.str();
+  EXPECT_TRUE(std::filesystem::file_size(png) > 1000);
+  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser"}), kExitUsage);
+  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--script", "x.ui"}), kExitUsage);
+  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "x"}), kExitUsage);
+  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "9"}), kExitFailed);
+  EXPECT_TRUE(Complains("no tab 9"));
+  EXPECT_EQ(Run({"notify", "edit", kUser, "NoSuchPrinter", "--png", png}), kExitUsage);
+}
+
+}  // namespace
+}  // namespace vesk::admin

@@ -1,0 +1,187 @@
+#include "viewer/ItemInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One printer item as the sort keys see it.
+struct Row {
+  const char* label;  // null: the slot is not set yet
+  int32_t state;
+  const char* text1;
+  const char* text2;
+  const char16_t* objectName;  // null: known by address
+};
+
+ItemInfo* MakePrinter(const Row& row) {
+  ItemInfo* item = NewItemInfo();
+  item->kind = kItemLocalPrinter;
+  item->printer.state = row.state;
+  if (row.label != nullptr) SetItemText(item, kSlotLabel, row.label);
+  if (row.text1 != nullptr) SetItemText(item, kSlotText1, row.text1);
+  if (row.text2 != nullptr) SetItemText(item, kSlotText2, row.text2);
+  if (row.objectName != nullptr) {
+    item->printer.nameKind = kNameKindDirectory;
+    CvDPNSrvFQNBuffer& fqn = item->printer.nameOrAddr.fqn;
+    size_t n = std::char_traits<char16_t>::length(row.objectName);
+    std::memcpy(fqn.characters, row.objectName, (n + 1) * sizeof(char16_t));
+    fqn.record.name = fqn.characters;
+  }
+  return item;
+}
+
+// The arrival numbers (indexes into `rows`) in array order after inserting them in order.
+std::vector<int> OrderUnder(int32_t key, const std::vector<Row>& rows) {
+  NVSortItem = key;
+  ItemArray array;
+  std::vector<ItemInfo*> made;
+  for (const Row& row : rows) {
+    made.push_back(MakePrinter(row));
+    EXPECT_GE(array.Insert(made.back()), 0);
+  }
+  std::vector<int> order;
+  for (int i = 0; i < array.Count(); ++i) {
+    for (size_t j = 0; j < made.size(); ++j) {
+      if (made[j] == array.At(i)) order.push_back(static_cast<int>(j));
+    }
+  }
+  NVSortItem = 0;
+  return order;
+}
+
+class ItemInfoTest : public ::testing::Test {
+ protected:
+  ~ItemInfoTest() override { NVSortItem = 0; }
+};
+
+TEST_F(ItemInfoTest, SortedInsertionUnderEachKey) {
+  const std::vector<Row> rows = {
+      {"beta", 3, "x", "B", u"Zulu"},
+      {"Alpha", 1, "Y", "a", u"alpha"},
+      {"ALPHA", 2, "x", "c", u"Mike"},
+      {"gamma", 1, nullptr, "A", u"ALPHA"},
+  };
+  struct Case {
+    int32_t key;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {0, {0, 1, 2, 3}},  // arrival order
+      // Labels differing only in case stay in arrival order next to each other.
+      {1, {1, 2, 0, 3}},
+      {2, {1, 3, 2, 0}},  // equal states keep arrival order
+      {3, {0, 1, 2, 3}},  // the secondary number is always 0
+      // An unset slot compares as less than any text and is never equal: the last item
+      // (no text 1) walks down past everything.
+      {4, {3, 0, 2, 1}},
+      {5, {1, 3, 0, 2}},
+      {6, {1, 3, 2, 0}},  // object names, case-blind on 16-bit characters
+      {7, {3, 2, 1, 0}},  // every item compares as less: each new one goes first
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OrderUnder(c.key, rows), c.order) << "key " << c.key;
+  }
+}
+
+TEST_F(ItemInfoTest, JobsKeepArrivalOrderUnderAnyKey) {
+  for (int32_t key : {1, 2, 7}) {
+    NVSortItem = key;
+    ItemArray array;
+    std::vector<ItemInfo*> jobs;
+    for (const char* name : {"c", "a", "b"}) {
+      ItemInfo* job = NewItemInfo(kItemJob);
+      SetItemText(job, kSlotJobName, name);
+      jobs.push_back(job);
+      array.Insert(job);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(array.At(i), jobs[static_cast<size_t>(i)]) << "key " << key;
+  }
+}
+
+TEST_F(ItemInfoTest, TextSlotsAreCopiedAndEmptySlotsFilledAfterwards) {
+  ItemInfo* printer = NewItemInfo();
+  std::string label = "Laser";
+  ASSERT_EQ(SetItemText(printer, kSlotLabel, label.c_str()), 0);
+  label[0] = 'X';
+  EXPECT_STREQ(GetItemText(printer, kSlotLabel), "Laser");
+  EXPECT_EQ(GetItemText(printer, kSlotText1), nullptr);
+  FillEmptySlots(printer);
+  for (int slot : {kSlotReserved, kSlotRegName, kSlotSecondText, kSlotText1, kSlotText2}) {
+    ASSERT_NE(GetItemText(printer, slot), nullptr) << slot;
+    EXPECT_STREQ(GetItemText(printer, slot), "") << slot;
+  }
+  // Slots 1 and 2 (manager and tree) are only set by the lists that know them.
+  EXPECT_EQ(GetItemText(printer, kSlotManager), nullptr);
+  EXPECT_EQ(SetItemText(printer, 10, "x"), -1);
+  DeleteItemInfo(printer);
+
+  ItemInfo* job = NewItemInfo(kItemJob);
+  FillEmptySlots(job);
+  EXPECT_STREQ(GetItemText(job, kSlotJobName), "");
+  EXPECT_STREQ(GetItemText(job, kSlotJobOwner), "");
+  DeleteItemInfo(job);
+}
+
+TEST_F(ItemInfoTest, CopiedDirectoryNameAimsIntoTheCopy) {
+  CvDPNSrvFQNBuffer original{};
+  const char16_t name[] = u"CN=P1.O=Acme";
+  const char16_t tree[] = u"T";
+  std::memcpy(original.characters, name, sizeof(name));
+  std::memcpy(original.characters + 20, tree, sizeof(tree));
+  original.record.name = original.characters;
+  original.record.secondPart = original.characters + 20;
+
+  CvDPNSrvFQNBuffer copy;
+  CopyFQN(&copy, &original);
+  EXPECT_EQ(copy.record.name, copy.characters);
+  EXPECT_EQ(copy.record.secondPart, copy.characters + 20);
+  EXPECT_EQ(std::u16string(copy.record.name), u"CN=P1.O=Acme");
+
+  // A pointer that does not aim into the record cannot be kept.
+  original.record.secondPart = const_cast<char16_t*>(tree);
+  CopyFQN(&copy, &original);
+  EXPECT_EQ(copy.record.secondPart, nullptr);
+}
+
+TEST_F(ItemInfoTest, ArrayDetachesAndPutsBackWithoutDestroying) {
+  ItemArray array;
+  ItemInfo* a = MakePrinter({"a", 1, nullptr, nullptr, nullptr});
+  ItemInfo* b = MakePrinter({"b", 1, nullptr, nullptr, nullptr});
+  array.Insert(a);
+  array.Insert(b);
+  EXPECT_EQ(array.Detach(0), a);
+  EXPECT_EQ(array.IndexOf(b), 0);
+  EXPECT_EQ(array.IndexOf(a), -1);
+  EXPECT_EQ(array.InsertAt(0, a), 0);
+  EXPECT_EQ(array.At(0), a);
+  ItemInfo* stray = MakePrinter({"x", 1, nullptr, nullptr, nullptr});
+  EXPECT_EQ(array.InsertAt(5, stray), -1);  // not taken: the caller still owns it
+  DeleteItemInfo(stray);
+  EXPECT_EQ(array.Detach(2), nullptr);
+}
+
+TEST_F(ItemInfoTest, JobIdLookUpFollowsEveryChangeOfTheRows) {
+  ItemArray array;
+  auto job = [](uint32_t id) {
+    ItemInfo* item = NewItemInfo(kItemJob);
+    item->jobIdOrRegistered = id;
+    return item;
+  };
+  for (uint32_t id : {10u, 20u, 30u, 20u}) array.Insert(job(id));
+  EXPECT_EQ(array.FindJobId(20), 1);  // the first row of a repeated id
+  EXPECT_EQ(array.FindJobId(99), -1);
+  DeleteItemInfo(array.Detach(0));
+  EXPECT_EQ(array.FindJobId(30), 1);
+  EXPECT_EQ(array.FindJobId(10), -1);
+  array.InsertAt(0, job(40));
+  EXPECT_EQ(array.FindJobId(40), 0);
+  EXPECT_EQ(array.FindJobId(20), 1);
+  array.At(1)->jobIdOrRegistered = 21;  // changed in place: the look-up still finds the truth
+  EXPECT_EQ(array.FindJobId(20), 3);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "viewer/ItemInfo.h"
+
+#include <cstddef>
+#include <cstring>
+#include <cwctype>
+#include <cstdlib>
+#include <new>
+
+#include "core/Memory.h"
+#include "core/StringCompare.h"
+#include "viewer/WideText.h"
+
+int32_t NVSortItem = 0;
+
+ItemInfo* NewItemInfo(int32_t kind) {
+  // A job row needs only the head and the job form: the printer form, with its directory
+  // name record, is four times the size and a job list may hold thousands of rows.
+  size_t size = kind == kItemJob ? offsetof(ItemInfo, job) + sizeof(ItemJobBody) : sizeof(ItemInfo);
+  auto* item = static_cast<ItemInfo*>(std::calloc(1, size));
+  if (item != nullptr) item->kind = kind;
+  return item;
+}
+
+namespace {
+
+char** SlotOf(ItemInfo* item, int slot) {
+  if (item == nullptr || slot < 0 || slot > kSlotJobOwner) return nullptr;
+  if (slot == kSlotJobName) return &item->job.jobName;
+  if (slot == kSlotJobOwner) return &item->job.owner;
+  return &item->printer.text[slot];
+}
+
+void FreeMenus(ItemInfo* item) {
+  ItemMenuEntry* entry = item->menus;
+  while (entry != nullptr) {
+    ItemMenuEntry* next = entry->next;
+    std::free(entry);
+    entry = next;
+  }
+  item->menus = nullptr;
+}
+
+int CompareText(const char* a, const char* b) { return HeyStrCmpI(nullptr, a, b); }
+
+const char16_t* ObjectNameOf(const ItemInfo* item) {
+  if (item->printer.nameKind != kNameKindDirectory) return nullptr;
+  return item->printer.nameOrAddr.fqn.record.name;
+}
+
+// Sign of the comparison under the current key; jobs and key 0 never order.
+enum class Order { kNone, kLess, kEqual, kGreater, kAll };
+
+Order Compare(const ItemInfo* left, const ItemInfo* right) {
+  if (left == nullptr || right == nullptr) return Order::kNone;
+  if (left->kind == kItemJob || NVSortItem == 0) return Order::kNone;
+  auto bySign = [](int c) { return c < 0 ? Order::kLess : c == 0 ? Order::kEqual : Order::kGreater; };
+  auto byNumber = [](int32_t a, int32_t b) {
+    return a < b ? Order::kLess : a == b ? Order::kEqual : Order::kGreater;
+  };
+  switch (NVSortItem) {
+    case 1:
+      return bySign(CompareText(left->printer.text[kSlotLabel], right->printer.text[kSlotLabel]));
+    case 2:
+      return byNumber(left->printer.state, right->printer.state);
+    case 3:
+      return byNumber(left->printer.sortNumber, right->printer.sortNumber);
+    case 4:
+      return bySign(CompareText(left->printer.text[kSlotText1], right->printer.text[kSlotText1]));
+    case 5:
+      return bySign(CompareText(left->printer.text[kSlotText2], right->printer.text[kSlotText2]));
+    case 6:
+      return bySign(WideCompareI(ObjectNameOf(left), ObjectNameOf(right)));
+    default:
+      return Order::kAll;
+  }
+}
+
+}  // namespace
+
+int SetItemText(ItemInfo* item, int slot, const char* text) {
+  char** target = SlotOf(item, slot);
+  if (target == nullptr) return -1;
+  if (text == nullptr) text = "";
+  size_t length = std::strlen(text);
+  // Two spare zero bytes, so the text can also be read as 16-bit characters safely.
+  char* copy = static_cast<char*>(HeyMallocChecked(length + 3));
+  if (copy == nullptr) return -1;
+  std::memcpy(copy, text, length);
+  copy[length] = copy[length + 1] = copy[length + 2] = '\0';
+  MyFree(*target);
+  *target = copy;
+  return 0;
+}
+
+int AdoptItemText(ItemInfo* item, int slot, char* text) {
+  char** target = SlotOf(item, slot);
+  if (target == nullptr) {
+    MyFree(text);
+    return -1;
+  }
+  MyFree(*target);
+  *target = text;
+  return 0;
+}
+
+const char* GetItemText(const ItemInfo* item, int slot) {
+  char** target = SlotOf(const_cast<ItemInfo*>(item), slot);
+  return target == nullptr ? nullptr : *target;
+}
+
+void FillEmptySlots(ItemInfo* item) {
+  if (item == nullptr) return;
+  if (item->kind == kItemJob) {
+    if (item->job.jobName == nullptr) SetItemText(item, kSlotJobName, "");
+    if (item->job.owner == nullptr) SetItemText(item, kSlotJobOwner, "");
+    return;
+  }
+  for (int slot : {kSlotLabel, kSlotReserved, kSlotRegName, kSlotSecondText, kSlotText1, kSlotText2}) {
+    if (item->printer.text[slot] == nullptr) SetItemText(item, slot, "");
+  }
+}
+
+void DeleteItemInfo(ItemInfo* item) {
+  if (item == nullptr) return;
+  if (item->kind == kItemJob) {
+    MyFree(item->job.jobName);
+    MyFree(item->job.owner);
+    std::free(item->job.stateRef);
+  } else {
+    for (char*& text : item->printer.text) {
+      MyFree(text);
+      text = nullptr;
+    }
+    std::free(item->printer.statusRef);
+  }
+  FreeMenus(item);
+  std::free(item);
+}
+
+void CopyFQN(CvDPNSrvFQNBuffer* copy, const CvDPNSrvFQNBuffer* original) {
+  std::memcpy(copy, original, sizeof(CvDPNSrvFQNBuffer));
+  auto reaim = [&](const char16_t* p) -> char16_t* {
+    if (p == nullptr) return nullptr;
+    const char* base = reinterpret_cast<const char*>(original);
+    const char* at = reinterpret_cast<const char*>(p);
+    if (at >= base && at < base + sizeof(CvDPNSrvFQNBuffer)) {
+      return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(copy) + (at - base));
+    }
+    return nullptr;  // a pointer outside the record cannot be kept
+  };
+  copy->record.name = reaim(original->record.name);
+  copy->record.secondPart = reaim(original->record.secondPart);
+  copy->characters[kCvDPFQNChars - 1] = 0;
+}
+
+void CopyAddress(CvDPPrtAddressBuffer* copy, const CvDPNetAddress* original) {
+  std::memset(copy, 0, sizeof(*copy));
+  copy->address.type = original->type;
+  uint32_t length = original->length;
+  if (length > kCvDPAddressBytes) length = kCvDPAddressBytes;
+  if (original->bytes == nullptr) length = 0;
+  if (length > 0) std::memcpy(copy->bytes, original->bytes, length);
+  copy->address.length = length;
+  copy->address.bytes = copy->bytes;
+}
+
+bool ItemLess(const ItemInfo* left, const ItemInfo* right) {
+  Order order = Compare(left, right);
+  return order == Order::kLess || order == Order::kAll;
+}
+
+bool ItemEqual(const ItemInfo* left, const ItemInfo* right) {
+  Order order = Compare(left, right);
+  return order == Order::kEqual || order == Order::kAll;
+}
+
+// ---- ItemArray ----
+
+ItemArray::~ItemArray() {
+  for (Items* slot : slots_) delete slot;
+}
+
+ItemInfo* ItemArray::At(int row) const {
+  if (row < 0 || row >= Count()) return nullptr;
+  return slots_[static_cast<size_t>(row)]->Info();
+}
+
+int ItemArray::Insert(ItemInfo* item) {
+  Items* wrapper = new (std::nothrow) Items(item);
+  if (wrapper == nullptr) return -1;
+  try {
+    slots_.push_back(nullptr);
+  } catch (const std::bad_alloc&) {
+    wrapper->Release();
+    delete wrapper;
+    return -1;
+  }
+  size_t at = slots_.size() - 1;
+  while (at > 0 && *wrapper < *slots_[at - 1]) {
+    slots_[at] = slots_[at - 1];
+    --at;
+  }
+  slots_[at] = wrapper;
+  ++version_;
+  return static_cast<int>(at);
+}
+
+int ItemArray::InsertAt(int row, ItemInfo* item) {
+  if (row < 0 || row > Count()) return -1;
+  Items* wrapper = new (std::nothrow) Items(item);
+  if (wrapper == nullptr) return -1;
+  try {
+    slots_.insert(slots_.begin() + row, wrapper);
+  } catch (const std::bad_alloc&) {
+    wrapper->Release();
+    delete wrapper;
+    return -1;
+  }
+  ++version_;
+  return row;
+}
+
+ItemInfo* ItemArray::Detach(int row) {
+  if (row < 0 || row >= Count()) return nullptr;
+  Items* wrapper = slots_[static_cast<size_t>(row)];
+  slots_.erase(slots_.begin() + row);
+  ++version_;
+  ItemInfo* info = wrapper->Release();
+  delete wrapper;
+  return info;
+}
+
+int ItemArray::IndexOf(const ItemInfo* item) const {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i]->Info() == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int ItemArray::FindJobId(uint32_t id) const {
+  if (indexedVersion_ != version_) {
+    byJobId_.clear();
+    try {
+      byJobId_.reserve(slots_.size());
+      // From the last row up, so the first row of an id is the one kept.
+      for (size_t i = slots_.size(); i-- > 0;) {
+        byJobId_[slots_[i]->Info()->jobIdOrRegistered] = static_cast<int>(i);
+      }
+      indexedVersion_ = version_;
+    } catch (const std::bad_alloc&) {
+      byJobId_.clear();
+    }
+  }
+  if (indexedVersion_ == version_) {
+    auto found = byJobId_.find(id);
+    if (found == byJobId_.end()) return -1;
+    // A printer's registered flag may change in place; trust the index only when it holds.
+    if (slots_[static_cast<size_t>(found->second)]->Info()->jobIdOrRegistered == id) return found->second;
+  }
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i]->Info()->jobIdOrRegistered == id) return static_cast<int>(i);
+  }
+  return -1;
+}
