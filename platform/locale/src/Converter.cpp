@@ -79,6 +79,8 @@ Converter::Converter(Direction direction, std::string charset,
 
 Converter::~Converter() = default;
 
+int32_t Converter::MaxLocalCharSize() const { return state_->maxCharSize; }
+
 ConversionResult Converter::ToUnicode(const char* src, int32_t srcLength, char16_t* dst,
                                       int32_t capacity) {
   ConversionResult result;
