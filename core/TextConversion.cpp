@@ -51,9 +51,10 @@ char* PathCopy(const char* local) {
 // The number of 16-bit units before the first zero unit, or `limit` when there is none
 // before it. Texts are scanned eight units at a time with aligned loads, which never reach
 // into another page; such a load may cover units behind the terminator, which is why the
-// address checker is kept out of this function (as it is out of the C library's strlen).
+// address and thread checkers are kept out of this function (as they are out of the C
+// library's strlen).
 #if defined(__SSE2__)
-__attribute__((no_sanitize("address"))) size_t Utf16Length(const char16_t* text, size_t limit) {
+__attribute__((no_sanitize("address", "thread"))) size_t Utf16Length(const char16_t* text, size_t limit) {
   size_t at = 0;
   // Unit by unit up to the first 16-byte boundary.
   while (at < limit && (reinterpret_cast<uintptr_t>(text + at) & 15) != 0) {
