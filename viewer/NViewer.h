@@ -383,6 +383,9 @@ class NViewer : public TControl {
   std::map<int, HBITMAP> bitmaps_;
   NViewerJobDialogs* jobDialogs_ = nullptr;
   char16_t* listingUser_ = nullptr;  // the current user while a job listing runs
+  // While a job listing runs: whether each owner met so far is the current user, so a
+  // long list of one owner's jobs asks the name service once, not once a row.
+  std::map<std::u16string, bool, std::less<>> listingOwners_;
   OidTextCache stateTexts_;          // display texts of the states drawn
   // ---- window side state ----
   SnapinModuleEntry* jobExtension_ = nullptr;  // the module serving the job view
