@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <dlfcn.h>
@@ -79,15 +80,60 @@ void SelectCairoFont(cairo_t* cr, const FontSpec& fontSpec) {
 
 static LineMetrics MeasureMetrics(const FontSpec& fontSpec);
 
+namespace {
+bool SameSpec(const FontSpec& a, const FontSpec& b) {
+  return a.pixelSize == b.pixelSize && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
+}
+
+// The advances of a face's ASCII glyphs, learnt as texts use them. cairo lays a text out
+// glyph after glyph with no kerning, so a text's advance is the sum of its glyphs' own:
+// a long list of captions costs a table look-up per character, not a cairo layout each.
+struct AsciiAdvances {
+  FontSpec spec;
+  double advance[128];
+  bool known[128] = {};
+};
+
+AsciiAdvances& AdvancesOf(const FontSpec& fontSpec) {
+  thread_local std::vector<std::unique_ptr<AsciiAdvances>> faces;
+  for (auto& f : faces) {
+    if (SameSpec(f->spec, fontSpec)) return *f;
+  }
+  if (faces.size() >= 8) faces.erase(faces.begin());
+  faces.push_back(std::make_unique<AsciiAdvances>());
+  faces.back()->spec = fontSpec;
+  return *faces.back();
+}
+
+double CairoAdvance(const FontSpec& fontSpec, const std::string& text) {
+  cairo_t* cr = Scratch();
+  SelectCairoFont(cr, fontSpec);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  return e.x_advance;
+}
+}  // namespace
+
 TSize MeasureText(const FontSpec& fontSpec, std::string_view text) {
   LineMetrics m = MetricsOf(fontSpec);
   if (text.empty()) return TSize(0, m.height);
-  cairo_t* cr = Scratch();
-  SelectCairoFont(cr, fontSpec);
-  std::string s(text);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
-  return TSize(static_cast<int>(std::ceil(e.x_advance)), m.height);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+    return c > 0 && static_cast<unsigned char>(c) < 0x80;
+  });
+  if (!ascii) {  // multi-byte characters: cairo decodes and lays them out itself
+    return TSize(static_cast<int>(std::ceil(CairoAdvance(fontSpec, std::string(text)))), m.height);
+  }
+  AsciiAdvances& face = AdvancesOf(fontSpec);
+  double x = 0;
+  for (char c : text) {
+    const auto i = static_cast<unsigned char>(c);
+    if (!face.known[i]) {
+      face.advance[i] = CairoAdvance(fontSpec, std::string(1, c));
+      face.known[i] = true;
+    }
+    x += face.advance[i];
+  }
+  return TSize(static_cast<int>(std::ceil(x)), m.height);
 }
 
 LineMetrics MetricsOf(const FontSpec& fontSpec) {

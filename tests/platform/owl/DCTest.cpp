@@ -1,8 +1,10 @@
 // Device contexts: what the recording back end keeps, the window/viewport mapping, pixels
 // of the cairo back end, pictures from PNG, and a whole dialog rendered to a PNG file.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +68,42 @@ TEST(DCTest, RecordingKeepsEachCallWithItsAttributes) {
   ASSERT_NE(second, nullptr);
   EXPECT_GT(second->rect.top, 50);
   EXPECT_EQ(second->format & DT_CENTER, DT_CENTER);
+}
+
+// Texts are measured from the advances of their glyphs once learnt: every width must be
+// the one cairo gives for the whole text, in every face, and again when asked twice.
+TEST(DCTest, TextWidthsAreCairosOwnForWholeTexts) {
+  struct Face {
+    const char* name;
+    const char* family;
+    int size;
+    bool bold;
+    bool italic;
+  };
+  const Face faces[] = {{"MS Sans Serif", "Sans", 11, false, false},
+                        {"Times New Roman", "Serif", 14, true, false},
+                        {"Courier New", "Monospace", 9, false, true}};
+  const char* texts[] = {"document-9999.pdf", "W", "iiiiiiiiiiiiiiiiiiii", "Jobs on Laser: 10,000 (paused)",
+                         "a\tb ~`!@#$%^&*()_+{}|:<>?", "caf\xc3\xa9 au lait"};
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  for (const Face& face : faces) {
+    TFont font(face.name, -face.size, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, 0, face.italic ? 1 : 0);
+    TRecordingDC dc;
+    dc.SelectObject(font);
+    cairo_select_font_face(cr, face.family, face.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           face.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, face.size);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const char* text : texts) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text, &e);
+        EXPECT_EQ(dc.GetTextExtent(text).cx, static_cast<int>(std::ceil(e.x_advance))) << face.name << ": " << text;
+      }
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
 }
 
 TEST(DCTest, LogicalToDeviceFollowsOriginsAndExtents) {
