@@ -15,6 +15,7 @@
 #include "printsvc/CvDPAccessor.h"
 #include "runtime/CallLog.h"
 #include "runtime/NotificationDispatcher.h"
+#include "support/AcmeWorld.h"
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -24,22 +25,7 @@ const char* kAlice = "CN=alice.O=Acme";
 // alice logged in; the installed printer Laser (paused) holds `jobs` jobs with names in
 // Latin, Chinese and Arabic so shaping and fallback are part of what is measured.
 std::shared_ptr<vesk::World> BenchWorld(int jobs) {
-  auto world = std::make_shared<vesk::World>();
-  world->tree = "T";
-  uint32_t id = 1;
-  for (const char* name : {"O=Acme", kAlice}) {
-    vesk::DirectoryObject object;
-    object.name = name;
-    object.className = name[0] == 'O' ? "Organization" : "User";
-    object.id = id++;
-    world->directory.push_back(object);
-  }
-  world->workstation.user = kAlice;
-  world->workstation.context = "O=Acme";
-  vesk::Manager manager;
-  manager.name = "PSM1";
-  manager.state = "running";
-  world->managers.push_back(manager);
+  std::shared_ptr<vesk::World> world = vesk::bench::AcmeWorld({kAlice});
   vesk::Printer laser;
   laser.name = "Laser";
   laser.manager = "PSM1";
