@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping the ones already there.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libicu-dev nlohmann-json3-dev libcairo2-dev libpango1.0-dev
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libicu-dev nlohmann-json3-dev libcairo2-dev libpango1.0-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev xvfb
           fonts-dejavu-core fonts-noto-cjk libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
