@@ -195,14 +195,18 @@ HeyListItem* HeyList::LookupName(const char* name, HeyListItemEnum kind) {
   return best;
 }
 
-HeyListItem* HeyList::LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind) const {
+HeyListItem* HeyList::LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind,
+                                int32_t* refused) const {
+  *refused = 0;
   for (HeyListItem* item = first_; item != nullptr; item = item->next) {
     if (item->key == nullptr || !HeyItemIsOfKind(item, kind)) continue;
     int32_t difference = 1;
-    if (CvDPAUtilCompareDataType(accessor_, kCvDPTypeNameOrOid, item->key, key, &difference) == 0 &&
-        difference == 0) {
-      return item;
+    if (int32_t rc =
+            CvDPAUtilCompareDataType(accessor_, kCvDPTypeNameOrOid, item->key, key, &difference)) {
+      *refused = rc;
+      return nullptr;
     }
+    if (difference == 0) return item;
   }
   return nullptr;
 }
@@ -287,7 +291,9 @@ int32_t HeyList::Find(const char* name, HeyListItem** out, HeyListItemEnum kind)
 
 int32_t HeyList::Find(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEnum kind) {
   if (!IsKey(key)) return Fail(kErrArgument, kLineFindKeyArg);
-  HeyListItem* item = LookupKey(key, kind);
+  int32_t refused = 0;
+  HeyListItem* item = LookupKey(key, kind, &refused);
+  if (refused != 0) return refused;  // the library's error is in the accessor
   if (item == nullptr) return Fail(kErrNotFound, kLineFindKeyMissing);
   if (out != nullptr) *out = item;
   return 0;
@@ -311,9 +317,11 @@ int32_t HeyList::Add(const char* name, HeyListItem** out, HeyListItemEnum kind,
 
 int32_t HeyList::Add(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEnum kind) {
   if (!IsKey(key)) return Fail(kErrArgument, kLineAddKeyArg);
-  if (LookupKey(key, kind) != nullptr) {
+  int32_t refused = 0;
+  if (LookupKey(key, kind, &refused) != nullptr) {
     return Fail(kErrExistsOrPending, kLineAddKeyDuplicate);
   }
+  if (refused != 0) return refused;
   HeyListItem* item = NewItem(kind);
   void* copy = nullptr;
   // An item without its key could never be found again, so a failed copy fails the Add.
@@ -341,7 +349,9 @@ int32_t HeyList::Remove(const char* name, HeyListItemEnum kind) {
 int32_t HeyList::Remove(const CvDPNameOrOid* key, HeyListItemEnum kind) {
   if (!IsKey(key)) return Fail(kErrArgument, kLineRemoveKeyArg);
   if (first_ == nullptr) return Fail(kErrNotFound, kLineRemoveKeyEmpty);
-  HeyListItem* item = LookupKey(key, kind);
+  int32_t refused = 0;
+  HeyListItem* item = LookupKey(key, kind, &refused);
+  if (refused != 0) return refused;
   if (item == nullptr) return Fail(kErrNotFound, kLineRemoveKeyMissing);
   Destroy(item);
   return 0;

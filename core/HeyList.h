@@ -95,7 +95,10 @@ class HeyList {
   // Records `word` at `line` in the accessor (module "heyguts"); returns -1.
   int32_t Fail(uint32_t word, uint32_t line) const;
   HeyListItem* LookupName(const char* name, HeyListItemEnum kind);
-  HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind) const;
+  // The item of `kind` keyed `key`, or null. A comparison the library refuses ends the
+  // search with null and its status in *refused (else 0), so that a lookup that could not
+  // be made is not taken for an absent key.
+  HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind, int32_t* refused) const;
   HeyListItem* NewItem(HeyListItemEnum kind);
   void LinkFirst(HeyListItem* item);
   void Unlink(HeyListItem* item);

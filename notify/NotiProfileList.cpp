@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "attributes/RefHelpers.h"
@@ -10,6 +11,7 @@
 #include "core/DirectoryName.h"
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
+#include "printsvc/CvDPErrors.h"
 #include "core/NameOrOid.h"
 #include "core/OidHelpers.h"
 #include "core/StringValue.h"
@@ -40,7 +42,16 @@ constexpr CvDPOid kLogFileMethod = CvDPServiceOid(1, 10, 3);
 // The text an OID is known by in lists: its display text, or its dotted arcs when the
 // service has no exact text for it, so lookups by OID and by text still meet.
 int32_t OidText(AccessorRef_T accessor, const CvDPOid* oid, char** out) {
-  if (HeySetStringByOid(accessor, out, oid, kCvDPDefaultLanguage) == 0) return 0;
+  if (int32_t rc = HeySetStringByOid(accessor, out, oid, kCvDPDefaultLanguage)) {
+    // Only an identifier without an exact display text goes by its dotted form; a lookup
+    // that failed otherwise is a failure, not a missing name.
+    if (accessor != nullptr && accessor->errorWord != kCvDPErrNoText &&
+        accessor->errorWord != kErrNoExactText) {
+      return rc;
+    }
+  } else {
+    return 0;
+  }
   char dotted[512];
   if (oid == nullptr || CvDPOidFormatDotted(oid, dotted, sizeof dotted) < 0) return -1;
   return HeySetString(accessor, out, dotted);
@@ -96,6 +107,32 @@ struct ReadContext {
   NotiProfileList* list;
   NotiMethod* method;
   int32_t failed = 0;
+  // The first failure that is not the stored profile disagreeing with what the service
+  // offers now, with its record: a read that lost part of a profile must not pass for a
+  // whole one, or the next write would drop what was not read.
+  int32_t broken = 0;
+  std::optional<HeySavedError> brokenRecord;
+};
+
+// Failures of the stored data itself (a method, event or kind the service no longer
+// offers): such parts are skipped and the rest is read.
+bool StoredDataMismatch(uint32_t word) {
+  return word == kErrNotFound || word == kErrUnhandledKind || word == kErrNoExactText;
+}
+
+// Keeps the first failure of a read that is not a mismatch of the stored data.
+void NoteBroken(AccessorRef_T accessor, int32_t rc, int32_t* broken,
+                std::optional<HeySavedError>* record) {
+  if (rc == 0 || *broken != 0 || StoredDataMismatch(accessor->errorWord)) return;
+  *broken = rc;
+  record->emplace(accessor);
+}
+
+// The profiles of one listing (of the user's profiles, or of a configuration's values).
+struct ProfilesRead {
+  NotiProfileList* list;
+  int32_t broken = 0;
+  std::optional<HeySavedError> brokenRecord;
 };
 
 }  // namespace
@@ -427,9 +464,16 @@ NotiEvent* NotiProfileList::Get(const CvDPNameOrOid* method, const CvDPOid* even
   return found;
 }
 
+int32_t NotiProfileList::NotFound(uint32_t line) {
+  // A list lookup that finds nothing records 0xB0003; any other word is the library's
+  // refusal of a comparison, which is kept so that it is not taken for a missing entry.
+  if (accessor_->errorWord != kErrNotFound && accessor_->errorWord != 0) return -1;
+  return Fail(accessor_, kErrNotFound, line);
+}
+
 int32_t NotiProfileList::SetNotifyOne(NotiMethod* m, NotiEvent* e, uint32_t value) {
-  if (m == nullptr) return Fail(accessor_, kErrNotFound, 1605);
-  if (e == nullptr) return Fail(accessor_, kErrNotFound, 1611);
+  if (m == nullptr) return NotFound(1605);
+  if (e == nullptr) return NotFound(1611);
   if (m->selection == nullptr) return Fail(accessor_, kErrUnhandledKind, 1616);
   if (e->index < 0 || e->index >= m->eventCount) return Fail(accessor_, kErrUnhandledKind, 1626);
   m->selection[e->index] = value;
@@ -444,16 +488,22 @@ int32_t NotiProfileList::SetNotify(const CvDPNameOrOid* method, const char* even
 
 int32_t NotiProfileList::SetNotify(const CvDPNameOrOid* method, const CvDPOid* eventObject,
                                    uint32_t eventClass, const CvDPOid* event, uint32_t value) {
-  NotiMethod* m = Get(method);
-  return SetNotifyOne(m, m ? Get(method, eventObject, eventClass, event) : nullptr, value);
+  char* objectText = nullptr;
+  char* eventText = nullptr;
+  int32_t rc = OidText(accessor_, eventObject, &objectText);
+  if (rc == 0) rc = OidText(accessor_, event, &eventText);
+  if (rc == 0) rc = SetNotify(method, objectText, eventClass, eventText, value);
+  MyFree(objectText);
+  MyFree(eventText);
+  return rc;
 }
 
 int32_t NotiProfileList::SetNotify(const CvDPNameOrOid* method, const char* eventObject,
                                    uint32_t eventClass, uint32_t value) {
   NotiMethod* m = Get(method);
-  if (m == nullptr) return Fail(accessor_, kErrNotFound, 1699);
+  if (m == nullptr) return NotFound(1699);
   NotiEventObject* object = Get(method, eventObject);
-  if (object == nullptr) return Fail(accessor_, kErrNotFound, 1704);
+  if (object == nullptr) return NotFound(1704);
   if (eventClass < 1 || eventClass > 3) return 0;
   if (m->selection == nullptr) return Fail(accessor_, kErrNotFound, 1727);
   HeyList* events = object->events[eventClass - 1];
@@ -587,16 +637,17 @@ int32_t NotiProfileList::BuildProfile(const NotiMethod& m, uint32_t firstWord,
 
 // --- Reading profiles --------------------------------------------------------------------
 
-int32_t NotiListing::Profile(AccessorRef_T, void* context, uint32_t index, uint32_t count,
-                             void* item) {
+int32_t NotiListing::Profile(AccessorRef_T accessor, void* context, uint32_t index,
+                             uint32_t count, void* item) {
   if (index == count || item == nullptr) return 0;
-  auto* self = static_cast<NotiProfileList*>(context);
+  auto* read = static_cast<ProfilesRead*>(context);
   const auto* listed = static_cast<const CvDPProfileListItem*>(item);
   // A profile of a method the service no longer offers, or one whose events changed, does
-  // not keep the user's other profiles from being read.
-  if (self->SetProfileId(&listed->method, listed->profileId) == 0) {
-    self->ReadEventHandlingProfile(listed->profile);
-  }
+  // not keep the user's other profiles from being read; a call that failed while reading
+  // one fails the read once the others are read.
+  int32_t rc = read->list->SetProfileId(&listed->method, listed->profileId);
+  if (rc == 0) rc = read->list->ReadEventHandlingProfile(listed->profile);
+  NoteBroken(accessor, rc, &read->broken, &read->brokenRecord);
   return 0;
 }
 
@@ -615,8 +666,13 @@ int32_t NotiProfileList::GetUserProfile(const char* userName) {
     selection.ownerForm = kCvDPProfileOwnerName;
     if ((rc = SetCvDPText(accessor_, &selection.owner, userName_)) != 0) return rc;
   }
-  rc = CvDPNtfyListProfiles(accessor_, printer_, &selection, &NotiListing::Profile, this);
+  ProfilesRead read{this};
+  rc = CvDPNtfyListProfiles(accessor_, printer_, &selection, &NotiListing::Profile, &read);
   DeleteCvDPText(&selection.owner);
+  if (rc == 0 && read.broken != 0) {
+    read.brokenRecord->PutBack();
+    rc = read.broken;
+  }
   return rc;
 }
 
@@ -641,17 +697,18 @@ int32_t NotiListing::Selection(AccessorRef_T accessor, void* context, uint32_t i
     rc = Fail(accessor, kErrUnhandledKind, __LINE__);
   }
   if (rc != 0) read->failed = 1;
+  NoteBroken(accessor, rc, &read->broken, &read->brokenRecord);
   return 0;
 }
 
-int32_t NotiListing::Address(AccessorRef_T, void* context, uint32_t index, uint32_t count,
-                             void* item) {
+int32_t NotiListing::Address(AccessorRef_T accessor, void* context, uint32_t index,
+                             uint32_t count, void* item) {
   if (index == count || item == nullptr) return 0;
   auto* read = static_cast<ReadContext*>(context);
-  if (read->list->ReadAddress(read->method, index,
-                              *static_cast<const CvDPNtfyParameter*>(item)) != 0) {
-    read->failed = 1;
-  }
+  const int32_t rc =
+      read->list->ReadAddress(read->method, index, *static_cast<const CvDPNtfyParameter*>(item));
+  if (rc != 0) read->failed = 1;
+  NoteBroken(accessor, rc, &read->broken, &read->brokenRecord);
   return 0;
 }
 
@@ -706,11 +763,15 @@ int32_t NotiProfileList::ReadEventHandlingProfile(CvDPRef_T profile) {
   if (rc != 0) return rc;
   NotiMethod* m = Get(method);
   CvDPLibFree(accessor_, method);
-  if (m == nullptr) return Fail(accessor_, kErrNotFound, __LINE__);
+  if (m == nullptr) return NotFound(__LINE__);
   ReadContext read{this, m};
   rc = CvDPNtfyListEventSelections(accessor_, profile, &NotiListing::Selection, &read);
   if (rc == 0) rc = CvDPNtfyListDeliveryAddress(accessor_, profile, &NotiListing::Address, &read);
   if (rc != 0) return rc;
+  if (read.broken != 0) {
+    read.brokenRecord->PutBack();
+    return read.broken;
+  }
   return read.failed ? -1 : 0;
 }
 
@@ -795,20 +856,27 @@ int32_t NotiProfileList::ProfileListToASRef(CvDPASRef_T set) {
   return 0;
 }
 
-int32_t NotiListing::Value(AccessorRef_T, void* context, uint32_t index, uint32_t count,
-                           void* item) {
+int32_t NotiListing::Value(AccessorRef_T accessor, void* context, uint32_t index,
+                           uint32_t count, void* item) {
   if (index == count || item == nullptr) return 0;
   const auto* value = static_cast<const CvDPAttributeValue*>(item);
   if (value->type != kCvDPTypeProfile) return 0;
-  static_cast<NotiProfileList*>(context)->ReadEventHandlingProfile(value->ref);
+  auto* read = static_cast<ProfilesRead*>(context);
+  NoteBroken(accessor, read->list->ReadEventHandlingProfile(value->ref), &read->broken,
+             &read->brokenRecord);
   return 0;
 }
 
 int32_t NotiProfileList::ASRefToProfileList(CvDPASRef_T set) {
   stored_ = 1;
   if (!supported_) return Fail(accessor_, kErrNoNotification, 275);
-  int32_t rc = CvDPASListAttrValues(accessor_, set, &kProfilesAttribute, &NotiListing::Value, this);
+  ProfilesRead read{this};
+  int32_t rc = CvDPASListAttrValues(accessor_, set, &kProfilesAttribute, &NotiListing::Value, &read);
   if (rc != 0 && accessor_->errorWord == kErrNoValue) return 0;
+  if (rc == 0 && read.broken != 0) {
+    read.brokenRecord->PutBack();
+    rc = read.broken;
+  }
   return rc;
 }
 
@@ -993,7 +1061,17 @@ int32_t NotiProfileList::GrantFileRights() {
 int32_t NotiProfileList::CheckLogFile() {
   CvDPOid oid = kLogFileMethod;
   CvDPNameOrOid key = LogFileKey(&oid);
-  NotiMethod* m = supported_ ? Get(&key) : nullptr;
+  NotiMethod* m = nullptr;
+  HeyListItem* item = nullptr;
+  if (supported_) {
+    // Only a method the service does not offer means there is nothing to check; a lookup
+    // the library refused is a failure.
+    if (int32_t rc = methods_.Find(&key, &item, HeyItemNotiMethod)) {
+      if (accessor_->errorWord != kErrNotFound) return rc;
+    } else {
+      m = static_cast<NotiMethod*>(item->payload);
+    }
+  }
   if (m == nullptr || GetEventObjectCount(m) == 0) return 0;
   if (GrantFileRights() != 0) return Fail(accessor_, kErrLogPath, 942);
   LogFile log;

@@ -133,6 +133,8 @@ class NotiProfileList {
  private:
   int32_t BuildProfile(const NotiMethod& method, uint32_t firstWord, CvDPRef_T* profile);
   int32_t SetNotifyOne(NotiMethod* method, NotiEvent* event, uint32_t value);
+  // Records 0xB0003 at `line` for a lookup that found nothing; -1.
+  int32_t NotFound(uint32_t line);
   int32_t ReadAddress(NotiMethod* method, uint32_t position, const CvDPNtfyParameter& in);
   // The id kept for `method` in *id (null when none is kept). A refused comparison is
   // returned, so that a known profile is never taken for a missing one.

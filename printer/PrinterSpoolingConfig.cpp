@@ -483,29 +483,41 @@ int32_t PrinterSpoolingConfig::ApplyQueue(CvDSContext_T context, HeyListItem* it
   const char16_t* server = managerName && managerName[0] ? managerName : printerNameUnicode;
   CvDSTypedName_T value{queue, record->interval, 0};
   int32_t rc = 0;
+  // Each queue change is made whole or not at all: when its second modification fails,
+  // the first is taken back, so the printer never lists a queue whose "Server" does not
+  // name it (or the other way round) and a later run can make the change again.
+  auto listChange = [&](uint32_t change, const CvDSTypedName_T* typed) {
+    return ModifyValue(accessor, context, printerNameUnicode, kQueueListAttr, change,
+                       kCvDSSyntaxTypedName, typed);
+  };
+  auto takeBack = [&](uint32_t change, const CvDSTypedName_T* typed) {
+    const HeySavedError failure(accessor);
+    listChange(change, typed);
+    failure.PutBack();
+  };
   // An addition or a removal changes the printer's queue list and then the queue's server.
-  auto both = [&](uint32_t change) {
-    int32_t result = ModifyValue(accessor, context, printerNameUnicode, kQueueListAttr, change,
-                                 kCvDSSyntaxTypedName, &value);
+  auto both = [&](uint32_t change, uint32_t undo) {
+    int32_t result = listChange(change, &value);
     if (result != 0) return result;
-    return ModifyValue(accessor, context, queue, kServerAttr, change, kCvDSSyntaxDistName,
-                       server);
+    result = ModifyValue(accessor, context, queue, kServerAttr, change, kCvDSSyntaxDistName,
+                         server);
+    if (result != 0) takeBack(undo, &value);
+    return result;
   };
   switch (item->state) {
     case kHeyStateAdded:
-      rc = both(kCvDSChangeAddValue);
+      rc = both(kCvDSChangeAddValue, kCvDSChangeRemoveValue);
       break;
     case kHeyStateRemoved:
-      rc = both(kCvDSChangeRemoveValue);
+      rc = both(kCvDSChangeRemoveValue, kCvDSChangeAddValue);
       *removed = rc == 0;
       break;
     default: {
       CvDSTypedName_T old{queue, record->previousInterval, 0};
-      rc = ModifyValue(accessor, context, printerNameUnicode, kQueueListAttr,
-                       kCvDSChangeRemoveValue, kCvDSSyntaxTypedName, &old);
+      rc = listChange(kCvDSChangeRemoveValue, &old);
       if (rc == 0) {
-        rc = ModifyValue(accessor, context, printerNameUnicode, kQueueListAttr,
-                         kCvDSChangeAddValue, kCvDSSyntaxTypedName, &value);
+        rc = listChange(kCvDSChangeAddValue, &value);
+        if (rc != 0) takeBack(kCvDSChangeAddValue, &old);
       }
       break;
     }

@@ -11,9 +11,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset dev
 
-# Posting from other threads, the notification worker and the call log under ThreadSanitizer.
-threaded_targets=(MessageQueueTest NotificationDispatcherTest CallLogTest)
-threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest)\.'
+# Posting from other threads, the notification worker, the call log, the viewer's job
+# events from the notification thread, program notification callbacks and the state file
+# watcher's reload under ThreadSanitizer.
+threaded_targets=(MessageQueueTest NotificationDispatcherTest CallLogTest NViewerNotifyTest
+                  CvDPJobEventsTest StateFileWatcherTest)
+threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest|NViewerNotifyTest|JobEventsTest|StateFileWatcherTest)\.'
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_targets[@]}"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -R "$threaded_tests"

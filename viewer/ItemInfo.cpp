@@ -1,5 +1,6 @@
 #include "viewer/ItemInfo.h"
 
+#include <cstddef>
 #include <cstring>
 #include <cwctype>
 #include <cstdlib>
@@ -11,9 +12,13 @@
 
 int32_t NVSortItem = 0;
 
-ItemInfo* NewItemInfo() {
-  void* raw = std::calloc(1, sizeof(ItemInfo));
-  return static_cast<ItemInfo*>(raw);
+ItemInfo* NewItemInfo(int32_t kind) {
+  // A job row needs only the head and the job form: the printer form, with its directory
+  // name record, is four times the size and a job list may hold thousands of rows.
+  size_t size = kind == kItemJob ? offsetof(ItemInfo, job) + sizeof(ItemJobBody) : sizeof(ItemInfo);
+  auto* item = static_cast<ItemInfo*>(std::calloc(1, size));
+  if (item != nullptr) item->kind = kind;
+  return item;
 }
 
 namespace {

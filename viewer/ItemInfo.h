@@ -126,8 +126,10 @@ struct ItemInfo {
 extern int32_t NVSortItem;
 
 // ---- items ----
-// A new zero-filled item, or null when out of memory.
-ItemInfo* NewItemInfo();
+// A new zero-filled item of `kind`, or null when out of memory. A job item is allocated
+// without the printer form, so only its head and job form may be touched, and its kind
+// never changes.
+ItemInfo* NewItemInfo(int32_t kind = kItemLocalPrinter);
 // Sets text slot `slot` (0 to 9) to a copy of `text` (null as empty); -1 when out of memory
 // (the old text stays), else 0.
 int SetItemText(ItemInfo* item, int slot, const char* text);

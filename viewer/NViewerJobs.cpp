@@ -217,9 +217,8 @@ void NViewer::RedrawJobs() {
 
 int NViewer::AddJobA(const CvDPPrtJobListItem* entry) {
   if (entry == nullptr || CheckJobViewer() != kNVOk) return kNVWrongKind;
-  ItemInfo* item = NewItemInfo();
+  ItemInfo* item = NewItemInfo(kItemJob);
   if (item == nullptr) return kNVNoMemory;
-  item->kind = kItemJob;
   SetViewerImages(item);
   item->jobIdOrRegistered = entry->jobId;
   item->job.position = entry->position;
@@ -263,10 +262,9 @@ int NViewer::AddJobById(unsigned long id, int position) {
     if (job != nullptr) CvDPJobDestroyRef(accessor_, &job);
     return kNVRefused;
   }
-  ItemInfo* item = NewItemInfo();
+  ItemInfo* item = NewItemInfo(kItemJob);
   int result = kNVNoMemory;
   if (item != nullptr) {
-    item->kind = kItemJob;
     SetViewerImages(item);
     item->jobIdOrRegistered = static_cast<uint32_t>(id);
     item->job.position = static_cast<uint32_t>(position);

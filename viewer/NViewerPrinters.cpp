@@ -290,9 +290,8 @@ int NViewer::AddLocalPrinter(const CvDPPrtInstalledListItem2* entry) {
     return Reuse(previous);
   }
 
-  ItemInfo* item = NewItemInfo();
+  ItemInfo* item = NewItemInfo(kItemLocalPrinter);
   if (item == nullptr) return kNVNoMemory;
-  item->kind = kItemLocalPrinter;
   SetViewerImages(item);
   item->isDefault = entry->isDefault != 0 ? 1 : 0;
   if (CvDPPrtCreateRefBasedOnRegName(accessor_, &entry->registeredName, &item->ref) != 0) {
@@ -393,9 +392,8 @@ int NViewer::AddPAPrinter(const CvDPServerListItem2* entry) {
   }
   if (usable == nullptr) return kNVRefused;
 
-  ItemInfo* item = NewItemInfo();
+  ItemInfo* item = NewItemInfo(kItemAgentPrinter);
   if (item == nullptr) return kNVNoMemory;
-  item->kind = kItemAgentPrinter;
   SetViewerImages(item);
   item->printer.families = families;
   item->printer.nameKind = kNameKindAddress;
@@ -431,9 +429,8 @@ int NViewer::AddGlobalPrinter(const CvDPPrtGlobalListItem* entry) {
   });
   if (previous >= 0) return Reuse(previous);
 
-  ItemInfo* item = NewItemInfo();
+  ItemInfo* item = NewItemInfo(kItemGlobalPrinter);
   if (item == nullptr) return kNVNoMemory;
-  item->kind = kItemGlobalPrinter;
   SetViewerImages(item);
   item->printer.state = kPrinterStateNormal;
   OwnedText name = ToLocal(accessor_, entry->name);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "world/WorldFile.h"
+#include "world/WorldStateFile.h"
 
 namespace {
 
@@ -28,5 +29,20 @@ void BM_SaveWorldAtomically(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveWorldAtomically);
+
+// What a host's saved change costs: the exclusive lock, the check that the world reads
+// back as written (a second parse), the atomic save and the read-back of the file.
+void BM_StateFileLockAndVerifiedSave(benchmark::State& state) {
+  vesk::World world = vesk::LoadWorld(kShipped);
+  auto path = std::filesystem::temp_directory_path() /
+              ("vesk-bench-state-" + std::to_string(::getpid()) + ".json");
+  for (auto _ : state) {
+    vesk::StateFile file(path, vesk::StateAccess::kWrite);
+    file.Save(world);
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(path.string() + ".lock");
+}
+BENCHMARK(BM_StateFileLockAndVerifiedSave);
 
 }  // namespace

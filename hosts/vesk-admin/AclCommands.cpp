@@ -7,6 +7,7 @@
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
+#include "core/StringCompare.h"
 #include "CommandLine.h"
 #include "attributes/RefHelpers.h"
 #include "core/Memory.h"
@@ -68,16 +69,23 @@ void Open(AccessorRef_T accessor, const std::string& name, OpenedObject* opened)
 // The member's name as the list keeps it: the directory's canonical form when the object
 // can be a member. A name the directory no longer knows is taken as written, so that a
 // member whose object is gone can still be removed.
-std::string MemberName(AccessorRef_T accessor, const std::string& word, bool mustExist) {
+std::string MemberName(const AdminSession& session, const std::string& word, bool mustExist) {
+  AccessorRef_T accessor = session.Accessor();
+  std::string name = word;
+  try {
+    name = session.FindDirectoryObject(word, "object").name;  // "bob" in Sales.Acme
+  } catch (const NotFoundError&) {
+    if (mustExist) throw;
+  }
   char* canonical = nullptr;
-  int32_t rc = IsValidACLObject(accessor, &canonical, word.c_str());
+  int32_t rc = IsValidACLObject(accessor, &canonical, name.c_str());
   if (rc == 0) {
     std::string out = canonical;
     MyFree(canonical);
     return out;
   }
-  if (mustExist) ThrowCallFailure(accessor, word + " cannot hold a role", rc);
-  return word.starts_with(".") ? word : "." + word;
+  if (mustExist) ThrowCallFailure(accessor, name + " cannot hold a role", rc);
+  return name.starts_with(".") ? name : "." + name;
 }
 
 void List(VeskACL& acl, const std::string& object, std::ostream& out) {
@@ -95,7 +103,7 @@ int RunAcl(const AclLine& line, std::ostream& out) {
   if ((verb != "list" && !edits) || w.size() != (edits ? 5u : 4u)) throw UsageError(kUsage);
   const int32_t role = RoleOf(w[3]);
 
-  OpenAdminWorld(line.world, line.state);
+  OpenAdminWorld(line.world, line.state, edits ? StateAccess::kWrite : StateAccess::kRead);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   OpenedObject object;
@@ -126,7 +134,21 @@ int RunAcl(const AclLine& line, std::ostream& out) {
     List(acl, w[2], out);
     return kExitOk;
   }
-  const std::string member = MemberName(accessor, w[4], verb == "add");
+  const std::string member = MemberName(session, w[4], verb == "add");
+  // Adding a member twice or removing one that is not there is refused with what is so,
+  // and nothing is written.
+  bool listed = false;
+  for (int32_t i = 0; i < acl.GetMemberCount(); ++i) {
+    listed = listed || HeyStrCmpI(accessor, acl.GetMember(i), member.c_str()) == 0;
+  }
+  if (verb == "add" && listed) {
+    throw std::runtime_error(member + " is already one of the " + kRoleNames[role] + " of " +
+                             w[2] + "; nothing changed");
+  }
+  if (verb == "remove" && !listed) {
+    throw std::runtime_error(member + " is not one of the " + kRoleNames[role] + " of " + w[2] +
+                             "; nothing changed");
+  }
   int32_t rc = verb == "add" ? acl.Add(member.c_str()) : acl.Remove(member.c_str());
   if (rc != 0) ThrowCallFailure(accessor, "acl " + verb + " " + member, rc);
   if (int32_t status = acl.Apply()) ThrowCallFailure(accessor, "VeskACL::Apply", status);

@@ -1,9 +1,12 @@
 #include "AdminCommands.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 #include "AclCommands.h"
+#include "CommandHelp.h"
 #include "CommandLine.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -20,6 +23,7 @@
 #include "BrokerCommands.h"
 #include "NotifyCommands.h"
 #include "NotifyEditCommand.h"
+#include "DriverCommands.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
@@ -34,19 +38,30 @@ namespace vesk::admin {
 
 namespace {
 
-// Every section of a report reads through the same session.
-using Section = std::function<void(const AdminSession&, std::ostream&)>;
+// What a section found, for each way of printing it: the aligned text for people, one JSON
+// value of a fixed shape, and header-less tab-separated rows for scripts.
+struct SectionResult {
+  std::string text;
+  nlohmann::ordered_json json;
+  std::vector<std::vector<std::string>> rows;
+};
 
-void TreeHeader(const AdminSession& session, std::ostream& out) {
+// A text, or JSON null for none.
+nlohmann::ordered_json OrNull(const std::string& text) {
+  return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+}
+
+// Every section of a report reads through the same session.
+using Section = std::function<SectionResult(const AdminSession&)>;
+
+SectionResult TreeSection(const AdminSession& session) {
   char16_t tree[kCvDSMaxDNBuffer] = {};
   Check(CvDSGetContext(session.Directory(), kCvDSCtxTreeName, tree), "CvDSGetContext");
   char16_t context[kCvDSMaxDNBuffer] = {};
   Check(CvDSGetContext(session.Directory(), kCvDSCtxNameContext, context), "CvDSGetContext");
-  out << "Tree " << ToUtf8(tree, kCvDSMaxDNBuffer) << "\n";
-
   char16_t user[kCvDSMaxDNBuffer] = {};
   int32_t status = CvDSWhoAmI(session.Directory(), user);
-  std::string userText = "nobody";
+  std::string userText;
   if (status == kCvDSOk) {
     char16_t typeless[kCvDSMaxDNBuffer] = {};
     Check(CvDSRemoveAllTypes(session.Directory(), user, typeless), "CvDSRemoveAllTypes");
@@ -56,121 +71,131 @@ void TreeHeader(const AdminSession& session, std::ostream& out) {
   }
   char16_t typelessContext[kCvDSMaxDNBuffer] = {};
   Check(CvDSRemoveAllTypes(session.Directory(), context, typelessContext), "CvDSRemoveAllTypes");
-  out << "  logged in as " << userText << ", context "
-      << ToUtf8(typelessContext, kCvDSMaxDNBuffer) << "\n\n";
-}
+  const std::string treeName = ToUtf8(tree, kCvDSMaxDNBuffer);
+  const std::string contextText = ToUtf8(typelessContext, kCvDSMaxDNBuffer);
 
-void TreeSection(const AdminSession& session, std::ostream& out) {
-  TreeHeader(session, out);
+  SectionResult result;
   std::vector<TreeEntry> entries = ReadDirectoryTree(session.Directory());
-  out << "Directory (" << entries.size() << " objects)\n";
+  result.text = "Tree " + treeName + "\n  logged in as " +
+                (userText.empty() ? "nobody" : userText) + ", context " + contextText +
+                "\n\nDirectory (" + std::to_string(entries.size()) + " objects)\n";
   std::vector<std::vector<std::string>> rows;
+  result.json = {{"tree", treeName},
+                 {"user", OrNull(userText)},
+                 {"context", contextText},
+                 {"objects", nlohmann::ordered_json::array()}};
   for (const TreeEntry& entry : entries) {
     std::vector<std::string> parts = NameParts(entry.typelessName);
     rows.push_back({std::string(2 * entry.depth, ' ') + (parts.empty() ? "" : parts.front()),
                     entry.className});
+    const std::string full = "." + entry.typelessName;
+    result.json["objects"].push_back(
+        {{"name", full}, {"class", entry.className}, {"depth", entry.depth}});
+    result.rows.push_back({full, entry.className, std::to_string(entry.depth)});
   }
-  out << Columns(rows, 2);
+  result.text += Columns(rows, 2);
+  return result;
 }
 
-void PrintersSection(const AdminSession& session, std::ostream& out) {
+SectionResult PrintersSection(const AdminSession& session) {
   std::vector<PrinterRow> printers = ReadPrinters(session.Accessor(), session.Directory());
-  out << "Printer agents (" << printers.size() << ")\n";
-  if (printers.empty()) return;
+  SectionResult result;
+  result.text = "Printer agents (" + std::to_string(printers.size()) + ")\n";
+  result.json = nlohmann::ordered_json::array();
+  if (printers.empty()) return result;
   std::vector<std::vector<std::string>> rows{{"NAME", "MANAGER", "DIRECTORY OBJECT", "STATUS"}};
   for (const PrinterRow& p : printers) {
-    std::string status = p.state.empty() ? "unknown" : p.state;
+    const std::string state = p.state.empty() ? "unknown" : p.state;
+    std::string status = state;
     if (p.installedHere) status += ", installed here";
     if (p.agentWritable) status += ", agent attributes writable";
     rows.push_back({p.name, p.manager.empty() ? "-" : p.manager,
                     p.directoryName.empty() ? "(none)" : p.directoryName, status});
+    result.json.push_back({{"name", p.name},
+                           {"manager", OrNull(p.manager)},
+                           {"directoryObject", OrNull(p.directoryName)},
+                           {"state", state},
+                           {"installedHere", p.installedHere},
+                           {"agentAttributesWritable", p.agentWritable}});
+    result.rows.push_back({p.name, p.manager, p.directoryName, state,
+                           p.installedHere ? "installed" : "", p.agentWritable ? "writable" : ""});
   }
-  out << Columns(rows, 2);
+  result.text += Columns(rows, 2);
+  return result;
 }
 
-void ManagersSection(const AdminSession& session, std::ostream& out) {
+SectionResult ManagersSection(const AdminSession& session) {
   std::vector<ManagerRow> managers = ReadManagers(session.Accessor(), session.Directory());
-  out << "Managers (" << managers.size() << ")\n";
-  if (managers.empty()) return;
+  SectionResult result;
+  result.text = "Managers (" + std::to_string(managers.size()) + ")\n";
+  result.json = nlohmann::ordered_json::array();
+  if (managers.empty()) return result;
   std::vector<std::vector<std::string>> rows{{"NAME", "DIRECTORY OBJECT", "STATE", "AGENTS"}};
   for (const ManagerRow& m : managers) {
-    rows.push_back({m.name, m.directoryName.empty() ? "(none)" : m.directoryName,
-                    m.state.empty() ? "unknown" : m.state, std::to_string(m.agentCount)});
+    const std::string state = m.state.empty() ? "unknown" : m.state;
+    rows.push_back({m.name, m.directoryName.empty() ? "(none)" : m.directoryName, state,
+                    std::to_string(m.agentCount)});
+    result.json.push_back({{"name", m.name},
+                           {"directoryObject", OrNull(m.directoryName)},
+                           {"state", state},
+                           {"agents", m.agentCount}});
+    result.rows.push_back({m.name, m.directoryName, state, std::to_string(m.agentCount)});
   }
-  out << Columns(rows, 2);
+  result.text += Columns(rows, 2);
+  return result;
 }
 
-void BrokersSection(const AdminSession& session, std::ostream& out) {
+SectionResult BrokersSection(const AdminSession& session) {
   std::vector<BrokerRow> brokers = ReadBrokers(session.Accessor(), session.Directory());
-  out << "Brokers (" << brokers.size() << ")\n";
+  SectionResult result;
+  result.text = "Brokers (" + std::to_string(brokers.size()) + ")\n";
+  result.json = nlohmann::ordered_json::array();
   auto state = [](bool enabled) { return enabled ? "enabled" : "disabled"; };
   for (const BrokerRow& b : brokers) {
-    out << "  " << b.name << "  " << (b.directoryName.empty() ? "(none)" : b.directoryName)
-        << "  " << (b.running ? "running" : "not running") << "\n";
-    out << Columns({{"service registry", state(b.registry)},
-                    {"event notification", state(b.notification)},
-                    {"resource management", state(b.resource)}},
-                   4);
+    result.text += "  " + b.name + "  " + (b.directoryName.empty() ? "(none)" : b.directoryName) +
+                   "  " + (b.running ? "running" : "not running") + "\n";
+    result.text += Columns({{"service registry", state(b.registry)},
+                            {"event notification", state(b.notification)},
+                            {"resource management", state(b.resource)}},
+                           4);
+    result.json.push_back({{"name", b.name},
+                           {"directoryObject", OrNull(b.directoryName)},
+                           {"running", b.running},
+                           {"registry", b.registry},
+                           {"notification", b.notification},
+                           {"resource", b.resource}});
+    result.rows.push_back({b.name, b.directoryName, b.running ? "running" : "stopped",
+                           state(b.registry), state(b.notification), state(b.resource)});
   }
+  return result;
 }
 
 struct Command {
   const char* name;
   const char* summary;
-  std::vector<Section> sections;
+  std::vector<std::pair<const char*, Section>> sections;  // the JSON key and the section
 };
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands{
       {"overview", "the tree, printer agents, managers and brokers (the default)",
-       {TreeSection, PrintersSection, ManagersSection, BrokersSection}},
+       {{"tree", TreeSection}, {"printers", PrintersSection}, {"managers", ManagersSection},
+        {"brokers", BrokersSection}}},
       {"tree", "the directory tree: containers, users and every other object, indented",
-       {TreeSection}},
-      {"printers", "printer agents: manager, directory object and status", {PrintersSection}},
+       {{"tree", TreeSection}}},
+      {"printers", "printer agents: manager, directory object and status",
+       {{"printers", PrintersSection}}},
       {"managers", "print service managers: directory object, state and agents",
-       {ManagersSection}},
+       {{"managers", ManagersSection}}},
       {"brokers", "brokers and their registry, notification and resource services",
-       {BrokersSection}},
+       {{"brokers", BrokersSection}}},
   };
   return commands;
-}
-
-void Usage(std::ostream& out) {
-  out << "Usage: vesk-admin [--world FILE] [--state FILE] [--reset] [COMMAND]\n\n"
-         "Shows the print service's directory tree and its service objects.\n\n"
-         "Commands:\n";
-  std::vector<std::vector<std::string>> rows;
-  for (const Command& c : Commands()) rows.push_back({c.name, c.summary});
-  for (const std::vector<std::string>& row : DialogCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ControlsCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : AttrCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : PrinterCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ManagerCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : BrokerCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : NotifyEditCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : NotifyCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : AclCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : MediaCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : SpoolCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ConfigureCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ScriptCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : ConfigCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : DefaultsCommandRows()) rows.push_back(row);
-  for (const std::vector<std::string>& row : JobCommandRows()) rows.push_back(row);
-  out << Columns(rows, 2);
-  out << "\nOptions:\n"
-      << Columns({{"--world FILE", "the world to start from while no state file exists"},
-                  {"--state FILE", "the saved world, where changes go (default: "
-                                   "$XDG_STATE_HOME/vesk/world.json)"},
-                  {"--reset", "discard the saved world and start again from --world"},
-                  {"-h, --help", "show this help"}},
-                 2);
 }
 
 struct Options {
   std::string world;
   std::string state;
-  bool help = false;
   std::vector<std::string> words;  // the command and anything after it
 };
 
@@ -205,8 +230,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
         return std::nullopt;
       }
       *target = value;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
     } else if (arg.starts_with("-") && arg != "-") {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -221,93 +244,243 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
 
 namespace {
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // Commands with arguments of their own (DialogCommands.h) come first on the line.
-  if (std::optional<int> status = RunDialogCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunControlsCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunAttrCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunPrinterCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunManagerCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunBrokerCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunNotifyEditCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunNotifyCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunAclCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunMediaCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunSpoolCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunConfigureCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunScriptCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunConfigCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunDefaultsCommand(args, out, err)) return *status;
-  if (std::optional<int> status = RunJobCommand(args, out, err)) return *status;
+// The overview family: the report sections without arguments of their own.
+std::optional<int> RunOverviewCommand(const std::vector<std::string>& args, std::ostream& out,
+                                      std::ostream& err) {
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {
-    err << "vesk-admin: " << error << "\n";
-    Usage(err);
+    err << "vesk-admin: " << error << "\nsee 'vesk-admin --help'\n";
     return kExitUsage;
-  }
-  if (options->help) {
-    Usage(out);
-    return kExitOk;
   }
   std::string name = options->words.empty() ? "overview" : options->words.front();
   const Command* command = nullptr;
   for (const Command& c : Commands()) {
     if (name == c.name) command = &c;
   }
-  if (command == nullptr) {
-    err << "vesk-admin: unknown command " << name << "\n";
-    Usage(err);
-    return kExitUsage;
-  }
+  if (command == nullptr) return std::nullopt;
   if (options->words.size() > 1) {
-    err << "vesk-admin: " << name << " takes no arguments\n";
+    err << "vesk-admin: " << name << " takes no arguments\nsee 'vesk-admin help " << name
+        << "'\n";
     return kExitUsage;
   }
-
   try {
     OpenAdminWorld(options->world, options->state, StateAccess::kRead);
     AdminSession session;
+    const bool several = command->sections.size() > 1;
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (size_t i = 0; i < command->sections.size(); ++i) {
-      if (i > 0) out << "\n";
-      command->sections[i](session, out);
+      const auto& [key, section] = command->sections[i];
+      SectionResult result = section(session);
+      switch (TheOutputFormat()) {
+        case OutputFormat::kText:
+          out << (i > 0 ? "\n" : "") << result.text;
+          break;
+        case OutputFormat::kJson:
+          if (several) {
+            json[key] = std::move(result.json);
+          } else {
+            json = std::move(result.json);
+          }
+          break;
+        case OutputFormat::kTabs:
+          for (const std::vector<std::string>& row : result.rows) {
+            std::string line = several ? std::string(key) : "";
+            for (const std::string& cell : row) line += (line.empty() && !several ? "" : "\t") + cell;
+            out << line << "\n";
+          }
+          break;
+      }
     }
+    if (TheOutputFormat() == OutputFormat::kJson) out << json.dump(2) << "\n";
   } catch (const std::exception& e) {
-    err << "vesk-admin: " << e.what() << "\n";
+    err << "vesk-admin: " << ShortenForMessage(e.what()) << "\n";
     return kExitFailed;
   }
   return kExitOk;
 }
 
+CommandRows OverviewCommandRows() {
+  CommandRows rows;
+  for (const Command& c : Commands()) rows.push_back({c.name, c.summary});
+  return rows;
+}
+
+const std::vector<CommandFamily>& CommandTable();
+
+// "completion" and "man": what the table makes of itself, for the build to install.
+std::optional<int> RunMadeCommand(const std::vector<std::string>& args, std::ostream& out,
+                                  std::ostream& err) {
+  if (args.empty() || (args[0] != "completion" && args[0] != "man")) return std::nullopt;
+  if (args[0] == "man" && args.size() == 1) {
+    out << ManPage(CommandTable(), VESK_VERSION);
+    return kExitOk;
+  }
+  if (args[0] == "completion" && args.size() == 2 && args[1] == "bash") {
+    out << BashCompletion(CommandTable());
+    return kExitOk;
+  }
+  err << "vesk-admin: usage: completion bash | man\nsee 'vesk-admin help " << args[0] << "'\n";
+  return kExitUsage;
+}
+
+CommandRows MadeCommandRows() {
+  return {{"completion bash", "print the bash completion script"},
+          {"man", "print the manual page vesk-admin(1)"}};
+}
+
+// One line per command family: its words, whether it reads the world, its runner and its
+// rows. A new family is its own file and one line here.
+const std::vector<CommandFamily>& CommandTable() {
+  static const std::vector<CommandFamily> table{
+      {{"overview", "tree", "printers", "managers", "brokers"}, true, RunOverviewCommand,
+       OverviewCommandRows},
+      {{"dialog", "error"}, false, RunDialogCommand, DialogCommandRows},
+      {{"controls"}, false, RunControlsCommand, ControlsCommandRows},
+      {{"attr", "props"}, true, RunAttrCommand, AttrCommandRows},
+      {{"printer"}, true, RunPrinterCommand, PrinterCommandRows},
+      {{"manager"}, true, RunManagerCommand, ManagerCommandRows},
+      {{"broker"}, true, RunBrokerCommand, BrokerCommandRows},
+      {{"notify"}, true, RunNotifyEditCommand, NotifyEditCommandRows},
+      {{"notify"}, true, RunNotifyCommand, NotifyCommandRows},
+      {{"acl"}, true, RunAclCommand, AclCommandRows},
+      {{"media", "stats"}, true, RunMediaCommand, MediaCommandRows},
+      {{"drivers"}, true, RunDriverCommand, DriverCommandRows},
+      {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandRows},
+      {{"configure"}, true, RunConfigureCommand, ConfigureCommandRows},
+      {{"script"}, true, RunScriptCommand, ScriptCommandRows},
+      {{"config"}, true, RunConfigCommand, ConfigCommandRows},
+      {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandRows},
+      {{"jobs", "job"}, true, RunJobCommand, JobCommandRows},
+      {{"completion", "man"}, false, RunMadeCommand, MadeCommandRows},
+  };
+  return table;
+}
+
+// The families that answer `word`, in the table's order; several may share a word (notify
+// edit and the other notify commands), and the first that takes the line runs it.
+std::vector<const CommandFamily*> FamiliesOf(const std::string& word) {
+  std::vector<const CommandFamily*> families;
+  for (const CommandFamily& family : CommandTable()) {
+    for (const std::string& w : family.words) {
+      if (w == word) families.push_back(&family);
+    }
+  }
+  return families;
+}
+
+// The options of the whole run, taken out wherever they stand on the line.
+struct GlobalOptions {
+  std::string world, state;
+  bool reset = false, verbose = false, help = false, version = false;
+  OutputFormat format = OutputFormat::kText;
+  std::vector<std::string> words;
+};
+
+GlobalOptions TakeGlobalOptions(const std::vector<std::string>& args) {
+  GlobalOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string* slot = nullptr;
+    for (auto [flag, target] : {std::pair{"--world", &options.world}, {"--state", &options.state}}) {
+      const std::string prefix = std::string(flag) + "=";
+      if (arg == flag || arg.starts_with(prefix)) slot = target;
+    }
+    if (slot != nullptr) {
+      const size_t eq = arg.find('=');
+      std::string value = eq != std::string::npos ? arg.substr(eq + 1)
+                          : i + 1 < args.size()   ? args[++i]
+                                                  : "";
+      if (value.empty()) throw UsageError(arg + " needs a file name");
+      *slot = value;
+    } else if (arg == "--reset") {
+      options.reset = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      options.verbose = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--json") {
+      options.format = OutputFormat::kJson;
+    } else if (arg == "--tsv") {
+      options.format = OutputFormat::kTabs;
+    } else {
+      options.words.push_back(arg);
+    }
+  }
+  return options;
+}
+
 }  // namespace
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // Options of the whole run, taken out wherever they stand.
-  std::vector<std::string> rest;
-  bool reset = false;
-  for (const std::string& arg : args) {
-    if (arg == "--reset") {
-      reset = true;
-    } else {
-      rest.push_back(arg);
-    }
-  }
+  GlobalOptions options;
   try {
-    CheckWordLengths(rest);
+    CheckWordLengths(args);
+    options = TakeGlobalOptions(args);
   } catch (const UsageError& e) {
-    err << "vesk-admin: " << e.what() << "\n";
+    err << "vesk-admin: " << e.what() << "\nsee 'vesk-admin --help'\n";
     return kExitUsage;
   }
-  AdminTransaction transaction(reset);
-  int status = RunCommandLine(rest, out, err);
+  if (options.version) {
+    out << "vesk-admin " << VESK_VERSION << "\n";
+    return kExitOk;
+  }
+  std::vector<std::string>& words = options.words;
+  // "help [COMMAND]" and "COMMAND --help".
+  if (options.help || (!words.empty() && words[0] == "help")) {
+    const bool helpWord = !words.empty() && words[0] == "help";
+    if (words.size() > (helpWord ? 2u : 1u) && !options.help) {
+      err << "vesk-admin: usage: help [COMMAND]\n";
+      return kExitUsage;
+    }
+    const std::string only = words.size() > (helpWord ? 1u : 0u) ? words[helpWord ? 1 : 0] : "";
+    std::optional<std::string> text = HelpText(CommandTable(), only);
+    if (!text) {
+      err << "vesk-admin: unknown command " << only << "\nsee 'vesk-admin --help'\n";
+      return kExitUsage;
+    }
+    out << *text;
+    return kExitOk;
+  }
+  const std::vector<const CommandFamily*> families = FamiliesOf(words.empty() ? "overview" : words[0]);
+  if (families.empty()) {
+    const std::string& word = words[0];
+    err << "vesk-admin: " << (word.starts_with("-") ? "unknown option " : "unknown command ")
+        << word << "\nsee 'vesk-admin --help'\n";
+    return kExitUsage;
+  }
+  if (families.front()->usesWorld) {
+    if (!options.world.empty()) words.push_back("--world=" + options.world);
+    if (!options.state.empty()) words.push_back("--state=" + options.state);
+  }
+
+  if (options.format != OutputFormat::kText && families.front()->run != RunOverviewCommand) {
+    err << "vesk-admin: --json and --tsv are offered by overview, tree, printers, managers "
+           "and brokers\nsee 'vesk-admin --help'\n";
+    return kExitUsage;
+  }
+  SetVerbose(options.verbose);
+  SetOutputFormat(options.format);
+  WorldTransaction transaction(options.reset);
+  CurrentTransaction current(transaction);
+  // The report waits for the save: a run whose change cannot be saved reports nothing done.
+  std::ostringstream report;
+  std::optional<int> ran;
+  for (const CommandFamily* family : families) {
+    if (!ran) ran = family->run(words, report, err);
+  }
+  int status = ran.value_or(kExitUsage);
   if (status == kExitOk) {
     try {
       transaction.Commit();
     } catch (const std::exception& e) {
-      err << "vesk-admin: " << e.what() << "\n";
+      err << "vesk-admin: " << ShortenForMessage(e.what()) << "\n";
       status = kExitFailed;
     }
   }
+  if (status == kExitOk) out << report.str();
   for (const std::string& note : transaction.Notes()) err << "vesk-admin: note: " << note << "\n";
   return status;
 }

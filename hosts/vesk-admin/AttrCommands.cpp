@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
@@ -81,7 +82,7 @@ std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t limit) {
 CvDPOid AttributeOf(AccessorRef_T accessor, const std::string& text) {
   if (std::optional<uint32_t> index = ParseUnsigned(text, 0xFFFF)) {
     const CvDPOid* oid = CvDPAttrTableOid(accessor, *index);
-    if (oid == nullptr) throw UsageError("the attribute table has no entry " + text);
+    if (oid == nullptr) throw NotFoundError("the attribute table has no entry " + text);
     return *oid;
   }
   // Three small arcs name an own identifier.
@@ -102,7 +103,7 @@ CvDPOid AttributeOf(AccessorRef_T accessor, const std::string& text) {
   CvDPOid* made = nullptr;
   if (CvDPOidCreateRefBasedOnString(accessor, &record, kCvDPDefaultLanguage, kCvDPOidModeAny,
                                     &made) != 0) {
-    throw UsageError(text + " names no attribute (an entry index, own arcs such as 3.2.20, "
+    throw NotFoundError(text + " names no attribute (an entry index, own arcs such as 3.2.20, "
                             "a dotted identifier or a display name)");
   }
   CvDPOid oid = *made;
@@ -292,7 +293,7 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
   const std::string name = AttributeName(accessor, oid);
   uint32_t type = 0;
   if (CvDPOidGetAttrCharacteristics(accessor, &oid, &type, nullptr) != 0) {
-    throw UsageError(name + " is not an attribute the service describes");
+    throw NotFoundError(name + " is not an attribute the service describes");
   }
   Property property;
   property.SetOid(&oid);
@@ -301,7 +302,9 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
     throw UsageError(name + " has values of type " + std::to_string(type) +
                      ", which have no text form");
   }
-  property.PutFirst(ValueFromText(line.words[3], property.valueKind));
+  PropertyValue* value = ValueFromText(line.words[3], property.valueKind);
+  if (value == nullptr) throw std::runtime_error("out of memory");
+  property.PutFirst(value);
 
   // The value is converted before anything is sent, so a wrong one changes nothing.
   CvDPASRef_T set = nullptr;
@@ -321,6 +324,30 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
   CvDPASReleaseRef(accessor, &set);
   Check(status, "VeskModifyAttr");
   out << object << ": " << name << " set to " << ValuesText(property) << "\n";
+  return kExitOk;
+}
+
+// The attributes of a printer that attr set takes, by the name it takes them under, with
+// the kind of value each wants.
+int AttrList(const AdminSession& session, const Line& line, std::ostream& out) {
+  if (line.words.size() != 2 || line.directory) throw UsageError("usage: attr list PRINTER");
+  AccessorRef_T accessor = session.Accessor();
+  PrinterRef printer(accessor, line.words[1]);
+  std::vector<std::vector<std::string>> rows{{"ATTRIBUTE", "VALUE"}};
+  PropertyList list(accessor, printer.Get(), kHeyRefPrinter);
+  Check(list.GetList(nullptr), "PropertyList::GetList");
+  for (int32_t i = 0; i < list.GetPropertyCount(); ++i) {
+    const Property* p = list.GetProperty(i);
+    uint32_t kind = 0;
+    uint32_t type = 0;
+    if (CvDPOidGetAttrCharacteristics(accessor, p->oid, &type, nullptr) != 0 ||
+        !HeyValueKindOfType(type, &kind) || kind == kHeyValueWide) {
+      continue;  // no text form: attr set refuses it
+    }
+    rows.push_back({AttributeName(accessor, *p->oid), std::string(KindName(kind))});
+  }
+  out << line.words[1] << ": attributes attr set takes (" << rows.size() - 1 << ")\n";
+  if (rows.size() > 1) out << Columns(rows, 2);
   return kExitOk;
 }
 
@@ -365,17 +392,20 @@ std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ost
   return RunReportingErrors(command, err, [&]() -> int {
     Line line = ParseLine(args);
     if (command == "attr" &&
-        (line.words.size() < 2 || (line.words[1] != "get" && line.words[1] != "set"))) {
-      throw UsageError("usage: attr get|set [--directory] OBJECT ATTRIBUTE [VALUE]");
+        (line.words.size() < 2 ||
+         (line.words[1] != "get" && line.words[1] != "set" && line.words[1] != "list"))) {
+      throw UsageError("usage: attr get|set [--directory] OBJECT ATTRIBUTE [VALUE] | attr list PRINTER");
     }
     if (line.hasJob && command != "props") throw UsageError("--job belongs to props");
     if (line.directory && command != "attr") throw UsageError("--directory belongs to attr");
-    OpenAdminWorld(line.world, line.state);
+    const bool reads = command == "props" || line.words[1] != "set";
+    OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
     AdminSession session;
     if (command == "props") return Props(session, line, out);
     // "attr get X A" is handled as words {get, X, A}.
     Line sub = line;
     sub.words.erase(sub.words.begin());
+    if (sub.words[0] == "list") return AttrList(session, sub, out);
     return sub.words[0] == "get" ? AttrGet(session, sub, out, err) : AttrSet(session, sub, out);
   });
 }
@@ -385,6 +415,7 @@ std::vector<std::vector<std::string>> AttrCommandRows() {
            "print an attribute of a printer agent (or a directory object)"},
           {"attr set [--directory] OBJECT ATTRIBUTE VALUE",
            "set an attribute to one value; saved with the world"},
+          {"attr list PRINTER", "the attributes of a printer that attr set takes, by name"},
           {"props PRINTER [--job ID]", "the property list of a printer or one of its jobs"}};
 }
 

@@ -90,11 +90,11 @@ void Methods(AccessorRef_T accessor, CvDPRef_T broker, const std::vector<std::st
         ThrowCallFailure(accessor, "broker methods add " + method, -1);
       }
       out << method << ": added\n";
-    } else if (w[3] == "delete") {
+    } else if (w[3] == "remove" || w[3] == "delete") {  // "delete" is the old word
       if (int32_t rc = noti.Delete(method.c_str())) {
-        ThrowCallFailure(accessor, "broker methods delete " + method, rc);
+        ThrowCallFailure(accessor, "broker methods remove " + method, rc);
       }
-      out << method << ": deleted\n";
+      out << method << ": removed\n";
     } else {
       throw UsageError(kUsage);
     }
@@ -143,7 +143,8 @@ int RunBroker(const BrokerLine& line, std::ostream& out) {
   const uint32_t service = switches ? ServiceOf(w[3]) : 0;
   const uint32_t type = verb == "servers" && w.size() == 4 ? ServerTypeOf(w[3]) : 0;
 
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = !switches && !(verb == "methods" && w.size() == 5);
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   std::u16string name = ToUtf16(w[2]);
@@ -183,7 +184,8 @@ std::optional<int> RunBrokerCommand(const std::vector<std::string>& args, std::o
 std::vector<std::vector<std::string>> BrokerCommandRows() {
   return {{"broker show BROKER", "identity of a broker, whether it runs, its services' status"},
           {"broker servers BROKER [TYPE]", "the registry's servers of TYPE (default 0)"},
-          {"broker methods BROKER [add|delete METHOD]", "the notification delivery methods"},
+          {"broker methods BROKER [add|remove METHOD]",
+           "the notification delivery methods (remove was delete)"},
           {"broker enable|disable BROKER SERVICE",
            "registry, notification or resource; saved with the world"}};
 }

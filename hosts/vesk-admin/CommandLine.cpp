@@ -4,6 +4,11 @@
 #include <cstdio>
 
 #include "AdminCommands.h"
+#include "core/ErrorText.h"
+#include "core/Memory.h"
+#include "module/ModuleStartUp.h"
+#include "module/ModuleState.h"
+#include "win/MessageBox.h"
 
 namespace vesk::admin {
 
@@ -47,14 +52,68 @@ std::string CommandWord(const std::vector<std::string>& args,
   return {};
 }
 
-void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status) {
+namespace {
+
+bool& VerboseFlag() {
+  static bool verbose = false;
+  return verbose;
+}
+
+// The library's own words for the accessor's error record. They live in the resource
+// module: it is started for them when no one has, a failure being the only time they are
+// needed.
+std::string LibraryText(AccessorRef_T accessor) {
+  const bool start = !TheModuleState().started;
+  if (start) {
+    MessageBoxResponder previous = SetMessageBoxResponder(ConsoleMessageBoxResponder);
+    if (previous) SetMessageBoxResponder(std::move(previous));
+  }
+  const bool started = start && VeskModuleStartUp(nullptr) != 0;
+  char* text = nullptr;
+  if (!start || started) CreateErrorStringFromLibError(accessor, &text);
+  if (started) VeskModuleShutDown();
+  std::string words = text != nullptr ? text : "";
+  MyFree(text);
+  return words;
+}
+
+[[noreturn]] void ThrowFailure(AccessorRef_T accessor, const std::string& failed,
+                               const std::string& status) {
   const char* module = accessor->moduleName != nullptr && accessor->moduleName[0] != '\0'
                            ? accessor->moduleName
                            : "no module";
-  char details[128];
-  std::snprintf(details, sizeof details, " failed with status %d (error word 0x%X, line %u, %s)",
-                status, accessor->errorWord, accessor->line, module);
-  throw std::runtime_error(std::string(what) + details);
+  std::string message = LibraryText(accessor);
+  message += (message.empty() ? "" : ": ") + failed;
+  if (Verbose()) {
+    char details[160];
+    std::snprintf(details, sizeof details, " [%serror word 0x%X, line %u, %s]", status.c_str(),
+                  accessor->errorWord, accessor->line, module);
+    message += details;
+  } else {
+    message += " (--verbose shows the details)";
+  }
+  throw std::runtime_error(message);
+}
+
+}  // namespace
+
+OutputFormat& FormatSlot() {
+  static OutputFormat format = OutputFormat::kText;
+  return format;
+}
+
+void SetVerbose(bool verbose) { VerboseFlag() = verbose; }
+void SetOutputFormat(OutputFormat format) { FormatSlot() = format; }
+OutputFormat TheOutputFormat() { return FormatSlot(); }
+bool Verbose() { return VerboseFlag(); }
+
+void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status) {
+  ThrowFailure(accessor, std::string(what) + " failed",
+               "status " + std::to_string(status) + ", ");
+}
+
+void ThrowUnreadable(AccessorRef_T accessor, std::string_view what) {
+  ThrowFailure(accessor, std::string(what) + " could not be read", "");
 }
 
 std::string ChooseFrom(const std::vector<std::string>& valid, const std::string& given,
@@ -113,7 +172,8 @@ int RunReportingErrors(std::string_view command, std::ostream& err,
   try {
     return body();
   } catch (const UsageError& e) {
-    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";
+    err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\nsee 'vesk-admin help "
+        << command << "'\n";
     return kExitUsage;
   } catch (const std::exception& e) {
     err << "vesk-admin: " << command << ": " << ShortenForMessage(e.what()) << "\n";

@@ -45,9 +45,23 @@ CommandLineWords SplitWorldOptions(const std::vector<std::string>& args);
 std::string CommandWord(const std::vector<std::string>& args,
                         std::initializer_list<std::string_view> valueOptions = {});
 
-// Throws std::runtime_error saying that `what` failed with `status`, with the accessor's
-// error word, line and module.
+// Whether failures are reported with their details (--verbose): the status, the error
+// word, the line and the module of the accessor's error record.
+void SetVerbose(bool verbose);
+bool Verbose();
+
+// How listing commands print (--json, --tsv): aligned text with headers for people, one JSON
+// value of a fixed shape per command, or tab-separated fields without a header.
+enum class OutputFormat { kText, kJson, kTabs };
+void SetOutputFormat(OutputFormat format);
+OutputFormat TheOutputFormat();
+
+// Throws std::runtime_error for a refused call: the library's text for the accessor's
+// error record, then `what` failed, then the details when Verbose(), else where to find them.
 [[noreturn]] void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status);
+
+// The same for a wrapper that keeps no status: "`what` could not be read".
+[[noreturn]] void ThrowUnreadable(AccessorRef_T accessor, std::string_view what);
 
 // The one of `valid` that `given` names, compared without regard to letter case, in the
 // spelling of `valid`. Otherwise throws NotFoundError: "GIVEN is not WHAT (one of: A, B)".
@@ -61,7 +75,7 @@ inline constexpr size_t kMaxWordBytes = 65534;
 // Throws UsageError for a word of `args` longer than kMaxWordBytes, naming its position.
 void CheckWordLengths(const std::vector<std::string>& args);
 
-// `message` with every word longer than 64 characters cut to its start and its length, so
+// `message` with every word longer than 4096 bytes cut to its start and its length, so
 // a refused long value is not printed back whole.
 std::string ShortenForMessage(std::string_view message);
 

@@ -29,7 +29,7 @@ class HeldSet {
  public:
   explicit HeldSet(AccessorRef_T accessor) : accessor_(accessor) {
     if (int32_t rc = CvDPASCreateRef(accessor, -1, &set_)) {
-      ThrowRefused(accessor, "CvDPASCreateRef", rc);
+      ThrowCallFailure(accessor, "CvDPASCreateRef", rc);
     }
   }
   ~HeldSet() {
@@ -77,7 +77,7 @@ void RequireFree(PrinterConfigList& list, const std::string& printer, const std:
 // Reads the printer's default configuration with its locks and limits.
 void ReadDefaults(PrinterDefaultConfig& defaults) {
   if (int32_t rc = defaults.Get()) {
-    ThrowRefused(defaults.accessor, "PrinterDefaultConfig::Get", rc);
+    ThrowCallFailure(defaults.accessor, "PrinterDefaultConfig::Get", rc);
   }
 }
 
@@ -86,7 +86,7 @@ std::vector<std::string> Sync(PrinterConfig& config, PrinterDefaultConfig& defau
   const ConfigSnapshot before = Snapshot(config);
   uint32_t changed = 0;
   if (int32_t rc = config.SyncWithLimits(&defaults, &changed)) {
-    ThrowRefused(config.accessor, "PrinterConfig::SyncWithLimits", rc);
+    ThrowCallFailure(config.accessor, "PrinterConfig::SyncWithLimits", rc);
   }
   return DescribeChanges(before, Snapshot(config));
 }
@@ -97,22 +97,22 @@ std::vector<std::string> Sync(PrinterConfig& config, PrinterDefaultConfig& defau
 void CopySettings(AccessorRef_T accessor, PrinterConfig& from, PrinterConfig& to) {
   HeldSet job(accessor), document(accessor);
   if (int32_t rc = from.ConfigToASRef(job.get(), document.get())) {
-    ThrowRefused(accessor, "PrinterConfig::ConfigToASRef", rc);
+    ThrowCallFailure(accessor, "PrinterConfig::ConfigToASRef", rc);
   }
   if (int32_t rc = to.ASRefToConfig(job.get(), document.get())) {
-    ThrowRefused(accessor, "PrinterConfig::ASRefToConfig", rc);
+    ThrowCallFailure(accessor, "PrinterConfig::ASRefToConfig", rc);
   }
 }
 
 void Apply(PrinterConfigList& list) {
-  if (int32_t rc = list.Apply()) ThrowRefused(list.accessor, "PrinterConfigList::Apply", rc);
+  if (int32_t rc = list.Apply()) ThrowCallFailure(list.accessor, "PrinterConfigList::Apply", rc);
 }
 
 PrinterConfig* Record(PrinterConfigList& list, const std::string& name, bool add) {
   PrinterConfig* config = nullptr;
   int32_t rc = add ? list.Add(name.c_str(), &config) : list.Get(name.c_str(), &config);
   if (rc != 0 || config == nullptr) {
-    ThrowRefused(list.accessor, add ? "PrinterConfigList::Add" : "PrinterConfigList::Get", rc);
+    ThrowCallFailure(list.accessor, add ? "PrinterConfigList::Add" : "PrinterConfigList::Get", rc);
   }
   return config;
 }
@@ -134,7 +134,7 @@ void List(PrinterConfigList& list, const std::string& printer, std::ostream& out
 // empty record off as the stored one.
 PrinterConfig* ReadStored(PrinterConfigList& list, const std::string& name) {
   PrinterConfig* config = Record(list, name, false);
-  if (int32_t rc = config->Get()) ThrowRefused(list.accessor, "PrinterConfig::Get", rc);
+  if (int32_t rc = config->Get()) ThrowCallFailure(list.accessor, "PrinterConfig::Get", rc);
   return config;
 }
 
@@ -147,7 +147,8 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
   const std::string& verb = w[1];
   const std::string& printer = w[2];
 
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = verb == "list" || verb == "show";
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);
@@ -157,8 +158,8 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
   // stored, so a setting it lacks stays unset instead of showing the default's value.
   PrinterDefaultConfig defaults(accessor, ref.get());
   PrinterConfigList list(accessor, ref.get(), verb == "add" ? &defaults : nullptr);
-  if (list.valid == 0) ThrowRefused(accessor, "PrinterConfigList", -1);
-  if (int32_t rc = list.GetList()) ThrowRefused(accessor, "PrinterConfigList::GetList", rc);
+  if (list.valid == 0) ThrowCallFailure(accessor, "PrinterConfigList", -1);
+  if (int32_t rc = list.GetList()) ThrowCallFailure(accessor, "PrinterConfigList::GetList", rc);
 
   if (verb == "list") {
     List(list, printer, out);
@@ -178,13 +179,13 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
     for (size_t i = 3; i < w.size(); ++i) RequireConfig(list, printer, w[i]);
     for (size_t i = 3; i < w.size(); ++i) {
       if (int32_t rc = list.Remove(w[i].c_str())) {
-        ThrowRefused(accessor, "PrinterConfigList::Remove", rc);
+        ThrowCallFailure(accessor, "PrinterConfigList::Remove", rc);
       }
     }
     // One refused removal fails the command, and a failed command saves nothing: the
     // removals that went are not kept either.
     if (const int32_t rc = list.Apply()) {
-      ThrowRefused(accessor, "PrinterConfigList::Apply (nothing was removed)", rc);
+      ThrowCallFailure(accessor, "PrinterConfigList::Apply (nothing was removed)", rc);
     }
     for (size_t i = 3; i < w.size(); ++i) out << "Removed configuration " << w[i] << "\n";
     return kExitOk;
@@ -200,7 +201,7 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
     ReadDefaults(defaults);
     const std::vector<std::string> changes = Sync(*config, defaults);
     if (int32_t rc = list.Modify(name.c_str())) {
-      ThrowRefused(accessor, "PrinterConfigList::Modify", rc);
+      ThrowCallFailure(accessor, "PrinterConfigList::Modify", rc);
     }
     Apply(list);
     Report(out, "Changed configuration " + name + " of " + printer, changes);
@@ -209,7 +210,7 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
     // lookup would otherwise find as taken.
     if (HeyStrCmpI(accessor, name.c_str(), w[4].c_str()) != 0) RequireFree(list, printer, w[4]);
     if (int32_t rc = list.Rename(name.c_str(), w[4].c_str())) {
-      ThrowRefused(accessor, "PrinterConfigList::Rename", rc);
+      ThrowCallFailure(accessor, "PrinterConfigList::Rename", rc);
     }
     Apply(list);
     out << "Renamed configuration " << name << " to " << w[4] << "\n";

@@ -370,7 +370,7 @@ void CheckSupported(AccessorRef_T accessor, CvDPRef_T printer, ConfigSettings& s
   const bool choice = settings.listChoice && !settings.listChoice->empty();
   if (!medium && !choice) return;
   PrinterConfigSupported supported(accessor, printer);
-  if (supported.valid == 0) ThrowRefused(accessor, "PrinterConfigSupported", -1);
+  if (supported.valid == 0) ThrowCallFailure(accessor, "PrinterConfigSupported", -1);
   auto texts = [](const HeyList& list) {
     std::vector<std::string> texts;
     for (const HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {
@@ -478,28 +478,6 @@ std::string PeriodText(uint32_t amount, uint32_t unit) {
   static const char* const kUnits[] = {"second", "minute", "hour", "day", "year"};
   std::string text = std::to_string(amount) + " " + (unit <= 4 ? kUnits[unit] : "unit");
   return amount == 1 ? text : text + "s";
-}
-
-void ThrowRefused(AccessorRef_T accessor, std::string_view what, int32_t status) {
-  // The error texts live in the resource module: start the library for them when no one
-  // has, as a failure is the only time they are needed.
-  const bool start = !TheModuleState().started;
-  if (start) {
-    MessageBoxResponder previous = SetMessageBoxResponder(ConsoleMessageBoxResponder);
-    if (previous) SetMessageBoxResponder(std::move(previous));
-  }
-  const bool started = start && VeskModuleStartUp(nullptr) != 0;
-  char* text = nullptr;
-  if (!start || started) CreateErrorStringFromLibError(accessor, &text);
-  if (started) VeskModuleShutDown();
-  const std::string words = text != nullptr ? text : "";
-  MyFree(text);
-  try {
-    ThrowCallFailure(accessor, what, status);
-  } catch (const std::runtime_error& e) {
-    if (words.empty()) throw;
-    throw std::runtime_error(std::string(e.what()) + ": " + words);
-  }
 }
 
 }  // namespace vesk::admin

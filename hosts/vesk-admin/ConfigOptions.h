@@ -116,8 +116,5 @@ std::vector<std::string> DescribeChanges(const ConfigSnapshot& before, const Con
 // "90 minutes", "1 day", "none" for an unset amount.
 std::string PeriodText(uint32_t amount, uint32_t unit);
 
-// Throws std::runtime_error saying that `what` was refused with `status`, with the
-// accessor's error word, line, module and the error's text.
-[[noreturn]] void ThrowRefused(AccessorRef_T accessor, std::string_view what, int32_t status);
 
 }  // namespace vesk::admin

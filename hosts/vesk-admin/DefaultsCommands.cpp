@@ -105,7 +105,7 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
   }
   const std::string& printer = w[2];
 
-  OpenAdminWorld(line.world, line.state);
+  OpenAdminWorld(line.world, line.state, show ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   PrinterHandle ref(accessor, printer);
@@ -133,19 +133,19 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
         ", so a change would not read back. Nothing was written; give the setting in a "
         "configuration instead (vesk-admin config add|set " + printer + " NAME ...)");
   }
-  if (int32_t rc = defaults.Get()) ThrowRefused(accessor, "PrinterDefaultConfig::Get", rc);
-  if (defaults.defaults == nullptr) ThrowRefused(accessor, "PrinterDefaultConfig::Get", -1);
+  if (int32_t rc = defaults.Get()) ThrowCallFailure(accessor, "PrinterDefaultConfig::Get", rc);
+  if (defaults.defaults == nullptr) ThrowCallFailure(accessor, "PrinterDefaultConfig::Get", -1);
   if (show) {
     Show(defaults, printer, out);
     return kExitOk;
   }
   ApplySettings(settings, *defaults.defaults);
   ApplyLimits(limits, defaults);
-  if (int32_t rc = defaults.Set()) ThrowRefused(accessor, "PrinterDefaultConfig::Set", rc);
+  if (int32_t rc = defaults.Set()) ThrowCallFailure(accessor, "PrinterDefaultConfig::Set", rc);
   // A printer may write its defaults under its directory name and read them from its plain
   // objects; such a write takes no effect, and saying "saved" would hide that.
   PrinterDefaultConfig reread(accessor, ref.get());
-  if (int32_t rc = reread.Get()) ThrowRefused(accessor, "PrinterDefaultConfig::Get", rc);
+  if (int32_t rc = reread.Get()) ThrowCallFailure(accessor, "PrinterDefaultConfig::Get", rc);
   if (!ReadsBack(defaults, reread)) {
     throw std::runtime_error("the default configuration of " + printer +
                              " was written, but reading it back gives other values: the "

@@ -128,7 +128,7 @@ CvDPShutdownType ShutdownTypeOf(const std::string& text) {
 int RunManager(const ManagerLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   if (w.size() < 3) throw UsageError(kUsage);
-  const std::string& verb = w[1];
+  const std::string verb = w[1] == "delete" ? "remove" : w[1];  // "delete" is the old word
   const bool ofManager = verb == "show" || verb == "agents";
   if (w.size() != (ofManager ? 3u : 4u)) throw UsageError(kUsage);
   const std::string message = Option(line, "--message");
@@ -143,7 +143,7 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
   const char* text = message.empty() ? nullptr : message.c_str();
   const std::map<std::string, std::pair<Action, const char*>> actions{
       {"add", {[](VesmVPList& l, const char* a) { return l.Add(a, nullptr); }, "added"}},
-      {"delete", {[](VesmVPList& l, const char* a) { return l.Delete(a); }, "deleted"}},
+      {"remove", {[](VesmVPList& l, const char* a) { return l.Delete(a); }, "removed"}},
       {"start", {[&](VesmVPList& l, const char* a) { return l.StartUp(a, text); }, "started"}},
       {"shutdown",
        {[&](VesmVPList& l, const char* a) { return l.Shutdown(type, a, text); }, "shut down"}},
@@ -155,7 +155,8 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
   auto action = actions.find(verb);
   if (!ofManager && action == actions.end()) throw UsageError(kUsage);
 
-  OpenAdminWorld(Option(line, "--world"), Option(line, "--state"));
+  OpenAdminWorld(Option(line, "--world"), Option(line, "--state"),
+                 ofManager ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   HeldManager manager{accessor};
@@ -179,7 +180,7 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
   }
   const std::string& agent = w[3];
   if (verb != "add" && agents.Get(agent.c_str(), nullptr) != 0) {
-    throw UsageError(w[2] + " has no printer agent " + agent);
+    throw NotFoundError(w[2] + " has no printer agent " + agent);
   }
   if (int32_t status = action->second.first(agents, agent.c_str())) {
     Fail(accessor, "manager " + verb + " " + agent, status);
@@ -187,7 +188,7 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
   out << agent << ": " << action->second.second;
   // What the manager reports now, read afresh.
   VP* now = nullptr;
-  if (verb != "delete" && agents.GetList() == 0 && agents.Get(agent.c_str(), &now) == 0) {
+  if (verb != "remove" && agents.GetList() == 0 && agents.Get(agent.c_str(), &now) == 0) {
     out << " (state " << Shown(now->status) << ")";
   }
   out << "\n";
@@ -207,7 +208,8 @@ std::optional<int> RunManagerCommand(const std::vector<std::string>& args, std::
 std::vector<std::vector<std::string>> ManagerCommandRows() {
   return {{"manager show MANAGER", "identity and state of a print service manager"},
           {"manager agents MANAGER", "its printer agents: state, running, comment, contact"},
-          {"manager add|delete MANAGER AGENT", "create or remove an agent (shut it down first)"},
+          {"manager add|remove MANAGER AGENT",
+           "create or remove an agent (shut it down first; remove was delete)"},
           {"manager start|shutdown MANAGER AGENT",
            "start or shut down an agent [--message TEXT] [--type now|current-job|all-jobs]"},
           {"manager pause|resume|enable|disable MANAGER AGENT",

@@ -134,7 +134,8 @@ int RunMedia(const MediaLine& line, std::ostream& out) {
   if (!media && (w.size() != 3 || (w[1] != "show" && w[1] != "reset"))) {
     throw UsageError(kStatsUsage);
   }
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = media ? w.size() == 2 : w[1] == "show";
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   HeldPrinterRef printer{session.Accessor()};
   const std::string& name = media ? w[1] : w[2];

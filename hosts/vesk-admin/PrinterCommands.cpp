@@ -1,6 +1,7 @@
 #include "PrinterCommands.h"
 
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
 
 #include "AdminCommands.h"
@@ -8,6 +9,8 @@
 #include "AdminText.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
+#include "ManagerCommands.h"
+#include "WorldFallback.h"
 #include "core/StringValue.h"
 #include "printer/PrinterConfigSupported.h"
 #include "printer/PrinterFeatures.h"
@@ -32,12 +35,17 @@ struct HeldPrinter {
   }
 };
 
-std::string Shown(const char* s) { return s != nullptr ? std::string(s) : "(none)"; }
+// An absent or empty text: a cleared value shows as none too.
+std::string Shown(const char* s) { return s != nullptr && *s != '\0' ? std::string(s) : "(none)"; }
 
 void Show(const PrinterIdent& ident, const PrinterSupportServices& services,
           const std::string& name, std::ostream& out) {
   std::string address = Shown(ident.address);
   if (ident.addressKind != nullptr) address += std::string(" (") + ident.addressKind + ")";
+  const AgentFacts facts =
+      PrinterAgentFacts(ident.fullName != nullptr && *ident.fullName ? ident.fullName : name);
+  std::string status = facts.found && !facts.state.empty() ? facts.state : "unknown";
+  if ((ident.refFlags & kCvDPRefTypeInstalled) != 0) status += ", installed here";
   out << "Printer " << name << "\n"
       << Columns({{"Description", Shown(ident.description)},
                   {"Location", Shown(ident.location)},
@@ -47,7 +55,8 @@ void Show(const PrinterIdent& ident, const PrinterSupportServices& services,
                   {"Agent version", Shown(ident.agentVersion)},
                   {"Make and model", Shown(ident.makeModel)},
                   {"Note", Shown(ident.note)},
-                  {"Manager", Shown(ident.managerName)}},
+                  {"Manager", Shown(ident.managerName)},
+                  {"Status", status}},
                  2)
       << "Support services\n"
       << Columns({{"Manager", Shown(services.managerName)},
@@ -73,15 +82,6 @@ std::string Joined(const HeyList& list) {
     joined += *it;
   }
   return joined;
-}
-
-// The wrappers that read at construction keep no status: the accessor's record says why.
-[[noreturn]] void ThrowUnreadable(AccessorRef_T accessor, const char* what) {
-  char details[128];
-  std::snprintf(details, sizeof details, " could not be read (error word 0x%X, line %u, %s)",
-                accessor->errorWord, accessor->line,
-                accessor->moduleName != nullptr ? accessor->moduleName : "no module");
-  throw std::runtime_error(what + std::string(details));
 }
 
 void ShowFeatures(const PrinterFeatures& features, const PrinterConfigSupported& supported,
@@ -125,8 +125,10 @@ Field FieldOf(PrinterIdent& ident, PrinterSupportServices& services, const std::
 
 int RunPrinter(const Line& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  if (w.size() != 2 && !(w.size() == 5 && w[2] == "set")) throw UsageError(kUsage);
-  OpenAdminWorld(line.world, line.state);
+  const bool control = w.size() == 3 && (w[2] == "pause" || w[2] == "resume" ||
+                                         w[2] == "enable" || w[2] == "disable");
+  if (w.size() != 2 && !control && !(w.size() == 5 && w[2] == "set")) throw UsageError(kUsage);
+  OpenAdminWorld(line.world, line.state, w.size() == 2 ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   HeldPrinter printer{accessor};
@@ -139,6 +141,28 @@ int RunPrinter(const Line& line, std::ostream& out) {
   PrinterIdent ident(accessor, printer.ref);
   PrinterSupportServices services(accessor, printer.ref);
   if (int32_t status = ident.Get()) ThrowCallFailure(accessor, "PrinterIdent::Get", status);
+  if (control) {
+    // The agent's own manager does it, found from the printer (entry 4, else the world's
+    // record of the agent, see WorldFallback.h).
+    AgentFacts facts = PrinterAgentFacts(ident.fullName != nullptr && *ident.fullName
+                                             ? ident.fullName
+                                             : w[1]);
+    const std::string manager = ident.managerName != nullptr && *ident.managerName
+                                    ? std::string(ident.managerName)
+                                    : facts.manager;
+    if (manager.empty()) throw NotFoundError(w[1] + " names no manager to " + w[2] + " it");
+    const std::string agent = facts.found ? facts.agent : w[1];
+    std::ostringstream err;
+    std::optional<int> status = RunManagerCommand({"manager", w[2], manager, agent}, out, err);
+    if (!status || *status != kExitOk) {
+      std::string message = err.str();
+      const std::string prefix = "vesk-admin: manager: ";
+      if (message.starts_with(prefix)) message = message.substr(prefix.size());
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      throw std::runtime_error(message.substr(0, message.find('\n')));
+    }
+    return kExitOk;
+  }
   if (int32_t status = services.Get()) {
     ThrowCallFailure(accessor, "PrinterSupportServices::Get", status);
   }
@@ -154,15 +178,21 @@ int RunPrinter(const Line& line, std::ostream& out) {
 
   Field field = FieldOf(ident, services, w[3]);
   if (!field.writable) throw std::runtime_error(w[1] + " " + field.why + ": " + w[3] + " cannot be set");
-  if (HeySetString(field.member, w[4].c_str()) != 0) throw std::bad_alloc();
   const bool ofIdent = field.member != &services.firstServiceName &&
                        field.member != &services.secondServiceName;
+  // "none" clears a support service, as it clears a value elsewhere.
+  const bool clears = !ofIdent && w[4] == "none";
+  if (HeySetString(field.member, clears ? "" : w[4].c_str()) != 0) throw std::bad_alloc();
   if (ofIdent) {
     if (int32_t status = ident.Set()) ThrowCallFailure(accessor, "PrinterIdent::Set", status);
   } else if (int32_t status = services.Set()) {
     ThrowCallFailure(accessor, "PrinterSupportServices::Set", status);
   }
-  out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
+  if (clears) {
+    out << w[1] << ": " << w[3] << " cleared\n";
+  } else {
+    out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
+  }
   return kExitOk;
 }
 
@@ -179,6 +209,8 @@ std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::
 std::vector<std::vector<std::string>> PrinterCommandRows() {
   return {{"printer NAME",
            "identity, support services, features and supported choices of a printer agent"},
+          {"printer NAME pause|resume|enable|disable",
+           "control the printer's agent through its own manager; saved with the world"},
           {"printer NAME set FIELD VALUE",
            "change description, location, module, note, first-service or second-service; "
            "saved with the world"}};

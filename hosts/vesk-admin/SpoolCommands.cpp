@@ -220,7 +220,8 @@ void CheckShape(const std::vector<std::string>& w) {
 int RunSpool(const SpoolLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   CheckShape(w);
-  OpenAdminWorld(line.world, line.state);
+  const bool reads = w[1] == "show" || w[1] == "list";
+  OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
   const std::string& name = w[2];

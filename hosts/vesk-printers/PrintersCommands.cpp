@@ -8,7 +8,9 @@
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
+#include "AdminText.h"
 #include "AdminWorld.h"
+#include "world/WorldTransaction.h"
 #include "CommandLine.h"
 #include "JobCommands.h"
 #include "PrintersWindow.h"
@@ -229,9 +231,9 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   // A job operation is one transaction on the state file: locked, changed, saved once. The
   // window only reads, and lets go of the file at once, so that other programs may save
   // while it watches.
-  auto transaction = std::make_unique<admin::AdminTransaction>(false);
-  const admin::OpenedWorld opened = admin::OpenAdminWorld(
-      o.world, o.state, operation ? StateAccess::kWrite : StateAccess::kRead);
+  auto transaction = std::make_unique<WorldTransaction>(false);
+  transaction->Open(o.world, o.state, operation ? StateAccess::kWrite : StateAccess::kRead);
+  const std::filesystem::path statePath = transaction->StatePath();
   for (const std::string& note : transaction->Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
@@ -265,11 +267,19 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       owl::TMessageQueue::Current().SetWatchdogMs(24LL * 3600 * 1000);
       display->Show(window);
     }
-    status = Watch(window, opened.statePath, out, err, display.get());
+    status = Watch(window, statePath, out, err, display.get());
   } else {
     Look look = LookAt(window);
     if (o.window.selectPrinter.empty()) {
       PrintLook(look, false, out);
+      if (!window.ExtensionMenus().empty()) {
+        out << "\nCommands from printer makers' extensions\n";
+        std::vector<std::vector<std::string>> rows;
+        for (const PrintersWindow::ExtensionMenu& m : window.ExtensionMenus()) {
+          rows.push_back({m.printer, m.text});
+        }
+        out << admin::Columns(rows, 2);
+      }
     } else {
       out << "Jobs on " << look.jobsPrinter << " (" << look.jobs.rows.size() << ")\n";
       if (!look.jobs.rows.empty()) out << admin::FormatViewerTable(look.jobs);

@@ -2,16 +2,17 @@
 
 #include <strings.h>
 
+#include "admin/NClub.h"
 #include "owl/Static.h"
 
 namespace vesk::printers {
 
 namespace {
-constexpr int kWidth = 1150;  // the table columns of both viewers fit side by side
+constexpr int kWidth = 1260;  // the table columns of both viewers fit side by side
 constexpr int kPrintersId = 101;
 constexpr int kJobsId = 102;
 constexpr int kTop = 26;
-constexpr int kPrintersHeight = 180;
+constexpr int kPrintersHeight = 240;
 constexpr int kJobsTop = kTop + kPrintersHeight + 30;
 constexpr int kJobsHeight = 250;
 
@@ -44,6 +45,14 @@ PrintersWindow::~PrintersWindow() {
 void PrintersWindow::SetupWindow() {
   TWindow::SetupWindow();
   printers_->SetView(options_.view);
+  // The last column (directory names and addresses) takes the width the others leave.
+  if (NClub* table = printers_->GetTable(); table != nullptr && table->GetColumnCount() > 0) {
+    int used = 0;
+    const int last = table->GetColumnCount() - 1;
+    for (int c = 0; c < last; ++c) used += table->GetColumnWidth(c);
+    const int room = table->GetClientRect().Width() - used - 4;
+    if (room > table->GetColumnWidth(last)) table->SetColumnWidth(last, room);
+  }
   printers_->Refresh(1);
   AttachExtensions();
   if (!options_.selectPrinter.empty()) SelectPrinter(options_.selectPrinter);
@@ -54,7 +63,11 @@ void PrintersWindow::AttachExtensions() {
   for (int row = 0; row < printers_->GetCount() && printers_->IsSetUp(); ++row) {
     ItemInfo* item = printers_->GetItemInfoPtr(row);
     if (item != nullptr && item->extension == nullptr) {
+      char label[1028] = "";
+      printers_->GetName(label, sizeof label, row);
+      attaching_ = label;
       printers_->SetupSnapinDll(item, kSnapinKindPrinterRow);
+      attaching_.clear();
     }
   }
 }
@@ -104,8 +117,9 @@ LRESULT PrintersWindow::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
       if (printers_ != nullptr && IsWindow()) FollowSelection();
       return 0;
     case kNVMsgAddMenu: {
-      menus_.push_back(p2 != 0 ? reinterpret_cast<const char*>(p2) : "");
-      return kFirstExtensionMenuId + static_cast<int>(menus_.size()) - 1;
+      const int id = kFirstExtensionMenuId + static_cast<int>(menus_.size());
+      menus_.push_back({attaching_, p2 != 0 ? reinterpret_cast<const char*>(p2) : "", id});
+      return id;
     }
     default:
       return TWindow::WindowProc(msg, p1, p2);

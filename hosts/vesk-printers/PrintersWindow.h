@@ -35,8 +35,13 @@ class PrintersWindow : public TWindow {
   // Selects the printer row with `label` (case-insensitive) and shows its jobs; false
   // when no row has it.
   bool SelectPrinter(const std::string& label);
-  // Menu commands that extensions added, as the parent answered 1533.
-  const std::vector<std::string>& ExtensionMenus() const { return menus_; }
+  // Menu commands that printer makers' extensions added: the printer's label and the text.
+  struct ExtensionMenu {
+    std::string printer;
+    std::string text;
+    int id;
+  };
+  const std::vector<ExtensionMenu>& ExtensionMenus() const { return menus_; }
 
  private:
   // Shows the jobs of the selected printer (a new job viewer when it changed).
@@ -49,7 +54,8 @@ class PrintersWindow : public TWindow {
   NViewer* jobs_ = nullptr;
   TStatic* jobsTitle_ = nullptr;
   std::string jobsPrinter_;
-  std::vector<std::string> menus_;
+  std::vector<ExtensionMenu> menus_;
+  std::string attaching_;  // the printer whose extension is being set up
 };
 
 // The first menu id handed to extensions.

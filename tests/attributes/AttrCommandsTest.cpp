@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+#include <string>
+
 #include "AdminCommands.h"
 #include "support/AdminCommandTest.h"
 
@@ -66,9 +70,9 @@ TEST_F(AttrCommandsTest, BadInputIsRefusedAndChangesNothing) {
   const Case cases[] = {
       {{"attr", "set", "SalesLaser", "Printer Ready", "yes"}, kExitUsage, "takes integer numbers"},
       {{"attr", "set", "SalesLaser", "Printer Ready", "99999999999"}, kExitUsage, "not a value"},
-      {{"attr", "set", "SalesLaser", "9.9.9", "1"}, kExitUsage, "the service describes"},
-      {{"attr", "get", "SalesLaser", "no such name"}, kExitUsage, "names no attribute"},
-      {{"attr", "get", "SalesLaser", "7"}, kExitUsage, "no entry 7"},
+      {{"attr", "set", "SalesLaser", "9.9.9", "1"}, kExitFailed, "the service describes"},
+      {{"attr", "get", "SalesLaser", "no such name"}, kExitFailed, "names no attribute"},
+      {{"attr", "get", "SalesLaser", "7"}, kExitFailed, "no entry 7"},
       {{"attr", "get", "SalesLaser", "Location"}, kExitFailed, "has no attribute Location"},
       {{"attr", "get", "SalesLaser"}, kExitUsage, "usage: attr get"},
       {{"attr", "frob"}, kExitUsage, "usage: attr get|set"},
@@ -78,9 +82,47 @@ TEST_F(AttrCommandsTest, BadInputIsRefusedAndChangesNothing) {
     AdminRun run = Admin(c.words);
     EXPECT_EQ(run.status, c.status) << c.words.back();
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(StatePath())) << c.message;  // nothing was saved
   }
   AdminRun ready = Admin({"attr", "get", "SalesLaser", "Printer Ready"});
   EXPECT_EQ(ready.out, "Printer Ready (type 34, integer)\n  1\n");
+}
+
+}  // namespace
+}  // namespace vesk::admin
+
+namespace vesk::admin {
+namespace {
+
+class AttrListTest : public test::AdminCommandTest {
+ protected:
+  AttrListTest() : AdminCommandTest("attrlist") {}
+};
+
+// Every attribute attr list names is one attr set takes under that name, and the value it
+// is set to is what the next run reads.
+TEST_F(AttrListTest, EveryListedAttributeIsTakenByAttrSetUnderItsName) {
+  test::AdminRun list = Admin({"attr", "list", "SalesLaser"});
+  ASSERT_EQ(list.status, kExitOk) << list.err;
+  std::istringstream lines(list.out);
+  std::string line;
+  std::getline(lines, line);  // the title
+  std::getline(lines, line);  // the header
+  size_t listed = 0;
+  while (std::getline(lines, line)) {
+    const size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    const std::string name = line.substr(2, gap - 2);
+    const bool text = line.ends_with("text");
+    const std::string value = text ? "Listed" : "7";
+    test::AdminRun set = Admin({"attr", "set", "SalesLaser", name, value});
+    EXPECT_EQ(set.status, kExitOk) << name << ": " << set.err;
+    test::AdminRun get = Admin({"attr", "get", "SalesLaser", name});
+    EXPECT_NE(get.out.find(value), std::string::npos) << name << ": " << get.out;
+    ++listed;
+  }
+  EXPECT_GE(listed, 2u);
+  EXPECT_EQ(Admin({"attr", "list", "Nowhere"}).status, kExitFailed);
 }
 
 }  // namespace

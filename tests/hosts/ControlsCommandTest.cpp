@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "AdminCommands.h"
 #include "owl/Bitmap.h"
@@ -11,7 +14,9 @@ namespace {
 // The sample page of the owner-drawn controls must come out as a picture large enough to
 // hold all four of them, and the command must refuse a missing file name.
 TEST(ControlsCommandTest, RendersTheSamplePageAndRefusesAMissingFile) {
-  const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) / "controls.png";
+  // A name of this run's own: concurrent runs of the suite must not share the picture.
+  const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) /
+                                    ("vesk-controls-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(png);
   std::ostringstream out;
   std::ostringstream err;
@@ -22,6 +27,7 @@ TEST(ControlsCommandTest, RendersTheSamplePageAndRefusesAMissingFile) {
   ASSERT_TRUE(picture.IsValid());
   EXPECT_GT(picture.Width(), 300);
   EXPECT_GT(picture.Height(), 200);
+  std::filesystem::remove(png);
 
   std::ostringstream out2;
   std::ostringstream err2;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "AdminCommands.h"
 #include "owl/Bitmap.h"
@@ -16,8 +19,14 @@ Outcome Admin(const std::vector<std::string>& args) {
   return vesk::test::RunAdminLine(args);
 }
 
+// A picture name of this run's own, so concurrent runs of the suite never share one.
+std::filesystem::path TempPicture(const std::string& name) {
+  return std::filesystem::path(::testing::TempDir()) /
+         ("vesk-" + name + "-" + std::to_string(::getpid()) + ".png");
+}
+
 TEST(DialogCommandsTest, DialogRendersATemplateToAPicture) {
-  const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) / "dialog-225.png";
+  const std::filesystem::path png = TempPicture("dialog-225");
   std::filesystem::remove(png);
   const Outcome run = Admin({"dialog", "225", "--png", png.string()});
   ASSERT_EQ(run.status, vesk::admin::kExitOk) << run.err;
@@ -29,6 +38,7 @@ TEST(DialogCommandsTest, DialogRendersATemplateToAPicture) {
 
   // Templates named by name work the same; case does not matter.
   EXPECT_EQ(Admin({"dialog", "install_dlg", "--png", png.string()}).status, vesk::admin::kExitOk);
+  std::filesystem::remove(png);
 }
 
 TEST(DialogCommandsTest, ListTellsTemplatesWithoutAClassFromThoseBuiltByTheirClass) {
@@ -48,7 +58,7 @@ TEST(DialogCommandsTest, ListTellsTemplatesWithoutAClassFromThoseBuiltByTheirCla
 }
 
 TEST(DialogCommandsTest, DialogRefusesWhatItCannotDo) {
-  const std::string png = (std::filesystem::path(::testing::TempDir()) / "none.png").string();
+  const std::string png = TempPicture("none").string();
   struct Case {
     std::vector<std::string> args;
     int status;

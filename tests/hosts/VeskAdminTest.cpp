@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "AdminCommands.h"
 #include "runtime/CallLog.h"
+#include "runtime/FaultInjector.h"
 #include "support/AdminRun.h"
 #include "support/TestSupport.h"
 #include "support/WorldBuilder.h"
@@ -125,6 +129,41 @@ TEST_F(VeskAdminTest, EachCommandShowsItsOwnSection) {
   EXPECT_EQ(tree.out.find("Managers"), std::string::npos);
 }
 
+// The listings for scripts: one JSON shape per command, or tab-separated fields without a
+// header (the overview's rows led by their section's name).
+TEST_F(VeskAdminTest, ListingsComeAsJsonOrTabSeparatedFields) {
+  const std::vector<std::string> files{"--world", world_.string(), "--state", state_.string()};
+  auto run = [&](std::vector<std::string> words) {
+    words.insert(words.end(), files.begin(), files.end());
+    return Admin(words);
+  };
+  AdminRun printers = run({"printers", "--json"});
+  ASSERT_EQ(printers.status, kExitOk) << printers.err;
+  const nlohmann::json list = nlohmann::json::parse(printers.out);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], nlohmann::json::parse(R"({"name":"Laser","manager":"PSM",
+      "directoryObject":".Laser.Sales.Acme","state":"idle","installedHere":true,
+      "agentAttributesWritable":false})"));
+  EXPECT_TRUE(list[1]["directoryObject"].is_null());
+  EXPECT_EQ(list[1]["state"], "paused");
+
+  const nlohmann::json overview = nlohmann::json::parse(run({"--json"}).out);
+  EXPECT_EQ(overview["tree"]["user"], ".alice.Sales.Acme");
+  EXPECT_EQ(overview["tree"]["objects"].size(), 8u);
+  EXPECT_EQ(overview["managers"][0]["agents"], 2);
+  EXPECT_EQ(overview["brokers"][0]["resource"], false);
+
+  EXPECT_EQ(run({"printers", "--tsv"}).out,
+            "Laser\tPSM\t.Laser.Sales.Acme\tidle\tinstalled\t\n"
+            "Desk\tPSM\t\tpaused\t\twritable\n");
+  EXPECT_NE(run({"--tsv"}).out.find("\nmanagers\tPSM\t.PSM.Sales.Acme\trunning\t2\n"),
+            std::string::npos);
+
+  AdminRun unsupported = run({"config", "list", "Laser", "--json"});
+  EXPECT_EQ(unsupported.status, kExitUsage);
+  EXPECT_NE(unsupported.err.find("--json and --tsv are offered by overview"), std::string::npos);
+}
+
 TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
   struct Case {
     std::vector<std::string> args;
@@ -178,6 +217,137 @@ TEST_F(VeskAdminTest, TheShippedWorldIsShownAndNeverUsedAsTheStateFile) {
   EXPECT_EQ(refused.status, kExitFailed);
   EXPECT_NE(refused.err.find("the state file must not be the shipped world"), std::string::npos)
       << refused.err;
+}
+
+}  // namespace
+}  // namespace vesk::admin
+
+namespace vesk::admin {
+namespace {
+
+// What a run does with --world and --state, and with a state file it cannot write.
+class StateRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesk-rules-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    world_ = dir_ / "world.json";
+    state_ = dir_ / "state.json";
+    SaveWorld(WorldBuilder()
+                  .Tree("T")
+                  .Org("Acme")
+                  .Unit("Sales")
+                  .User("alice", "Sales")
+                  .LoggedIn("alice", "Sales")
+                  .Manager("PSM", "Sales")
+                  .Printer("P1")
+                  .WithDirectoryObject("Sales")
+                  .AgentAttributesWritable()
+                  .Build(),
+              world_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  AdminRun Admin(std::vector<std::string> words, bool withWorld = true) {
+    if (withWorld) words.push_back("--world=" + world_.string());
+    words.push_back("--state=" + state_.string());
+    return test::RunAdminLine(words);
+  }
+  std::string StateText() const {
+    std::ifstream in(state_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> Configurations() const {
+    std::vector<std::string> names;
+    const World saved = LoadWorld(state_);
+    for (const auto& c : saved.printers[0].jobConfigurations) names.push_back(c.name);
+    return names;
+  }
+
+  ScopedWorld scoped_;
+  std::filesystem::path dir_, world_, state_;
+};
+
+// Once the state file exists it is the world: --world only seeds it, and says so when it
+// is not read; --reset starts again from it and says that the saved changes go.
+TEST_F(StateRulesTest, TheWorldFileSeedsTheStateFileAndResetStartsAgain) {
+  AdminRun first = Admin({"config", "add", "P1", "One"});
+  ASSERT_EQ(first.status, kExitOk) << first.err;
+  EXPECT_EQ(first.err, "");
+  AdminRun second = Admin({"config", "add", "P1", "Two"});
+  ASSERT_EQ(second.status, kExitOk) << second.err;
+  EXPECT_EQ(Configurations(), (std::vector<std::string>{"One", "Two"}));
+  EXPECT_NE(second.err.find("note: --world " + world_.string() + " is not read: " +
+                            state_.string() + " holds the saved world (add --reset"),
+            std::string::npos)
+      << second.err;
+
+  AdminRun reset = Admin({"config", "list", "P1", "--reset"});
+  ASSERT_EQ(reset.status, kExitOk) << reset.err;
+  EXPECT_NE(reset.err.find("the changes saved in " + state_.string() +
+                           " are discarded; starting again from " + world_.string()),
+            std::string::npos)
+      << reset.err;
+  EXPECT_EQ(Configurations(), std::vector<std::string>{});
+}
+
+TEST_F(StateRulesTest, ABrokenStateFileSaysHowToGetPastIt) {
+  std::ofstream(state_) << "{\n  \"tree\": 5\n}\n";
+  AdminRun run = Admin({"config", "list", "P1"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find(state_.string() + ": /tree: expected a text (the saved world; mend it, "
+                         "or start again with --reset)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Admin({"config", "list", "P1", "--reset"}).status, kExitOk);
+}
+
+// A failed command leaves the state file as it was to the byte, whatever it changed
+// before the failure; a refused save names the file and the reason.
+TEST_F(StateRulesTest, AFailedCommandOrSaveLeavesTheStateFileAsItWas) {
+  ASSERT_EQ(Admin({"config", "add", "P1", "One"}).status, kExitOk);
+  const std::string before = StateText();
+
+  // The second removal is refused after the first went through.
+  ASSERT_EQ(Admin({"config", "add", "P1", "Two"}).status, kExitOk);
+  const std::string two = StateText();
+  TheFaults().FailNext("CvDPPrtRemoveJobConfig", 0x30001, 0x30001);
+  EXPECT_EQ(Admin({"config", "remove", "P1", "One", "Two"}).status, kExitFailed);
+  EXPECT_EQ(StateText(), two);
+  TheFaults().Clear();
+
+  std::filesystem::permissions(state_, std::filesystem::perms(0444));
+  AdminRun readOnly = Admin({"config", "add", "P1", "Three"});
+  EXPECT_EQ(readOnly.status, kExitFailed);
+  EXPECT_NE(readOnly.err.find("cannot write state file " + state_.string() +
+                              ": the file is read-only"),
+            std::string::npos)
+      << readOnly.err;
+  EXPECT_EQ(StateText(), two);
+  std::filesystem::permissions(state_, std::filesystem::perms(0644));
+  EXPECT_NE(before, two);
+}
+
+TEST_F(StateRulesTest, AChangeWithNowhereToSaveItIsRefused) {
+  const char* home = std::getenv("HOME");
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  const std::string savedHome = home ? home : "", savedXdg = xdg ? xdg : "";
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_STATE_HOME");
+  AdminRun run = test::RunAdminLine({"--world=" + world_.string(), "config", "add", "P1", "X"});
+  AdminRun read = test::RunAdminLine({"--world=" + world_.string(), "config", "list", "P1"});
+  if (home) ::setenv("HOME", savedHome.c_str(), 1);
+  if (xdg) ::setenv("XDG_STATE_HOME", savedXdg.c_str(), 1);
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("the change cannot be saved: there is no state file"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(read.status, kExitOk) << read.err;  // reading needs no state file
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -168,6 +169,31 @@ TEST_F(VeskPrintersTest, JobOperationsAreSavedAndRefusalsChangeNothing) {
     EXPECT_FALSE(run.err.empty()) << r.words[0];
     EXPECT_EQ(ReadFile(state_), saved) << r.words[0];
   }
+}
+
+// A printer maker's extension on PATH gives its printer a command; a broken one beside it
+// is reported and the tool goes on.
+TEST_F(VeskPrintersTest, ExtensionsOnThePathAddTheirCommandsAndBrokenOnesAreReported) {
+  const fs::path extensions = dir_ / "extensions";
+  fs::create_directories(extensions);
+  fs::permissions(extensions, fs::perms(0755));
+  fs::copy_file(VESK_SAMPLE_EXTENSION, extensions / "sample.pc2");
+  std::ofstream(extensions / "broken.pc2") << "not a shared object";
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  setenv("PATH", extensions.c_str(), 1);
+  World world = LoadWorld(world_);
+  world.FindPrinter("Laser")->attributes["1.3.6.1.4.1.32473.1.2.3.2.35"] = {
+      test::OctetValue(56, {'S', 'A', 'M', 'P', 'L', 'E', '-', '1'})};
+  SaveWorld(world, world_);
+  HostRun run = Printers({});
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_EQ(run.status, admin::kExitOk) << run.err;
+  EXPECT_NE(run.out.find("Commands from printer makers' extensions\n  Laser  Sample Status"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("broken.pc2 is not a loadable shared object"), std::string::npos)
+      << run.err;
 }
 
 TEST_F(VeskPrintersTest, ThePngOfEitherViewIsWritten) {

@@ -205,6 +205,31 @@ TEST_F(NotiProfileListTest, ReadsEveryFormOfStoredSelection) {
   EXPECT_EQ(id, 77u);
 }
 
+// A stored profile that could not be read whole fails the read (after the others are read),
+// so that a write from it does not drop what was missed; a profile of a method the service no
+// longer offers is still skipped quietly.
+TEST_F(NotiProfileListTest, AProfileReadThatFailsPartWayFailsTheRead) {
+  vesk::NotificationProfile p;
+  p.id = 77;
+  p.owner = "CN=alice.OU=Sales.O=Acme";
+  p.method = kPopup;
+  p.selections = {{kPrinterEvents, 0, 0, {}}};
+  Stored().push_back(p);
+  p.id = 78;
+  p.method = "Hidden";
+  Stored().push_back(p);
+  for (const char* call : {"CvDPNtfyListEventSelections", "CvDPNtfyGetProfileMethod"}) {
+    SCOPED_TRACE(call);
+    NotiProfileList list(accessor_, printer_);
+    vesk::TheFaults().FailNext(call, 0x30001, 0x30001);
+    EXPECT_EQ(list.GetUserProfile("alice.Sales.Acme"), 0x30001);
+    EXPECT_EQ(accessor_->errorWord, 0x30001u);
+  }
+  NotiProfileList list(accessor_, printer_);
+  ASSERT_EQ(list.GetUserProfile("alice.Sales.Acme"), 0);
+  EXPECT_EQ(list.GetEventObjectCount(list.Get(&popup_.key)), 2);
+}
+
 TEST_F(NotiProfileListTest, AFailingWriteCallEndsModifyAndLeavesTheServiceUnchanged) {
   for (const char* call : {"CvDPNtfyCreateProfileRef", "CvDPNtfyAddDetailEventObject",
                            "CvDPNtfySetDeliveryAddress", "CvDPNtfyAddProfile"}) {

@@ -2,11 +2,14 @@
 // allocations in turn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "NotifyWorld.h"
 #include "notify/NotiProfileList.h"
 #include "support/FaultMatrix.h"
+#include "world/WorldRegistry.h"
 
 namespace vesk::test {
 namespace {
@@ -76,6 +79,36 @@ TEST(NotifyWriteMatrixTest, ModifyWithTheStoredFlagClearReplacesTheProfiles) {
 TEST(NotifyWriteMatrixTest, RemoveTakesTheProfilesAway) {
   RunFaultMatrix({"profile list: remove", StoredProfileWorld,
                   [] { return std::make_unique<ProfileWrite>(ProfileWrite::Kind::kRemove, 1); }});
+}
+
+// The log-file method enabled for printer events: its folder made on the volume, the broker
+// made its trustee, the file created. What it changes is the world and the volume's files.
+class LogFileWrite : public ClientWrite {
+ public:
+  LogFileWrite() : list_(accessor_, Printer(u"P1")) {
+    std::filesystem::create_directories(SandboxRoot() / "FS1" / "SYS");
+    EXPECT_EQ(list_.SetParameterText(&log_.key, 0, 2, "CN=FS1_SYS.OU=Sales.O=Acme"), 0);
+    EXPECT_EQ(list_.SetParameterText(&log_.key, 1, 0, "logs/p1.log"), 0);
+    EXPECT_EQ(list_.SetNotify(&log_.key, &printerEvents_.oid, 1), 0);
+  }
+  int32_t Write() override { return list_.CheckLogFile(); }
+  std::string Observe() override {
+    std::string seen = WriteUnderTest::Observe();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SandboxRoot())) {
+      seen += "\n" + std::filesystem::relative(entry.path(), SandboxRoot()).string();
+    }
+    return seen;
+  }
+
+ private:
+  Key log_{kLog};
+  Key printerEvents_{kPrinterEvents};
+  NotiProfileList list_;
+};
+
+TEST(NotifyWriteMatrixTest, LogFileIsMadeAndGranted) {
+  RunFaultMatrix({"profile list: check the log file", NotifyWorld,
+                  [] { return std::make_unique<LogFileWrite>(); }});
 }
 
 }  // namespace

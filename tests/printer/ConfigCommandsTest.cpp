@@ -350,8 +350,8 @@ TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere
   for (const auto& r : refusals) {
     TheFaults().FailNext(r.call, 0x30001, 0x30001, r.times);
     EXPECT_EQ(Run(r.line), kExitFailed) << r.call << " " << r.line[1];
-    // The error word, and the text the library has for it.
-    EXPECT_TRUE(Complains("error word 0x30001")) << err_.str();
+    // The text the library has for the error word; the details only with --verbose.
+    EXPECT_TRUE(Complains("(--verbose shows the details)")) << err_.str();
     EXPECT_TRUE(Complains("The operation failed (0x00030001)")) << err_.str();
     TheFaults().Clear();
     EXPECT_EQ(Stored("SalesLaser"), Sorted(before.jobConfigurations)) << r.call << " " << r.line[1];

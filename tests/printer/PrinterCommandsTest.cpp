@@ -41,6 +41,10 @@ TEST_F(PrinterCommandsTest, ASetIsSavedForTheNextRun) {
   ASSERT_EQ(again.status, vesk::admin::kExitOk) << again.err;
   EXPECT_TRUE(Has(again.out, "Location          Room 9")) << again.out;
   EXPECT_TRUE(Has(again.out, "Second service    Svc2")) << again.out;
+  AdminRun cleared = Admin({"printer", "PD", "set", "second-service", "none"}, From::kStateCopy);
+  ASSERT_EQ(cleared.status, vesk::admin::kExitOk) << cleared.err;
+  EXPECT_EQ(cleared.out, "PD: second-service cleared\n");
+  EXPECT_TRUE(Has(Admin({"printer", "PD"}, From::kStateCopy).out, "Second service    (none)"));
 }
 
 TEST_F(PrinterCommandsTest, RefusedLines) {
@@ -57,7 +61,7 @@ TEST_F(PrinterCommandsTest, RefusedLines) {
       {{"printer", "Nobody"}, kExitFailed, "no printer Nobody"},
       {{"printer", "PD", "set", "colour", "red"}, kExitUsage, "colour is not a field"},
       {{"printer", "PA", "set", "first-service", "S"}, kExitFailed, "PA has no directory object"},
-      {{"printer", "PD", "--verbose"}, kExitUsage, "unknown option --verbose"},
+      {{"printer", "PD", "--bogus"}, kExitUsage, "unknown option --bogus"},
   };
   for (const Case& c : cases) {
     AdminRun run = Admin(c.words);
@@ -71,8 +75,13 @@ TEST_F(PrinterCommandsTest, AFailingClientCallIsReported) {
   TheFaults().FailAlways("CvDPPrtModifyAttrs", 77, 0x30001);
   AdminRun run = Admin({"printer", "PA", "set", "note", "x"});
   EXPECT_EQ(run.status, vesk::admin::kExitFailed);
-  EXPECT_TRUE(Has(run.err, "PrinterIdent::Set failed with status 77 (error word 0x30001"))
+  // The library's words for the error come first; the record's details with --verbose.
+  EXPECT_TRUE(Has(run.err, "vesk-admin: printer: The operation failed (0x00030001): "
+                           "PrinterIdent::Set failed (--verbose shows the details)\n"))
       << run.err;
+  AdminRun verbose = Admin({"printer", "PA", "set", "note", "x", "--verbose"});
+  EXPECT_TRUE(Has(verbose.err, "PrinterIdent::Set failed [status 77, error word 0x30001, line "))
+      << verbose.err;
 }
 
 // The default world's printers, as the features and supported-choices sections show them.
@@ -120,7 +129,7 @@ TEST_F(PrinterCommandsTest, UnreadableFeaturesAreReported) {
   TheFaults().FailAlways("CvDPOidInterpretRefValue", 0xD0003, 0xD0003);
   AdminRun run = Admin({"printer", "SalesLaser"}, From::kShippedWorld);
   EXPECT_EQ(run.status, vesk::admin::kExitFailed);
-  EXPECT_TRUE(Has(run.err, "PrinterFeatures could not be read (error word 0xD0003")) << run.err;
+  EXPECT_TRUE(Has(run.err, "(0x000D0003): PrinterFeatures could not be read")) << run.err;
   EXPECT_EQ(run.out, "");
 }
 

@@ -243,7 +243,7 @@ TEST_F(SpoolTest, UnknownOrRemovedQueuesAreRefusedWithoutCallingTheService) {
 
 // Each directory write of each edit fails once in turn; the walk goes on with the other
 // items, the failure is returned with its record although later items succeed, and the
-// failed edit stays pending so that a second write completes it.
+// failed edit stays pending (and none is left half made) so that a second write completes it.
 TEST_F(SpoolTest, AFailedQueueWriteKeepsTheEditAndIsNotHiddenByLaterSuccesses) {
   // In list order: Q3 added (list, then Server), Q2 removed (list, Server), Q1's interval
   // changed (old value out, new value in).
@@ -259,7 +259,8 @@ TEST_F(SpoolTest, AFailedQueueWriteKeepsTheEditAndIsNotHiddenByLaterSuccesses) {
     EXPECT_EQ(c.SetQueues(), -1);
     EXPECT_EQ(accessor_->errorWord, kErrDirectory);
     EXPECT_EQ(accessor_->detailWord1, -601);
-    EXPECT_EQ(TheCallLog().Count("CvDSModifyObject"), skip % 2 == 0 ? 5u : 6u);
+    // A failed second write of an edit takes its first back.
+    EXPECT_EQ(TheCallLog().Count("CvDSModifyObject"), skip % 2 == 0 ? 5u : 7u);
     TheFaults().Clear();
     EXPECT_EQ(c.SetQueues(), 0);
     EXPECT_EQ(StoredQueues(),

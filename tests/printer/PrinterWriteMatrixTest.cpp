@@ -19,6 +19,7 @@
 #include "printer/PrinterIdent.h"
 #include "printer/PrinterMountedMedia.h"
 #include "printer/PrinterSpoolingConfig.h"
+#include "printer/PrinterStatistics.h"
 #include "printer/PrinterSupportServices.h"
 #include "printer/PrinterSupportedMedia.h"
 #include "support/FaultMatrix.h"
@@ -286,6 +287,29 @@ TEST(PrinterWriteMatrixTest, Media) {
          return std::make_unique<PrinterMountedMedia>(w.Accessor(), w.Printer(u"PD"));
        },
        [](PrinterMountedMedia& m) { return m.MountMedia("Letter"); }}));
+}
+
+TEST(PrinterWriteMatrixTest, StatisticsReset) {
+  RunFaultMatrix(WrapperScenario<PrinterStatistics>(
+      "statistics: reset",
+      [] {
+        vesk::World w = PrinterWorld();
+        vesk::Printer& pd = *w.FindPrinter("PD");
+        pd.attributes[OwnId(3, 0, 78)] = {NumberValue(9, 1200)};
+        pd.attributes[OwnId(3, 2, 17)] = {NumberValue(13, 40)};
+        pd.attributes[OwnId(3, 2, 18)] = {NumberValue(13, 2)};
+        return w;
+      },
+      {[](ClientWrite& w) {
+         auto stats = std::make_unique<PrinterStatistics>(w.Accessor(), w.Printer(u"PD"));
+         EXPECT_EQ(stats->Get(), 0);
+         stats->jobsPrinted = 0;
+         stats->jobsCancelled = 0;
+         stats->secondsSinceReset = 0;
+         return stats;
+       },
+       [](PrinterStatistics& s) { return s.Reset(); },
+       [](PrinterStatistics& s) { EXPECT_EQ(s.jobsPrinted, 0u); }}));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class AclCommandsTest : public test::AdminCommandTest {
   AclCommandsTest() : AdminCommandTest("acl") {
     test::WorldBuilder b;
     b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").User("bob")
-        .Manager("PSM1", "Sales").Broker("B1", "Sales");
+        .LoggedIn("alice", "Sales").Manager("PSM1", "Sales").Broker("B1", "Sales");
     b.Printer("P1").WithDirectoryObject("Sales")
         .Attribute("1.3.6.1.4.1.32473.1.2.3.2.20", test::QualifiedNameValue("B1"))
         .DirAttribute("Users", DirText("CN=alice.OU=Sales.O=Acme", 1))
@@ -75,10 +75,26 @@ TEST_F(AclCommandsTest, WrongWordsAreRefusedBeforeTheServiceIsAsked) {
 
 TEST_F(AclCommandsTest, RefusedEditsFailAndLeaveTheSavedWorld) {
   // Not a member, a member already, and an object that cannot hold a role.
-  EXPECT_EQ(Run({"acl", "remove", "P1", "users", ".bob.Acme"}), kExitFailed);
-  EXPECT_NE(err_.str().find("0xB0003"), std::string::npos) << err_.str();
-  EXPECT_EQ(Run({"acl", "add", "P1", "users", ".alice.Sales.Acme"}), kExitFailed);
-  EXPECT_EQ(Run({"acl", "add", "P1", "users", "CN=P1.OU=Sales.O=Acme"}), kExitFailed);
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refusals[] = {
+      {{"acl", "remove", "P1", "users", ".bob.Acme"},
+       ".bob.Acme is not one of the users of P1; nothing changed"},
+      {{"acl", "add", "P1", "users", ".alice.Sales.Acme"},
+       ".alice.Sales.Acme is already one of the users of P1; nothing changed"},
+      {{"acl", "add", "P1", "users", "alice"},  // the same member, named from the context
+       ".alice.Sales.Acme is already one of the users of P1"},
+      {{"acl", "add", "P1", "users", "CN=P1.OU=Sales.O=Acme"}, "cannot hold a role"},
+      {{"acl", "add", "P1", "users", "nobody"}, "no object nobody"},
+  };
+  for (const auto& r : refusals) {
+    TheCallLog().Clear();
+    EXPECT_EQ(Run(r.args), kExitFailed) << r.message;
+    EXPECT_TRUE(Complains(r.message)) << err_.str();
+    EXPECT_EQ(TheCallLog().Count("CvDPNSrvModifyAttrs"), 0u) << r.message;
+    EXPECT_FALSE(std::filesystem::exists(StatePath())) << r.message;  // nothing was saved
+  }
 
   EXPECT_EQ(Run({"acl", "list", "P2", "users"}), kExitFailed);
   EXPECT_NE(err_.str().find("P2 has no directory object"), std::string::npos) << err_.str();

@@ -38,7 +38,7 @@ TEST_F(BrokerCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
       {{"broker", "show", "B1"}, "Resources         disabled"},
       {{"broker", "methods", "B1", "add", "Fax"}, "Fax: added"},
       {{"broker", "methods", "B1"}, "Fax"},
-      {{"broker", "methods", "B1", "delete", "pop-up"}, "pop-up: deleted"},
+      {{"broker", "methods", "B1", "remove", "pop-up"}, "pop-up: removed"},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(Run(s.args), kExitOk) << err_.str();
@@ -69,14 +69,14 @@ TEST_F(BrokerCommandsTest, ARefusedChangeFailsAndLeavesTheSavedWorld) {
   ASSERT_EQ(Run({"broker", "show", "B1"}), kExitOk);
   TheFaults().FailNext("CvDPBrkDisableService", 0x30001, 0x30001);
   EXPECT_EQ(Run({"broker", "disable", "B1", "notification"}), kExitFailed);
-  EXPECT_NE(err_.str().find("0x30001"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("(0x00030001)"), std::string::npos) << err_.str();
   ASSERT_EQ(Run({"broker", "show", "B1"}), kExitOk);
   EXPECT_NE(out_.str().find("Notification      enabled"), std::string::npos) << out_.str();
 
   // An unknown method gets the list's not-found error; the service is not asked.
   TheCallLog().Clear();
   EXPECT_EQ(Run({"broker", "methods", "B1", "delete", "Nope"}), kExitFailed);
-  EXPECT_NE(err_.str().find("0xB0003"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("(0x000B0003)"), std::string::npos) << err_.str();
   EXPECT_TRUE(TheCallLog().NamesStartingWith("CvDPNtfyRemoveMethod").empty());
 }
 

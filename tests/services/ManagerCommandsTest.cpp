@@ -29,6 +29,17 @@ class ManagerCommandsTest : public test::AdminCommandTest {
   }
 };
 
+// A printer is controlled by name: its own manager is found from it.
+TEST_F(ManagerCommandsTest, APrinterIsPausedAndResumedThroughItsManager) {
+  AdminRun paused = Admin({"printer", "Laser", "pause"});
+  ASSERT_EQ(paused.status, kExitOk) << paused.err;
+  EXPECT_EQ(paused.out, "Laser: paused (state Paused)\n");
+  EXPECT_NE(Admin({"printer", "Laser"}).out.find("Status            paused"), std::string::npos);
+  AdminRun resumed = Admin({"printer", "Laser", "resume"});
+  ASSERT_EQ(resumed.status, kExitOk) << resumed.err;
+  EXPECT_EQ(resumed.out, "Laser: resumed (state Idle)\n");
+}
+
 TEST_F(ManagerCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
   struct Step {
     std::vector<std::string> args;
@@ -39,7 +50,7 @@ TEST_F(ManagerCommandsTest, ChangesAreSavedAndSeenByTheNextRun) {
       {{"manager", "resume", "PSM", "Laser"}, "Laser: resumed (state Disabled)"},
       {{"manager", "start", "PSM", "Desk", "--message", "Hello"}, "Desk: started (state Idle)"},
       {{"manager", "add", "PSM", "Colour"}, "Colour: added (state Shut Down)"},
-      {{"manager", "delete", "PSM", "Colour"}, "Colour: deleted\n"},
+      {{"manager", "delete", "PSM", "Colour"}, "Colour: removed\n"},  // the old word for remove
       {{"manager", "shutdown", "PSM", "Laser", "--type", "all-jobs"},
        "Laser: shut down (state Shut Down)"},
   };
@@ -64,7 +75,7 @@ TEST_F(ManagerCommandsTest, RefusalsAndFailuresAreReportedAndChangeNothing) {
     int status;
     const char* says;
   } cases[] = {
-      {{"manager", "pause", "PSM", "Nobody"}, kExitUsage, "PSM has no printer agent Nobody"},
+      {{"manager", "pause", "PSM", "Nobody"}, kExitFailed, "PSM has no printer agent Nobody"},
       {{"manager", "show", "Nowhere"}, kExitFailed, "no manager Nowhere"},
       {{"manager", "delete", "PSM", "Laser"}, kExitFailed, "must be shut down first"},
       {{"manager", "pause", "PSM"}, kExitUsage, "usage: manager"},
@@ -81,7 +92,7 @@ TEST_F(ManagerCommandsTest, RefusalsAndFailuresAreReportedAndChangeNothing) {
   TheFaults().FailNext("CvDPPrtControl", 5, 0x30001);
   AdminRun failed = Admin({"manager", "pause", "PSM", "Laser"});
   EXPECT_EQ(failed.status, kExitFailed);
-  EXPECT_NE(failed.err.find("error word 0x30001"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("The operation failed (0x00030001)"), std::string::npos) << failed.err;
   AdminRun agents = Admin({"manager", "agents", "PSM"});
   EXPECT_NE(agents.out.find("Laser  Idle"), std::string::npos) << agents.out;
 }

@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -15,6 +18,7 @@
 #include "runtime/FaultInjector.h"
 #include "support/WorldBuilder.h"
 #include "world/WorldFile.h"
+#include "win/GlobalMemory.h"
 #include "world/WorldRegistry.h"
 
 #if defined(__has_feature)
@@ -122,18 +126,24 @@ struct ChildOutcome {
   std::vector<std::string> fields;
 };
 
-// Runs `body` in a forked child and collects the fields it returns.
-ChildOutcome InChild(const std::function<std::string()>& body) {
+struct Started {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string failure;  // why the child could not be started
+};
+
+// Forks a child that runs `body` and sends back what it returns.
+Started StartChild(const std::function<std::string()>& body) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
   int fds[2];
-  if (::pipe(fds) != 0) return {false, std::string("pipe: ") + std::strerror(errno), {}};
+  if (::pipe(fds) != 0) return {-1, -1, std::string("pipe: ") + std::strerror(errno)};
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);
     ::close(fds[1]);
-    return {false, std::string("fork: ") + std::strerror(errno), {}};
+    return {-1, -1, std::string("fork: ") + std::strerror(errno)};
   }
   if (pid == 0) {
     ::close(fds[0]);
@@ -149,17 +159,23 @@ ChildOutcome InChild(const std::function<std::string()>& body) {
     ::_exit(0);
   }
   ::close(fds[1]);
+  return {pid, fds[0], {}};
+}
+
+// Collects what a started child sent and how it ended.
+ChildOutcome FinishChild(const Started& child) {
+  if (child.pid < 0) return {false, child.failure, {}};
   std::string in;
   char buffer[65536];
   for (;;) {
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    ssize_t n = ::read(child.fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     in.append(buffer, static_cast<size_t>(n));
   }
-  ::close(fds[0]);
+  ::close(child.fd);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
   ChildOutcome outcome;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
@@ -174,6 +190,13 @@ ChildOutcome InChild(const std::function<std::string()>& body) {
   return outcome;
 }
 
+// How many faulted runs go at once: VESK_MATRIX_JOBS, else 4.
+size_t ParallelRuns() {
+  const char* text = std::getenv("VESK_MATRIX_JOBS");
+  const long n = text != nullptr ? std::strtol(text, nullptr, 10) : 4;
+  return n >= 1 && n <= 64 ? static_cast<size_t>(n) : 4;
+}
+
 size_t FailedParts() {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (info == nullptr) return 0;
@@ -185,11 +208,16 @@ size_t FailedParts() {
   return failed;
 }
 
-// "" when nothing leaked since the process began, else why.
-std::string LeakCheck() {
+// "" when nothing leaked, else why: the leak checker's report, or global memory blocks
+// still allocated beyond those held before the run (`blocksBefore`), which the checker
+// cannot see because the block table keeps them reachable.
+std::string LeakCheck(size_t blocksBefore) {
 #ifdef VESK_MATRIX_LEAK_CHECK
   if (__lsan_do_recoverable_leak_check() != 0) return "leaked memory (see the report above)";
 #endif
+  if (const size_t now = GlobalBlockCount(); now > blocksBefore) {
+    return "leaked " + std::to_string(now - blocksBefore) + " global memory block(s)";
+  }
   return {};
 }
 
@@ -226,6 +254,8 @@ std::string CleanRun(const WriteScenario& scenario) {
   std::string allocations;
   std::string calls;
   std::string observed;
+  std::string before;
+  const size_t blocksBefore = GlobalBlockCount();
   {
     const size_t failedBefore = FailedParts();
     ScopedWorld scoped(scenario.world());
@@ -234,6 +264,7 @@ std::string CleanRun(const WriteScenario& scenario) {
       PutField(out, "the set-up failed");
       return out;
     }
+    before = Observe(scenario, *write);
     TheCallLog().Clear();
     TheFaults().StartCounting(kAllocation);
     const int32_t rc = write->Write();
@@ -243,19 +274,21 @@ std::string CleanRun(const WriteScenario& scenario) {
     status = std::to_string(rc);
     observed = Observe(scenario, *write);
   }
-  if (std::string leak = LeakCheck(); !leak.empty()) status = leak;
+  if (std::string leak = LeakCheck(blocksBefore); !leak.empty()) status = leak;
   PutField(out, status);
   PutField(out, allocations);
   PutField(out, calls);
   PutField(out, observed);
+  PutField(out, before);
   return out;
 }
 
 // One run with `position` failing: the verdict ("held", "allowed" or "broken") and why.
 std::string FaultedRun(const WriteScenario& scenario, const Position& position,
-                       const std::string& newWorld) {
+                       const std::string& oldWorld, const std::string& newWorld) {
   std::string verdict = "held";
   std::string why;
+  const size_t blocksBefore = GlobalBlockCount();
   auto breaks = [&](std::string reason) {
     if (verdict != "broken") why = std::move(reason);
     verdict = "broken";
@@ -293,10 +326,13 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
         write->ExpectUserValues();
         if (FailedParts() > failedBefore) breaks("the user's values were not kept (see above)");
       }
+      if (retry && rc != 0 && write->StartsAfresh() && after == oldWorld) retry = false;
       if (retry) {
         const int32_t again = write->Write();
         const std::string retried = Observe(scenario, *write);
-        if (again != 0) {
+        // A fresh run may refuse what the failed one already made (a name it already
+        // removed, a queue it already added), as long as it reaches the new world.
+        if (again != 0 && !(write->StartsAfresh() && retried == newWorld)) {
           breaks("failed with " + std::to_string(rc) + ", and the retry fails with " +
                  std::to_string(again));
         } else if (retried != newWorld) {
@@ -307,7 +343,7 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
       if (FailedParts() > failedBefore) breaks("an expectation failed (see above)");
     }
   }
-  if (std::string leak = LeakCheck(); !leak.empty()) breaks(leak);
+  if (std::string leak = LeakCheck(blocksBefore); !leak.empty()) breaks(leak);
   std::string out;
   PutField(out, verdict);
   PutField(out, why);
@@ -318,8 +354,8 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
 
 MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
   MatrixCounts counts;
-  ChildOutcome clean = InChild([&] { return CleanRun(scenario); });
-  if (!clean.exited || clean.fields.size() != 4) {
+  ChildOutcome clean = FinishChild(StartChild([&] { return CleanRun(scenario); }));
+  if (!clean.exited || clean.fields.size() != 5) {
     ADD_FAILURE() << scenario.name << ": the clean run "
                   << (clean.exited ? (clean.fields.empty() ? "gave nothing" : clean.fields[0])
                                    : clean.how);
@@ -329,6 +365,7 @@ MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
     ADD_FAILURE() << scenario.name << ": the clean run fails: " << clean.fields[0];
     return counts;
   }
+  const std::string& oldWorld = clean.fields[4];
   const std::string& newWorld = clean.fields[3];
 
   std::vector<Position> positions;
@@ -347,9 +384,28 @@ MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
     positions.push_back({kAllocation, static_cast<int>(i)});
   }
 
+  const char* full = std::getenv("VESK_MATRIX_FULL");
+  const size_t stride =
+      full != nullptr && std::string(full) == "1" ? 1 : std::max<size_t>(1, scenario.stride);
+  if (stride > 1) {
+    std::vector<Position> every = std::move(positions);
+    positions.clear();
+    for (size_t i = 0; i < every.size(); i += stride) positions.push_back(every[i]);
+  }
+  counts.tried = positions.size();
+
   std::map<std::string, size_t> allowedBy;
+  // Faulted runs overlap; each sends back only a short verdict, so none waits for its
+  // reader, and verdicts are taken in position order.
+  std::deque<Started> running;
+  size_t next = 0;
   for (const Position& position : positions) {
-    ChildOutcome run = InChild([&] { return FaultedRun(scenario, position, newWorld); });
+    while (next < positions.size() && running.size() < ParallelRuns()) {
+      const Position& started = positions[next++];
+      running.push_back(StartChild([&] { return FaultedRun(scenario, started, oldWorld, newWorld); }));
+    }
+    ChildOutcome run = FinishChild(running.front());
+    running.pop_front();
     std::string verdict = run.exited && run.fields.size() == 2 ? run.fields[0] : "broken";
     std::string why = run.exited ? (run.fields.size() == 2 ? run.fields[1] : "no verdict")
                                  : run.how;
@@ -363,10 +419,11 @@ MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
       ADD_FAILURE() << scenario.name << ", " << position.Describe() << " failing: " << why;
     }
   }
-  std::cout << "[ matrix   ] " << scenario.name << ": " << positions.size() << " positions ("
-            << counts.calls << " calls, " << counts.allocations << " allocations; "
-            << counts.givingBack << " release calls not failed): " << counts.held << " held, "
-            << counts.allowed << " allowed, " << counts.broken << " broken\n";
+  std::cout << "[ matrix   ] " << scenario.name << ": " << counts.tried << " of "
+            << counts.calls + counts.allocations << " positions (" << counts.calls << " calls, "
+            << counts.allocations << " allocations; " << counts.givingBack
+            << " release calls not failed): " << counts.held << " held, " << counts.allowed
+            << " allowed, " << counts.broken << " broken\n";
   for (const auto& [rule, n] : allowedBy) {
     std::cout << "[ matrix   ]   allowed " << n << "x: " << rule << "\n";
   }

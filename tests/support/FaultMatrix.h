@@ -6,7 +6,9 @@
 //   - the write reported success and the world is the new one, or
 //   - the write reported a failure, the user's record still holds what the user set, and
 //     one more write without faults succeeds and reaches the new world (so the failure left
-//     the old world, the new one, or a state that a retry completes).
+//     the old world, the new one, or a state that a retry completes). A write that starts
+//     afresh each time (a host command) may have its retry refuse what the failed run
+//     already made, as long as the retry reaches the new world.
 // Calls that give something back (release, destroy, free) are not failed: no caller can
 // do more about their failure than carry on. A write may report success after a failing call only where the scenario declares that
 // call's failure tolerated, with the rule that says so; such a position counts as allowed
@@ -43,6 +45,10 @@ class WriteUnderTest {
   virtual void ExpectUserValues() {}
   // What the write changes, as text; by default the whole installed world.
   virtual std::string Observe();
+  // True when every Write starts afresh from what Observe shows (a host command reads the
+  // saved state each run): a retry from the old world is then the clean run itself and
+  // need not be made again, and a retry that reaches the new world may report a refusal.
+  virtual bool StartsAfresh() const { return false; }
 };
 
 // A write made through the client library: an accessor for the installed world and the
@@ -85,11 +91,16 @@ struct WriteScenario {
   // the clean run still counts as the new world. Applies to a copy of the installed world,
   // in place of the write's own Observe.
   std::function<void(vesk::World&)> unordered;
+  // Tries every stride-th position only (1: all), for writes whose runs are slow (a host
+  // command loads and saves the whole world). VESK_MATRIX_FULL=1 in the environment tries
+  // every position of every scenario.
+  size_t stride = 1;
 };
 
 struct MatrixCounts {
-  size_t calls = 0;        // call positions tried
-  size_t allocations = 0;  // allocation positions tried
+  size_t calls = 0;        // call positions of the clean run
+  size_t allocations = 0;  // allocation positions of the clean run
+  size_t tried = 0;        // positions run with a failure (all of them unless strided)
   size_t givingBack = 0;   // release, destroy and free calls, not failed
   size_t held = 0;
   size_t allowed = 0;  // success reported at a tolerated failure, the retry completing

@@ -93,8 +93,7 @@ TEST_F(ItemInfoTest, JobsKeepArrivalOrderUnderAnyKey) {
     ItemArray array;
     std::vector<ItemInfo*> jobs;
     for (const char* name : {"c", "a", "b"}) {
-      ItemInfo* job = NewItemInfo();
-      job->kind = kItemJob;
+      ItemInfo* job = NewItemInfo(kItemJob);
       SetItemText(job, kSlotJobName, name);
       jobs.push_back(job);
       array.Insert(job);
@@ -120,8 +119,7 @@ TEST_F(ItemInfoTest, TextSlotsAreCopiedAndEmptySlotsFilledAfterwards) {
   EXPECT_EQ(SetItemText(printer, 10, "x"), -1);
   DeleteItemInfo(printer);
 
-  ItemInfo* job = NewItemInfo();
-  job->kind = kItemJob;
+  ItemInfo* job = NewItemInfo(kItemJob);
   FillEmptySlots(job);
   EXPECT_STREQ(GetItemText(job, kSlotJobName), "");
   EXPECT_STREQ(GetItemText(job, kSlotJobOwner), "");
@@ -169,8 +167,7 @@ TEST_F(ItemInfoTest, ArrayDetachesAndPutsBackWithoutDestroying) {
 TEST_F(ItemInfoTest, JobIdLookUpFollowsEveryChangeOfTheRows) {
   ItemArray array;
   auto job = [](uint32_t id) {
-    ItemInfo* item = NewItemInfo();
-    item->kind = kItemJob;
+    ItemInfo* item = NewItemInfo(kItemJob);
     item->jobIdOrRegistered = id;
     return item;
   };

@@ -199,7 +199,6 @@ TEST_F(NViewerJobsTest, OwnerOperationsSucceedOnOwnJobsAndAreRefusedOnOthers) {
 }
 
 TEST_F(NViewerOperatorJobsTest, OperatorOperationsReorderTheQueueAndMoveOrCopyJobs) {
-  Laser().jobs.pop_back();  // only waiting jobs
   NViewer& v = Jobs();
   EXPECT_EQ(v.PromoteJob(2), kNVOk);
   EXPECT_EQ(QueueNames()[0], "c.doc");

@@ -26,13 +26,22 @@ using namespace vesk::printsvc;
 
 namespace {
 
-constexpr const char* kDescriptionKey = "1.3.6.1.4.1.32473.1.2.50.17";
-constexpr const char* kLocationKey = "1.3.6.1.4.1.32473.1.2.50.18";
+// A printer's description and location: its own (entries 17, 18), else the agent's
+// (entries 89, 98).
+constexpr const char* kDescriptionKeys[2] = {"1.3.6.1.4.1.32473.1.2.50.17",
+                                             "1.3.6.1.4.1.32473.1.2.50.89"};
+constexpr const char* kLocationKeys[2] = {"1.3.6.1.4.1.32473.1.2.50.18",
+                                          "1.3.6.1.4.1.32473.1.2.50.98"};
 constexpr uint32_t kPrinterServerType = 2;
 
-std::string FirstText(const vesk::AttributeMap& map, const char* key) {
-  auto it = map.find(key);
-  return it == map.end() || it->second.empty() ? std::string() : it->second.front().text;
+std::string FirstText(const vesk::AttributeMap& map, const char* const (&keys)[2]) {
+  for (const char* key : keys) {
+    auto it = map.find(key);
+    if (it != map.end() && !it->second.empty() && !it->second.front().text.empty()) {
+      return it->second.front().text;
+    }
+  }
+  return {};
 }
 
 // Copies `text` into a fixed array of `N` characters, cut to fit and terminated.
@@ -62,8 +71,8 @@ bool RegistryAddress(const vesk::World& world, const std::string& printer, uint3
 void FillInfo(const vesk::World& world, const vesk::Printer& printer, CvDPPrtPrinterInfo* info) {
   std::memset(static_cast<void*>(info), 0, sizeof *info);
   CopyCut(info->name, Utf16FromUtf8(printer.name));
-  CopyCut(info->description, Utf16FromUtf8(FirstText(printer.attributes, kDescriptionKey)));
-  CopyCut(info->location, Utf16FromUtf8(FirstText(printer.attributes, kLocationKey)));
+  CopyCut(info->description, Utf16FromUtf8(FirstText(printer.attributes, kDescriptionKeys)));
+  CopyCut(info->location, Utf16FromUtf8(FirstText(printer.attributes, kLocationKeys)));
   if (!printer.directoryName.empty()) {
     info->nameKind = kCvDPNameKindDirectory;
     std::u16string name = Utf16FromUtf8(printer.directoryName);
@@ -134,7 +143,7 @@ CvDPStatus CvDPPrtListInstalledPrinters2(AccessorRef_T accessor, CvDPListCallbac
       if (!p.installedOnWorkstation) continue;
       Listed l;
       l.name = Utf16FromUtf8(p.name);
-      l.description = Utf16FromUtf8(FirstText(p.attributes, kDescriptionKey));
+      l.description = Utf16FromUtf8(FirstText(p.attributes, kDescriptionKeys));
       l.item.isDefault = vesk::NamesEqual(p.name, world->workstation.defaultPrinter) ? 1 : 0;
       listed.push_back(std::move(l));
     }
@@ -171,7 +180,8 @@ CvDPStatus CvDPPrtGetDefaultPrinter(AccessorRef_T accessor, CvDPRef_T* out) {
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   const std::string& name = world->workstation.defaultPrinter;
-  const vesk::Printer* printer = name.empty() ? nullptr : InstalledPrinter(*world, Utf16FromUtf8(name));
+  const vesk::Printer* printer =
+      name.empty() ? nullptr : InstalledPrinter(*world, Utf16FromUtf8(name));
   if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
   *out = NewPrinterRef(accessor, printer->name);
   return 0;

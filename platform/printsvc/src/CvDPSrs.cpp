@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BrokerServiceRef.h"
@@ -102,12 +103,10 @@ CvDPStatus CvDPSrsListServers2(AccessorRef_T accessor, CvDPRef_T ref, uint32_t f
     CvDPServerListItem2 item{};
   };
   std::vector<std::unique_ptr<Listed>> listed;
+  std::unordered_map<std::u16string, Listed*> byName;  // by name key: one entry per agent
   for (const vesk::RegistryServer& server : broker->registry.servers) {
     if (server.type != kCvDPNSrvPrinter) continue;
-    Listed* l = nullptr;
-    for (auto& e : listed) {
-      if (vesk::NamesEqual(Utf8FromUtf16(e->name), server.name)) l = e.get();
-    }
+    Listed*& l = byName[NameKey(Utf16FromUtf8(server.name))];
     if (l == nullptr) {
       listed.push_back(std::make_unique<Listed>());
       l = listed.back().get();

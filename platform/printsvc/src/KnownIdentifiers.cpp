@@ -171,22 +171,6 @@ constexpr std::array kOwn = {
     // Events the notification service reports about the job list.
     Own(23, 2, 107, u"Job Added", 0, false),
     Own(23, 2, 108, u"Job List Changed", 0, false),
-    // Job states and job events (ISO/IEC 10175 identifiers).
-    Iso(18, 1, u"Pending"),
-    Iso(18, 3, u"Held"),
-    Iso(18, 5, u"Printing"),
-    Iso(18, 7, u"Completed"),
-    Iso(18, 11, u"Paused"),
-    Iso(121, 0, u"Job Completed"),
-    Iso(121, 1, u"Job Cancelled"),
-    Iso(121, 2, u"Job Retention Ended"),
-    Iso(124, 0, u"Job Gone"),
-    Iso(124, 3, u"Job Moved"),
-    Iso(124, 5, u"Job Attributes Changed"),
-    Iso(123, 0, u"Job Paused"),
-    Iso(123, 1, u"Job Resumed"),
-    Iso(123, 2, u"Job State Changed"),
-    Iso(122, 5, u"Job Progress"),
     // States.
     Service(1, 9, 0, u"Loading"),
     Service(1, 9, 1, u"Running"),
@@ -210,6 +194,13 @@ constexpr std::array kOwn = {
     Arc(kAttributeArcs, 1, u"Vesk Attribute"),
     Arc(kStateArcs, 2, u"Vesk State"),
     Arc(kMethodArcs, 2, u"Vesk Delivery Method"),
+    // Job states (ISO/IEC 10175 identifiers), after the service's own states so that a
+    // state named by its text ("Printing", "Paused") is still the printer agent's.
+    Iso(18, 1, u"Pending"),
+    Iso(18, 3, u"Held"),
+    Iso(18, 5, u"Printing"),
+    Iso(18, 7, u"Completed"),
+    Iso(18, 11, u"Paused"),
 };
 
 constexpr std::array kEnumerations = {

@@ -71,7 +71,6 @@ bool JobEvent(const vesk::WorldChange& change, CvDPOid* id, uint32_t* eventClass
       switch (change.reason) {
         case R::kPaused: *id = CvDPIsoJobOid(123, 0); return true;
         case R::kResumed: *id = CvDPIsoJobOid(123, 1); return true;
-        case R::kProgress: *id = CvDPIsoJobOid(122, 5); return true;
         case R::kAttributesChanged: *id = CvDPIsoJobOid(124, 5); return true;
         default: *id = CvDPIsoJobOid(123, 2); return true;
       }
@@ -79,13 +78,17 @@ bool JobEvent(const vesk::WorldChange& change, CvDPOid* id, uint32_t* eventClass
   }
 }
 
-bool Wants(const Subscription& s, const CvDPOid& object, uint32_t eventClass, const CvDPOid& event) {
+// A printer's state change counts in every event class of the printer event class.
+constexpr uint32_t kAnyClass = 0xFFFFFFFFu;
+
+bool Wants(const Subscription& s, const CvDPOid& object, uint32_t eventClass,
+           const CvDPOid& event) {
   const std::string objectText = ToDotted(object);
   const std::string eventText = ToDotted(event);
   for (const vesk::EventSelection& sel : s.selections) {
     if (sel.classOid != objectText) continue;
     if (sel.form == 0) return true;
-    if (sel.form == 1 && sel.eventClass == eventClass) return true;
+    if (sel.form == 1 && (eventClass == kAnyClass || sel.eventClass == eventClass)) return true;
     if (sel.form == 2) {
       for (const std::string& e : sel.events) {
         if (e == eventText) return true;
@@ -124,7 +127,7 @@ void OnWorldChanges(const std::vector<vesk::WorldChange>& changes) {
       event.newValue = vesk::PrinterStateLevel(change.state);
       for (const auto& s : subs) {
         if (vesk::NamesEqual(s->printer, change.printer) &&
-            Wants(*s, kPrinterClass, 0, kPrinterStateDetail)) {
+            Wants(*s, kPrinterClass, kAnyClass, kPrinterStateDetail)) {
           Deliver(s, event);
         }
       }

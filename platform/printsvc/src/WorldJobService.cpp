@@ -93,11 +93,12 @@ bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
   return true;
 }
 
-// One change in the making: the printers it touches as they were, to be put back when the
-// world file cannot keep the change.
+// One change in the making: the printers it touches, and, when changes are saved, those
+// printers as they were, to be put back when the world file cannot keep the change (an
+// unsaved world cannot refuse one, so nothing is copied then).
 class Change {
  public:
-  Change() : world_(vesk::CurrentWorld()) {
+  Change() : world_(vesk::CurrentWorld()), saving_(!vesk::StatePath().empty()) {
     // The queues as they stand now; what catching up changed is announced in any case.
     if (vesk::LiveQueues::Running()) {
       changes_ = vesk::LiveQueues::Advance(*world_, static_cast<int64_t>(vesk::WallMs()));
@@ -109,7 +110,11 @@ class Change {
 
   Printer* Find(const std::string& name) {
     Printer* p = world_->FindPrinter(name);
-    if (p != nullptr && !saved_.contains(p->name)) saved_.emplace(p->name, *p);
+    if (p == nullptr || std::find(touched_.begin(), touched_.end(), p->name) != touched_.end()) {
+      return p;
+    }
+    touched_.push_back(p->name);
+    if (saving_) saved_.emplace(p->name, *p);
     return p;
   }
 
@@ -125,8 +130,9 @@ class Change {
   uint32_t Commit() {
     if (vesk::LiveQueues::Running()) {
       const auto now = static_cast<int64_t>(vesk::WallMs());
-      for (auto& [name, before] : saved_) {
-        if (Printer* p = world_->FindPrinter(name)) vesk::LiveQueues::AdvancePrinter(*p, now, made_);
+      for (const std::string& name : touched_) {
+        if (Printer* p = world_->FindPrinter(name))
+          vesk::LiveQueues::AdvancePrinter(*p, now, made_);
       }
     }
     if (uint32_t word = SaveWorldChanges()) {
@@ -141,6 +147,8 @@ class Change {
 
  private:
   std::shared_ptr<World> world_;
+  bool saving_;
+  std::vector<std::string> touched_;
   std::unordered_map<std::string, Printer> saved_;
   std::vector<WorldChange> changes_;
   std::vector<WorldChange> made_;
@@ -158,13 +166,12 @@ struct Found {
 uint32_t FindJob(Change& change, const JobCaller& caller, const JobKey& key, Found* out) {
   Printer* printer = change.Find(key.printer);
   if (printer == nullptr) return kCvDPErrBadReference;
-  auto it = std::find_if(printer->jobs.begin(), printer->jobs.end(),
-                         [&](const Job& j) { return j.id == key.id; });
-  if (it == printer->jobs.end()) return kCvDPErrBadReference;
+  Job* job = printer->FindJob(key.id);
+  if (job == nullptr) return kCvDPErrBadReference;
   out->printer = printer;
-  out->index = static_cast<size_t>(it - printer->jobs.begin());
+  out->index = static_cast<size_t>(job - printer->jobs.data());
   out->isOperator = IsOperator(change.world(), *printer, caller);
-  out->isOwner = IsOwner(*it, caller);
+  out->isOwner = IsOwner(*job, caller);
   return 0;
 }
 
@@ -334,7 +341,8 @@ class WorldJobService final : public JobService {
     return 0;
   }
 
-  uint32_t Move(const JobCaller& caller, const JobKey& key, const std::string& targetName) override {
+  uint32_t Move(const JobCaller& caller, const JobKey& key,
+                const std::string& targetName) override {
     Change change;
     Found f;
     if (uint32_t w = FindJob(change, caller, key, &f)) return w;
@@ -406,7 +414,8 @@ class WorldJobService final : public JobService {
         vesk::NamesEqual(printer.state, "idle") || vesk::NamesEqual(printer.state, "printing");
     job.state = printerMoves ? "printing" : "pending";
     job.printingSinceMs = printerMoves ? static_cast<int64_t>(vesk::WallMs()) : 0;
-    change.Announce(WorldChangeKind::kJobChanged, WorldChangeReason::kStateChanged, printer, job.id);
+    change.Announce(WorldChangeKind::kJobChanged, WorldChangeReason::kStateChanged, printer,
+                    job.id);
     if (f.index != 0) {
       Place(printer, f.index, 0);
       change.Announce(WorldChangeKind::kQueueReordered, WorldChangeReason::kNone, printer, 0);

@@ -82,3 +82,9 @@ size_t GlobalSize(HGLOBAL block) {
   auto found = table.blocks.find(block);
   return found == table.blocks.end() ? 0 : found->second.bytes;
 }
+
+size_t GlobalBlockCount() {
+  BlockTable& table = Blocks();
+  std::lock_guard guard(table.lock);
+  return table.blocks.size();
+}

@@ -1,5 +1,6 @@
 #include "world/LiveQueues.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -79,7 +80,8 @@ int64_t LiveQueues::JobDurationMs(const Printer& printer, const Job& job) {
 uint32_t LiveQueues::PagesPrinted(const Printer& printer, const Job& job, int64_t nowMs) {
   int64_t done = job.printedMs;
   if (NamesEqual(job.state, "completed")) return JobPages(job);
-  if (NamesEqual(job.state, "printing") && job.printingSinceMs != 0 && nowMs > job.printingSinceMs) {
+  if (NamesEqual(job.state, "printing") && job.printingSinceMs != 0 &&
+      nowMs > job.printingSinceMs) {
     done += nowMs - job.printingSinceMs;
   }
   const int64_t pages = done * PagesPerMinute(printer) / 60000;
@@ -104,23 +106,25 @@ void LiveQueues::AdvancePrinter(Printer& printer, int64_t nowMs, std::vector<Wor
   }
   if (!Moving(printer)) return;
 
+  // One pass over the queue: `next` only moves forward (jobs before it are not pending, and
+  // catching up makes no job pending), and completed jobs leave the queue all at once.
   int64_t t = nowMs;  // when the job looked at now began or begins to print
-  for (;;) {
-    Job* printing = nullptr;
-    for (Job& job : printer.jobs) {
-      if (NamesEqual(job.state, "printing")) {
-        printing = &job;
-        break;
-      }
+  size_t next = 0;
+  Job* printing = nullptr;
+  for (Job& job : printer.jobs) {
+    if (NamesEqual(job.state, "printing")) {
+      printing = &job;
+      break;
     }
+  }
+  std::vector<uint32_t> gone;
+  for (;;) {
     if (printing == nullptr) {
-      for (Job& job : printer.jobs) {
-        if (NamesEqual(job.state, "pending")) {
-          printing = &job;
-          break;
-        }
+      for (; next < printer.jobs.size(); ++next) {
+        if (NamesEqual(printer.jobs[next].state, "pending")) break;
       }
-      if (printing == nullptr) break;
+      if (next == printer.jobs.size()) break;
+      printing = &printer.jobs[next];
       printing->state = "printing";
       printing->printingSinceMs = t;
       out.push_back(JobChange(WorldChangeKind::kJobChanged, WorldChangeReason::kStateChanged,
@@ -136,23 +140,32 @@ void LiveQueues::AdvancePrinter(Printer& printer, int64_t nowMs, std::vector<Wor
     const int64_t completedAt = since + (need - printing->printedMs);
     AddToCounter(printer, kPagesPrintedKey, 9, JobPages(*printing));
     AddToCounter(printer, kJobsPrintedKey, 13, 1);
-    const uint32_t id = printing->id;
     if (FirstNumber(printing->attributes, kRetentionKey) > 0) {
       printing->state = "completed";
       printing->printedMs = need;
       printing->printingSinceMs = 0;
       printing->completedAtMs = completedAt;
       out.push_back(JobChange(WorldChangeKind::kJobChanged, WorldChangeReason::kStateChanged,
-                              printer, id));
+                              printer, printing->id));
     } else {
-      std::erase_if(printer.jobs, [id](const Job& j) { return j.id == id; });
-      out.push_back(
-          JobChange(WorldChangeKind::kJobRemoved, WorldChangeReason::kCompleted, printer, id));
+      printing->state = "completed";  // marked; it leaves the queue below
+      gone.push_back(printing->id);
+      out.push_back(JobChange(WorldChangeKind::kJobRemoved, WorldChangeReason::kCompleted,
+                              printer, printing->id));
     }
+    printing = nullptr;
     t = completedAt;
   }
+  if (!gone.empty()) {
+    std::sort(gone.begin(), gone.end());
+    std::erase_if(printer.jobs, [&](const Job& j) {
+      return std::binary_search(gone.begin(), gone.end(), j.id);
+    });
+  }
   bool anyPrinting = false;
-  for (const Job& job : printer.jobs) anyPrinting = anyPrinting || NamesEqual(job.state, "printing");
+  for (const Job& job : printer.jobs) {
+    anyPrinting = anyPrinting || NamesEqual(job.state, "printing");
+  }
   const char* state = anyPrinting ? "printing" : "idle";
   if (!NamesEqual(printer.state, state)) {
     printer.state = state;

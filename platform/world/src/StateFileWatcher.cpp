@@ -25,7 +25,8 @@ StateFileWatcher::~StateFileWatcher() { Stop(); }
 
 bool StateFileWatcher::Start(std::function<void()> wake) {
   Stop();
-  std::filesystem::path folder = path_.parent_path();
+  target_ = SaveTarget(path_);
+  std::filesystem::path folder = target_.parent_path();
   if (folder.empty()) folder = ".";
   int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd < 0) {
@@ -83,7 +84,7 @@ bool StateFileWatcher::Watching() const {
 }
 
 void StateFileWatcher::Run() {
-  const std::string name = path_.filename().string();
+  const std::string name = target_.filename().string();
   alignas(inotify_event) char buffer[4096];
   for (;;) {
     pollfd fds[2] = {{inotify_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};

@@ -55,7 +55,7 @@ auto FindById(Range& items, uint32_t id) -> decltype(&*items.begin()) {
 
 Document* Job::FindDocument(uint32_t documentId) { return FindById(documents, documentId); }
 
-Job* Printer::FindJob(uint32_t jobId) { return FindById(jobs, jobId); }
+Job* Printer::FindJob(uint32_t jobId) { return jobPlaces.Find(jobs, jobId); }
 
 JobConfiguration* Printer::FindJobConfiguration(std::string_view configName) {
   return FindByName(jobConfigurations, configName);

@@ -56,6 +56,9 @@ StateFile::StateFile(std::filesystem::path path, StateAccess access)
       if (ec) Fail("cannot create folder " + target_.parent_path().string() + ": " + ec.message());
     }
   }
+  // A reader of a state file that does not exist has nothing to wait for, and leaves no
+  // lock file behind; should it save after all, Save takes the lock then.
+  if (access == StateAccess::kRead && !Exists()) return;
   Lock(access == StateAccess::kWrite);
   if (access == StateAccess::kWrite) RemoveStaleTemporaries(target_);
 }
@@ -122,6 +125,8 @@ void StateFile::Save(const World& world) {
   if (!exclusive_) {
     // flock cannot upgrade in place: another writer may get in between, so the file must
     // still hold what this run read.
+    std::error_code ec;
+    if (target_.has_parent_path()) std::filesystem::create_directories(target_.parent_path(), ec);
     Lock(true);
     if (lockFd_ < 0) Fail("cannot lock the state file");
     std::optional<std::string> now = ReadText(target_);

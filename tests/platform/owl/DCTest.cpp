@@ -1,6 +1,7 @@
 // Device contexts: what the recording back end keeps, the window/viewport mapping, pixels
 // of the cairo back end, pictures from PNG, and a whole dialog rendered to a PNG file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,10 @@ namespace {
 using Kind = TDrawRecord::Kind;
 
 std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("vesk-owl-" + name)).string();
+  // The pid keeps concurrent runs of the suite apart.
+  return (std::filesystem::temp_directory_path() /
+          ("vesk-owl-" + std::to_string(::getpid()) + "-" + name))
+      .string();
 }
 
 TEST(DCTest, RecordingKeepsEachCallWithItsAttributes) {

@@ -2,6 +2,7 @@
 // set-up, typing, OK refused by CanClose and accepted, Cancel, the dialog keys, nested
 // dialogs, file dialogs and the watchdog that turns an unanswered dialog into a failure.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "owl/Button.h"
 #include "owl/CheckBox.h"
@@ -253,7 +254,9 @@ TEST_F(DialogTest, ModelessDialogClosesThroughCanClose) {
 TEST_F(DialogTest, TemplatesAndPicturesComeFromTheResourceModule) {
   // A 4x4 picture as PNG bytes.
   TRasterDC art(4, 4, TColor::LtGreen);
-  std::string path = (std::filesystem::temp_directory_path() / "vesk-owl-pic.png").string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("vesk-owl-pic-" + std::to_string(::getpid()) + ".png"))
+                         .string();
   ASSERT_TRUE(art.SaveAsPng(path));
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -20,8 +20,10 @@ class TCounter : public TWindow {
  public:
   TCounter() : TWindow(nullptr, "counter") {}
   std::vector<std::pair<UINT, WPARAM>> got;
+  std::vector<std::thread::id> handledOn;  // the thread each message was handled on
   LRESULT EvMsg(WPARAM p1, LPARAM) {
     got.emplace_back(kMsg, p1);
+    handledOn.push_back(std::this_thread::get_id());
     return static_cast<LRESULT>(p1 * 2);
   }
   void EvTimer(UINT id) { got.emplace_back(WM_TIMER, id); }
@@ -102,11 +104,12 @@ TEST(PostFromThreadTest, PostsFromOtherThreadsArriveOnTheOwnersThreadInOrderPerT
   while (w.got.size() < expected && std::chrono::steady_clock::now() < deadline) {
     MSG m;
     if (q.Wait(m, 100)) q.Dispatch(m);
-    EXPECT_EQ(std::this_thread::get_id(), owner);
   }
   for (auto& p : posters) p.join();
   owl::PumpWaitingMessages();
   ASSERT_EQ(w.got.size(), expected);
+  // The handler itself ran on the owner's thread, never on a poster's.
+  for (const std::thread::id& handled : w.handledOn) ASSERT_EQ(handled, owner);
   std::vector<int> next(kThreads, 0);
   for (const auto& [msg, v] : w.got) {
     int t = static_cast<int>(v / 10000), i = static_cast<int>(v % 10000);

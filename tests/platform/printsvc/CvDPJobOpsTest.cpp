@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/WorldBuilder.h"
+#include "PrintsvcFixture.h"
 #include "printsvc/CvDP.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPJob.h"
@@ -44,13 +44,7 @@ class QueueSession {
   QueueSession(const QueueSession&) = delete;
   QueueSession& operator=(const QueueSession&) = delete;
 
-  CvDPRef_T Printer(const char16_t* name) {
-    std::u16string n = name;
-    CvDPFullName fqn{0, n.data(), nullptr};
-    CvDPRef_T ref = nullptr;
-    EXPECT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor_, &fqn, &ref), 0);
-    return ref;
-  }
+  CvDPRef_T Printer(const char16_t* name) { return PrinterByName(accessor_, name); }
   uint32_t Id(const std::string& name, const char* printer = "Laser") {
     for (const vesk::Job& j : scoped_.World().FindPrinter(printer)->jobs) {
       if (j.name == name) return j.id;

@@ -22,6 +22,15 @@ struct Text16 {
   CvDPText record{};
 };
 
+// A reference to the printer agent with the service name `name` (released by the caller).
+inline CvDPRef_T PrinterByName(AccessorRef_T accessor, const char16_t* name) {
+  std::u16string n = name;
+  CvDPFullName fqn{0, n.data(), nullptr};
+  CvDPRef_T ref = nullptr;
+  EXPECT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor, &fqn, &ref), 0);
+  return ref;
+}
+
 class PrintsvcTest : public ::testing::Test {
  protected:
   explicit PrintsvcTest(vesk::World world = {}) : scoped_(std::move(world)) {

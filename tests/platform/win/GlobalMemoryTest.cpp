@@ -7,8 +7,10 @@
 #include "runtime/FaultInjector.h"
 
 TEST(GlobalMemory, BlockIsZeroedLockableAndFreedOnce) {
+  const size_t blocks = GlobalBlockCount();
   HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_SHARE, 64);
   ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalBlockCount(), blocks + 1);
   EXPECT_EQ(GlobalSize(block), 64u);
   auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
   ASSERT_NE(bytes, nullptr);
@@ -20,6 +22,7 @@ TEST(GlobalMemory, BlockIsZeroedLockableAndFreedOnce) {
   EXPECT_EQ(GlobalUnlock(block), 0);  // never goes below zero
   EXPECT_EQ(GlobalFree(block), nullptr);
   // The handle is gone: a second free and a lock are refused, not undefined.
+  EXPECT_EQ(GlobalBlockCount(), blocks);
   EXPECT_EQ(GlobalFree(block), block);
   EXPECT_EQ(GlobalLock(block), nullptr);
 }

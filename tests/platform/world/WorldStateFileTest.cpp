@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "world/WorldFile.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldTransaction.h"
 
 namespace vesk {
 namespace {
@@ -101,6 +103,20 @@ TEST_F(WorldStateFileTest, AReaderThatSavesIsRefusedWhenAnotherRunSavedMeanwhile
   EXPECT_EQ(LoadWorld(state_), WithPrinters({"B"}));
 }
 
+// A reader of a state file that is not there yet leaves nothing behind; should it save
+// after all, it takes the lock then and creates the folder.
+TEST_F(WorldStateFileTest, AReaderOfNoStateFileLeavesNothingAndMaySaveAfterAll) {
+  const std::filesystem::path deeper = dir_ / "new" / "state.json";
+  {
+    StateFile reader(deeper, StateAccess::kRead);
+    EXPECT_FALSE(reader.Exists());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new"));
+  StateFile reader(deeper, StateAccess::kRead);
+  reader.Save(WithPrinters({"A"}));
+  EXPECT_EQ(LoadWorld(deeper), WithPrinters({"A"}));
+}
+
 TEST_F(WorldStateFileTest, TheNextWriterRemovesTemporaryFilesOfKilledSaves) {
   SaveWorld(World{}, state_);
   // A save killed with SIGKILL half-way: its temporary file stays behind.
@@ -172,6 +188,48 @@ TEST_F(WorldStateFileTest, RefusalsNameTheFileAndTheReasonAndLeaveItAsItWas) {
   EXPECT_EQ(refusal([&] { StateFile state(under, StateAccess::kWrite); })
                 .rfind("cannot write state file " + under.string() + ": cannot create folder", 0),
             0u);
+}
+
+}  // namespace
+}  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// The transaction a host runs each command in: the world file seeds the state file, a
+// change the stand-ins save is held until Commit, and an uncommitted one is never saved.
+TEST_F(WorldStateFileTest, ATransactionSavesOnlyWhatIsCommittedAndSeedsOnce) {
+  const std::filesystem::path seed = dir_ / "seed.json";
+  SaveWorld(WithPrinters({"A"}), seed);
+  {
+    WorldTransaction transaction(false);
+    EXPECT_EQ(transaction.Open(seed, state_, StateAccess::kWrite), seed);
+    CurrentWorld()->printers.push_back({.name = "B"});
+    EXPECT_TRUE(SaveCurrentWorld());  // held: nothing written yet
+    EXPECT_FALSE(std::filesystem::exists(state_));
+    transaction.Commit();
+  }
+  EXPECT_EQ(LoadWorld(state_), WithPrinters({"A", "B"}));
+  const std::string committed = ReadText(state_);
+  {
+    WorldTransaction transaction(false);
+    EXPECT_EQ(transaction.Open(seed, state_, StateAccess::kWrite), state_);  // not the seed
+    ASSERT_EQ(transaction.Notes().size(), 1u);
+    EXPECT_NE(transaction.Notes()[0].find("is not read"), std::string::npos);
+    CurrentWorld()->printers.clear();
+    SaveCurrentWorld();
+  }  // a command that failed: no Commit
+  EXPECT_EQ(ReadText(state_), committed);
+  {
+    WorldTransaction transaction(true);
+    transaction.Open(seed, state_, StateAccess::kRead);  // a reset writes whatever it was
+    transaction.Commit();
+    EXPECT_NE(transaction.Notes()[0].find("are discarded"), std::string::npos);
+  }
+  EXPECT_EQ(LoadWorld(state_), WithPrinters({"A"}));
+  SetStatePath({});
+  SetSandboxRoot({});
+  InstallWorld(nullptr);
 }
 
 }  // namespace

@@ -253,7 +253,8 @@ CvDPStatus CvDPNtfyListDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile
 // program that added them. Such a profile lives in the process that added it (it is not
 // stored with the world and ends with the process or CvDPNtfyRemoveProfile).
 //
-// Events a printer reports to them, by what happened:
+// Events a printer reports to them, by what happened (event class 1: a job came or went;
+// 2: a job changed; 3: the queue's order changed):
 //   job event object (own prefix followed by arc 1, 1.3.6.1.4.1.32473.1.2.1):
 //     a job arrived (submitted, copied or moved in)       own 23.2.107
 //     the order of the queue changed (reorder, promote,
@@ -267,10 +268,12 @@ CvDPStatus CvDPNtfyListDeliveryAddress(AccessorRef_T accessor, CvDPRef_T profile
 //     paused                                               1.0.10175.1.0.0.6.123.0
 //     resumed (held or paused job made pending)            1.0.10175.1.0.0.6.123.1
 //     started or stopped printing, completed and retained  1.0.10175.1.0.0.6.123.2
-//     pages printed went up                                1.0.10175.1.0.0.6.122.5
-//   printer event class (own prefix followed by arc 3): a detail event on the printer
-//     state attribute own 3.2.50 whenever the printer's state changes, with the new state
-//     level as its value (1 idle or printing, 2 paused, 3 shut down or disabled).
+//   (the pages a printing job has printed are read with CvDPJobGetStatus; no event is
+//   raised for each page)
+//   printer event class (own prefix followed by arc 3, in any event class): a detail event
+//     on the printer state attribute own 3.2.50 whenever the printer's state changes, with
+//     the new state level as its value (1 idle or printing, 2 paused, 3 shut down or
+//     disabled).
 
 // The event-handling profile record a program profile is made from: 19 words, pointers
 // taking their own size. Every word not named is 0.

@@ -115,8 +115,9 @@ struct CvDPPrtAddressBuffer {
 inline constexpr uint32_t kCvDPNameKindDirectory = 2;
 inline constexpr uint32_t kCvDPNameKindAddress = 4;
 
-// A printer information record: the printer's service name, its description (entry 17)
-// and its location (entry 18), each cut to fit and terminated, then how it is known and
+// A printer information record: the printer's service name, its description (entry 17,
+// else the agent's, 89) and its location (entry 18, else the agent's, 98), each cut to fit
+// and terminated, then how it is known and
 // its directory name (name kind 2, `id.fqn`) or its address (name kind 4, `id.address`:
 // the first address of the printer in its broker's registry). Both pointers inside aim
 // into the record itself, so a copy must re-aim them.

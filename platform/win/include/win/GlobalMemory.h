@@ -27,3 +27,7 @@ HGLOBAL GlobalFree(HGLOBAL block);
 
 // The size the block was allocated with; 0 for an unknown handle.
 size_t GlobalSize(HGLOBAL block);
+
+// How many blocks are allocated and not freed yet. The block table keeps every block
+// reachable, so a leak checker cannot see a lost block; tests compare this count instead.
+size_t GlobalBlockCount();

@@ -7,6 +7,7 @@
 // file; only ApplyPending, on the UI thread, touches the current world. `wake` tells the
 // host (from the watcher's thread) that ApplyPending has something to do.
 //
+// A state file that is a symbolic link is watched where saves replace it: its target.
 // A file that cannot be read or parsed is skipped (LastError says why) and the world stays
 // as it was. A file equal to the current world (this process's own save) publishes nothing.
 #pragma once
@@ -51,6 +52,7 @@ class StateFileWatcher {
   void ReadFile();
 
   std::filesystem::path path_;
+  std::filesystem::path target_;  // the file a save replaces (a link's target)
   std::function<void()> wake_;
   int inotify_ = -1;
   int stopPipe_[2] = {-1, -1};

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vesk {
@@ -183,6 +184,42 @@ struct NotificationProfile {
   bool operator==(const NotificationProfile&) const = default;
 };
 
+// Where each job of a queue is, by id: a table kept beside the queue and checked on every
+// use (the job at the remembered place must have the wanted id), made again when it is out
+// of date. A lookup costs one step until the queue changes, and one pass after a change.
+// Not part of the world's contents: copies start empty and comparisons ignore it.
+class JobPlaces {
+ public:
+  JobPlaces() = default;
+  JobPlaces(const JobPlaces&) {}
+  JobPlaces& operator=(const JobPlaces&) {
+    places_.clear();
+    return *this;
+  }
+  bool operator==(const JobPlaces&) const { return true; }
+
+  // The job of `jobs` with `jobId`, or null.
+  template <class J>
+  J* Find(std::vector<J>& jobs, uint32_t jobId) const {
+    if (J* job = Lookup(jobs, jobId)) return job;
+    places_.clear();
+    places_.reserve(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) places_.emplace(jobs[i].id, i);
+    return Lookup(jobs, jobId);
+  }
+
+ private:
+  template <class J>
+  J* Lookup(std::vector<J>& jobs, uint32_t jobId) const {
+    auto it = places_.find(jobId);
+    if (it == places_.end() || it->second >= jobs.size() || jobs[it->second].id != jobId) {
+      return nullptr;
+    }
+    return &jobs[it->second];
+  }
+  mutable std::unordered_map<uint32_t, size_t> places_;
+};
+
 // A printer agent.
 struct Printer {
   std::string name;
@@ -199,6 +236,7 @@ struct Printer {
   std::vector<Job> jobs;
   std::vector<EventObject> events;  // what it can report
   std::vector<NotificationProfile> profiles;
+  JobPlaces jobPlaces;  // FindJob's table
 
   bool operator==(const Printer&) const = default;
 
@@ -261,6 +299,10 @@ struct Resource {
   std::string annotation;
   std::vector<uint8_t> identifier;
   std::string file;  // file name under the world's sandbox, empty when none
+  // The client platform a driver is for (the workstation's operating-system code), 0 for
+  // resources that serve every platform.
+  uint32_t platform = 0;
+  uint32_t size = 0;  // bytes of the file as it was uploaded (uploads are bounded)
   AttributeMap attributes;
 
   bool operator==(const Resource&) const = default;
@@ -282,6 +324,9 @@ struct NotificationService {
 
 struct ResourceService {
   bool enabled = true;
+  // Server path of the volume folder that uploaded files go to ("\\FS1\SYS\RESOURCES");
+  // empty when the service takes no uploads.
+  std::string folder;
   std::vector<Resource> resources;
 
   bool operator==(const ResourceService&) const = default;

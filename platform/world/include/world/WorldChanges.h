@@ -33,7 +33,6 @@ enum class WorldChangeReason : uint32_t {
   kPaused,
   kResumed,
   kStateChanged,  // started or stopped printing, completed and retained
-  kProgress,
   kAttributesChanged,
 };
 

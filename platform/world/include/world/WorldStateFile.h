@@ -34,8 +34,8 @@ enum class StateAccess {
 class StateFile {
  public:
   // Locks `path` for `access` (waiting for other holders) and, for kWrite, removes stale
-  // temporary files. Throws StateFileError. A reader of a state file whose folder does
-  // not exist takes no lock: there is nothing to read.
+  // temporary files. Throws StateFileError. A reader of a state file that does not exist
+  // takes no lock (and makes no lock file): there is nothing to read.
   StateFile(std::filesystem::path path, StateAccess access);
   ~StateFile();
   StateFile(const StateFile&) = delete;

@@ -1,0 +1,45 @@
+// The administrator host's command table and what is made from it: the help, the help of
+// one command, the bash completion and the manual page. A command family is registered
+// with one line of the table (AdminCommands.cpp); its rows of usage and summary live in
+// its own file, so the help, the completion and the manual cannot drift from it.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk::admin {
+
+using CommandRows = std::vector<std::vector<std::string>>;  // {usage, summary} each
+
+struct CommandFamily {
+  std::vector<std::string> words;  // the command words the family answers, e.g. spool, queues
+  bool usesWorld;                  // whether it reads the world (takes --world and --state)
+  // Runs the line when its first word is the family's; nullopt otherwise.
+  std::optional<int> (*run)(const std::vector<std::string>& args, std::ostream& out,
+                            std::ostream& err);
+  CommandRows (*rows)();
+};
+
+// The options every command takes, anywhere on the line.
+const CommandRows& GlobalOptionRows();
+
+// The whole help (`only` empty), or the rows of the family whose words include `only`,
+// laid out within 80 columns. nullopt for a word no family answers.
+std::optional<std::string> HelpText(const std::vector<CommandFamily>& table,
+                                    std::string_view only);
+
+// A bash completion script: command words, then each family's sub-commands (the words
+// after the command word in its usage rows), and the global options.
+std::string BashCompletion(const std::vector<CommandFamily>& table);
+
+// The manual page vesk-admin(1) in roff.
+std::string ManPage(const std::vector<CommandFamily>& table, std::string_view version);
+
+// `text` broken into lines of at most `width` columns: the first starts at `firstColumn`
+// (the caller places it), every later one is indented by `indent` spaces.
+std::string Wrapped(std::string_view text, size_t firstColumn, size_t indent, size_t width);
+
+}  // namespace vesk::admin

@@ -1,0 +1,141 @@
+// The help, the completion script and the manual page, all made from the command table:
+// within 80 columns, naming every command, and working where they are used (bash, man).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AdminCommands.h"
+#include "support/AdminRun.h"
+#include "support/TestSupport.h"
+
+namespace vesk::test {
+namespace {
+
+using vesk::admin::kExitOk;
+using vesk::admin::kExitUsage;
+
+const std::vector<std::string> kCommands = {
+    "overview", "tree",  "printers", "managers", "brokers", "dialog", "error",  "controls",
+    "attr",     "props", "printer",  "manager",  "broker",  "notify", "acl",    "media",
+    "stats",    "spool", "queues",   "configure", "script",  "config", "defaults", "jobs",
+    "job",      "completion", "man"};
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `command` in a shell and returns what it printed.
+std::string Shell(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::array<char, 4096> buffer{};
+  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+    output.append(buffer.data(), n);
+  }
+  ::pclose(pipe);
+  return output;
+}
+
+size_t LongestLine(const std::string& text) {
+  size_t longest = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    size_t columns = 0;
+    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    longest = std::max(longest, columns);
+  }
+  return longest;
+}
+
+TEST(CommandHelpTest, TheHelpNamesEveryCommandWithin80Columns) {
+  const AdminRun help = RunAdminLine({"--help"});
+  ASSERT_EQ(help.status, kExitOk);
+  EXPECT_LE(LongestLine(help.out), 80u) << help.out;
+  for (const std::string& command : kCommands) {
+    EXPECT_NE(help.out.find("\n  " + command + " "), std::string::npos) << command;
+    // "help COMMAND" and "COMMAND --help" give the command's own help, also within 80.
+    const AdminRun one = RunAdminLine({"help", command});
+    ASSERT_EQ(one.status, kExitOk) << command << ": " << one.err;
+    EXPECT_NE(one.out.find("  " + command), std::string::npos) << command << "\n" << one.out;
+    EXPECT_LE(LongestLine(one.out), 80u) << one.out;
+    EXPECT_EQ(RunAdminLine({command, "--help"}).out, one.out) << command;
+  }
+  EXPECT_NE(RunAdminLine({"help", "config"}).out.find("--medium NAME|none"), std::string::npos);
+  EXPECT_EQ(RunAdminLine({"--version"}).out, "vesk-admin " VESK_VERSION "\n");
+}
+
+// A wrong line gets a short pointer to the help, not the help itself, and exit status 2.
+TEST(CommandHelpTest, AWrongLineIsToldWhereTheHelpIs) {
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"frob"}, {"help", "frob"}, {"config", "frob", "X"},
+        {"--colour"}, {"tree", "extra"}}) {
+    const AdminRun run = RunAdminLine(line);
+    EXPECT_EQ(run.status, kExitUsage) << line[0];
+    EXPECT_NE(run.err.find("see 'vesk-admin "), std::string::npos) << run.err;
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  }
+}
+
+// Options anywhere on the line: before the command, after it, between its words.
+TEST(CommandHelpTest, GlobalOptionsStandAnywhere) {
+  const std::string world = "--world=" + ShareDir() + "/world.json";
+  // A state file that does not exist: reading makes none.
+  const std::string state = "--state=" + ::testing::TempDir() + "vesk-anywhere-" +
+                            std::to_string(::getpid()) + ".json";
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{world, state, "printers"}, {"printers", world, state},
+        {"printers", "--verbose", state, world}}) {
+    const AdminRun run = RunAdminLine(line);
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("Printer agents (6)"), std::string::npos) << run.out;
+  }
+  // Reading a state file that does not exist leaves nothing behind, not even a lock file.
+  EXPECT_FALSE(std::filesystem::exists(state.substr(std::string("--state=").size()) + ".lock"));
+}
+
+TEST(CommandHelpTest, TheInstalledCompletionCompletesCommandsSubcommandsAndOptions) {
+  const std::string script = FileText(VESK_ADMIN_COMPLETION);
+  EXPECT_EQ(script, RunAdminLine({"completion", "bash"}).out);  // made from the same table
+  auto complete = [&](const std::string& words, int current) {
+    return Shell("bash -c 'source \"" VESK_ADMIN_COMPLETION "\"; COMP_WORDS=(" + words +
+                 "); COMP_CWORD=" + std::to_string(current) +
+                 "; _vesk_admin; echo \"${COMPREPLY[*]}\"'");
+  };
+  EXPECT_EQ(complete("vesk-admin con", 1), "controls configure config\n");  // the table's order
+  EXPECT_EQ(complete("vesk-admin config \"\"", 2), "add copy list remove rename set show\n");
+  EXPECT_EQ(complete("vesk-admin --state s.json queues \"\"", 4), "add interval list remove\n");
+  EXPECT_EQ(complete("vesk-admin --st", 1), "--state\n");
+  EXPECT_EQ(complete("vesk-admin help sp", 2), "spool\n");
+}
+
+TEST(CommandHelpTest, TheInstalledManualPageNamesEveryCommandAndFormats) {
+  const std::string page = FileText(VESK_ADMIN_MANPAGE);
+  EXPECT_EQ(page, RunAdminLine({"man"}).out);
+  EXPECT_EQ(page.rfind(".TH VESK-ADMIN 1 ", 0), 0u);
+  for (const std::string& command : kCommands) {
+    EXPECT_NE(page.find("\n.B " + command), std::string::npos) << command;
+  }
+  // Formatted as a reader sees it: the sections are there and nothing is left unformatted.
+  const std::string shown = Shell("man -l -Tutf8 \"" VESK_ADMIN_MANPAGE "\" 2>&1 | col -b");
+  for (const char* section : {"NAME", "SYNOPSIS", "COMMANDS", "OPTIONS", "FILES", "EXIT STATUS"}) {
+    EXPECT_NE(shown.find(section), std::string::npos) << section << "\n" << shown.substr(0, 400);
+  }
+  EXPECT_EQ(shown.find("\n.TP"), std::string::npos);
+  EXPECT_NE(shown.find("--state FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vesk::test

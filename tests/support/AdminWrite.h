@@ -1,0 +1,92 @@
+// A write that is one command line of the administrator host, for the fault matrix
+// (FaultMatrix.h): run in-process on a world file and a state copy in a folder of its own,
+// like successive runs of the host (the world file while no state copy exists, the copy
+// afterwards). What it changes is the saved state. Header-only: it needs the host's
+// command library (vesk_admin_host), which only the command tests link.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "support/AdminRun.h"
+#include "support/FaultMatrix.h"
+#include "support/TestSupport.h"
+#include "world/WorldFile.h"
+
+namespace vesk::test {
+
+class AdminWrite : public WriteUnderTest {
+ public:
+  // `words` without --world/--state; the shipped world unless `world` names another file.
+  explicit AdminWrite(std::vector<std::string> words, std::filesystem::path world = {})
+      : words_(std::move(words)),
+        dir_(std::filesystem::temp_directory_path() /
+             ("vesk-matrix-" + std::to_string(::getpid()) + "-" + std::to_string(Next()))),
+        world_(world.empty() ? std::filesystem::path(ShareDir() + "/world.json") : world) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~AdminWrite() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  int32_t Write() override {
+    std::vector<std::string> args = words_;
+    if (!std::filesystem::exists(State())) args.push_back("--world=" + world_.string());
+    args.push_back("--state=" + State().string());
+    return RunAdminLine(args).status;
+  }
+  // The saved state; the world file's until a run has saved.
+  std::string Observe() override {
+    std::ifstream in(State(), std::ios::binary);
+    if (!in) return WorldText(world_);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool StartsAfresh() const override { return true; }
+  // The world file as the host would save it, read once per file.
+  static const std::string& WorldText(const std::filesystem::path& file) {
+    static std::map<std::string, std::string> texts;
+    auto [it, added] = texts.try_emplace(file.string());
+    if (added) it->second = WorldToText(LoadWorld(file));
+    return it->second;
+  }
+
+ private:
+  static int Next() {
+    static std::atomic<int> n{0};
+    return ++n;
+  }
+  std::filesystem::path State() const { return dir_ / "state.json"; }
+
+  std::vector<std::string> words_;
+  std::filesystem::path dir_;
+  std::filesystem::path world_;
+};
+
+// The matrix scenario of one command line on the shipped world.
+inline WriteScenario AdminScenario(std::vector<std::string> words,
+                                   std::vector<ToleratedFailure> tolerated = {}) {
+  AdminWrite::WorldText(ShareDir() + "/world.json");  // once, before the runs fork
+  std::string name = "vesk-admin";
+  for (const std::string& w : words) name += " " + w;
+  WriteScenario scenario{name, [] { return vesk::World{}; },
+                         [words] { return std::make_unique<AdminWrite>(words); },
+                         std::move(tolerated)};
+  // Each run loads and saves the whole shipped world: the suite tries every eighth
+  // position (VESK_MATRIX_FULL=1 tries them all).
+  scenario.stride = 8;
+  return scenario;
+}
+
+}  // namespace vesk::test
