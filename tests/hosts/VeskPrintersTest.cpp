@@ -364,5 +364,36 @@ TEST_F(VeskPrintersTest, WithoutADisplayTheToolSaysSoOnceAndRunsHeadless) {
   EXPECT_EQ(Printers({"--headless"}).err, "") << "--headless never looks for a display";
 }
 
+// The administrator's configure without a script or a PNG puts its dialog on the display,
+// and a person's keys end it: Escape cancels and nothing is written, Return saves as OK.
+TEST_F(VeskPrintersTest, ConfigureOnADisplayIsAnsweredByAPersonsKeys) {
+  test::VirtualDisplay display;
+  if (!display.Up()) GTEST_SKIP() << "Xvfb could not start; configure on a display is not tested here";
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  struct Case {
+    uint32_t keysym;
+    const char* said;
+  };
+  for (const Case& c : {Case{0xff1b, "cancelled, nothing was written"}, Case{0xff0d, ": saved"}}) {
+    const std::string before = ReadFile(state_);
+    ::setenv("DISPLAY", display.Name().c_str(), 1);
+    Child admin({VESK_ADMIN_PROGRAM, "--state", state_.string(), "configure", "Desk", "--defaults"});
+    ::unsetenv("DISPLAY");
+    test::XClient screen(display.Name());
+    // Once the dialog is on the screen, the key goes to it.
+    for (int i = 0; i < 400 && screen.Pixels(0, 1, 1) == std::vector<uint32_t>{0}; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    screen.Key(60, 60, c.keysym);
+    ASSERT_TRUE(admin.WaitFor(c.said, std::chrono::seconds(10))) << admin.Text();
+    EXPECT_EQ(admin.Wait(), admin::kExitOk);
+    if (c.keysym == 0xff1b) {
+      EXPECT_EQ(ReadFile(state_), before);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vesk::printers

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <cstddef>
@@ -70,6 +71,20 @@ void XClient::Click(int x, int y) {
                       static_cast<int16_t>(y), 0);
   xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(c_);
+}
+
+void XClient::Key(int x, int y, uint32_t keysym) {
+  xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), 0);
+  xcb_key_symbols_t* syms = xcb_key_symbols_alloc(c_);
+  xcb_keycode_t* codes = xcb_key_symbols_get_keycode(syms, keysym);
+  if (codes != nullptr && codes[0] != XCB_NO_SYMBOL) {
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+  std::free(codes);
+  xcb_key_symbols_free(syms);
   xcb_flush(c_);
 }
 

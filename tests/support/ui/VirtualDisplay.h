@@ -38,6 +38,9 @@ class XClient {
   XClient& operator=(const XClient&) = delete;
   // A left click at a point of the screen.
   void Click(int x, int y);
+  // Moves the pointer there (keys then go to the window under it) and presses and releases
+  // the key of `keysym` (0xff1b Escape, 0xff0d Return, ...).
+  void Key(int x, int y, uint32_t keysym);
   // What the close button of a window manager sends.
   void Close(uint32_t window);
   // The pixels of `window` (the root window: 0), 0xRRGGBB each, row by row; empty when
