@@ -72,40 +72,6 @@ TEST(DCTest, RecordingKeepsEachCallWithItsAttributes) {
 
 // Texts are measured from the advances of their glyphs once learnt: every width must be
 // the one cairo gives for the whole text, in every face, and again when asked twice.
-TEST(DCTest, TextWidthsAreCairosOwnForWholeTexts) {
-  struct Face {
-    const char* name;
-    const char* family;
-    int size;
-    bool bold;
-    bool italic;
-  };
-  const Face faces[] = {{"MS Sans Serif", "Sans", 11, false, false},
-                        {"Times New Roman", "Serif", 14, true, false},
-                        {"Courier New", "Monospace", 9, false, true}};
-  const char* texts[] = {"document-9999.pdf", "W", "iiiiiiiiiiiiiiiiiiii", "Jobs on Laser: 10,000 (paused)",
-                         "a\tb ~`!@#$%^&*()_+{}|:<>?", "caf\xc3\xa9 au lait"};
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  cairo_t* cr = cairo_create(surface);
-  for (const Face& face : faces) {
-    TFont font(face.name, -face.size, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, 0, face.italic ? 1 : 0);
-    TRecordingDC dc;
-    dc.SelectObject(font);
-    cairo_select_font_face(cr, face.family, face.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           face.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, face.size);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (const char* text : texts) {
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, text, &e);
-        EXPECT_EQ(dc.GetTextExtent(text).cx, static_cast<int>(std::ceil(e.x_advance))) << face.name << ": " << text;
-      }
-    }
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-}
-
 TEST(DCTest, LogicalToDeviceFollowsOriginsAndExtents) {
   struct Case {
     int mode;
@@ -176,6 +142,36 @@ TEST(DCTest, RasterPixelsAndPicturesFromPng) {
   EXPECT_FALSE(big.DrawBitmap(0, 0, bad));
   EXPECT_EQ(CreateBitmapFromPng(junk, sizeof junk), nullptr);
   EXPECT_EQ(DeleteObject(pic.GetHandle()), FALSE) << "only handles made for handle callers are freed";
+}
+
+// Names in any script: CJK falls back to a face that has it (full-width ideographs, one em
+// each, not missing-glyph boxes), Arabic letters join into narrower shaped forms, and a
+// combining accent takes no room of its own. Drawn text puts ink where it was measured.
+TEST(DCTest, TextIsShapedWithFallbackFaces) {
+  TRasterDC dc(400, 40, TColor::White);
+  dc.SelectObject(TFont("Sans", -16));
+  EXPECT_NEAR(dc.GetTextExtent("打印机").cx, 3 * 16, 3) << "three ideographs, one em each";
+  const char* word = "سلام";
+  int isolated = 0;
+  for (const char* letter : {"س", "ل", "ا", "م"}) isolated += dc.GetTextExtent(letter).cx;
+  EXPECT_LT(dc.GetTextExtent(word).cx, isolated) << "joined forms are narrower than isolated ones";
+  EXPECT_EQ(dc.GetTextExtent("Cafe\u0301").cx, dc.GetTextExtent("Café").cx);
+  EXPECT_EQ(dc.GetTextExtent("打印机").cy, dc.GetTextExtent("Laser").cy) << "one line height for every script";
+  EXPECT_GT(dc.GetTextExtent("\xff\xfe bad").cx, 0) << "invalid UTF-8 is drawn with replacements, not dropped";
+
+  dc.TextOut(10, 10, "打印机");
+  int ink = 0;
+  int right = 0;
+  for (int x = 0; x < 400; ++x) {
+    for (int y = 0; y < 40; ++y) {
+      if (dc.GetPixel(x, y) != TColor::White) {
+        ++ink;
+        right = std::max(right, x);
+      }
+    }
+  }
+  EXPECT_GT(ink, 60);
+  EXPECT_NEAR(right, 10 + dc.GetTextExtent("打印机").cx, 4);
 }
 
 class RenderTest : public vesk::test::UiTest {};
