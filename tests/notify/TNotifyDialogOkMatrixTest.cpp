@@ -95,49 +95,60 @@ class TNotifyDialogOkMatrixTest : public UiTest {
     return s;
   }
 
+  // alice's mail profile: an address and the job events of class 2.
+  static vesk::World WithMail() {
+    return Stored([](NotiProfileList& list) {
+      Key mail(kMailMethod);
+      ASSERT_EQ(list.SetParameterText(&mail.key, 0, 0, "alice@acme.example"), 0);
+      ASSERT_EQ(list.SetNotify(&mail.key, "Job events", 2, 1), 0);
+    });
+  }
+
+  static void Holds(const WriteScenario& s) {
+    OpenOnceBeforeTheRuns(s);
+    EXPECT_GT(RunFaultMatrix(s).tried, 0u);
+  }
+
   NotifyResources resources_;
 };
 
-TEST_F(TNotifyDialogOkMatrixTest, AddingChangingAndClearingHoldAtEveryPosition) {
-  const vesk::World fresh = NotifyDialogWorld();
-  const vesk::World withMail = Stored([](NotiProfileList& list) {
-    Key mail(kMailMethod);
-    ASSERT_EQ(list.SetParameterText(&mail.key, 0, 0, "alice@acme.example"), 0);
-    ASSERT_EQ(list.SetNotify(&mail.key, "Job events", 2, 1), 0);
-  });
+// Each scenario is a test of its own, so that they run side by side.
+TEST_F(TNotifyDialogOkMatrixTest, AddingAProfileHoldsAtEveryPosition) {
+  Holds(Scenario("adding a profile", NotifyDialogWorld(),
+                 [](owl::UiDriver& d, TDialog& dlg) {
+                   TypeAddress(d, dlg, "ops@acme.example");
+                   Toggle(d, dlg, 1, "Job events");
+                 },
+                 [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "ops@acme.example"); }));
+}
+
+TEST_F(TNotifyDialogOkMatrixTest, ChangingAProfileHoldsAtEveryPosition) {
+  Holds(Scenario("changing a profile", WithMail(),
+                 [](owl::UiDriver& d, TDialog& dlg) {
+                   TypeAddress(d, dlg, "bob@acme.example");
+                   Toggle(d, dlg, 1, "Job completed");
+                 },
+                 [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "bob@acme.example"); }));
+}
+
+TEST_F(TNotifyDialogOkMatrixTest, ClearingAProfilesEventsHoldsAtEveryPosition) {
+  Holds(Scenario("clearing a profile's events", WithMail(),
+                 [](owl::UiDriver& d, TDialog& dlg) { Toggle(d, dlg, 1, "Job events", 2); },
+                 [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "alice@acme.example"); }));
+}
+
+TEST_F(TNotifyDialogOkMatrixTest, AddingOneProfileAndChangingAnotherHoldsAtEveryPosition) {
   const vesk::World withPopup = Stored([](NotiProfileList& list) {
     Key popup(kPopupMethod);
     ASSERT_EQ(list.SetNotify(&popup.key, "Printer events", 1, 1), 0);
   });
-  const WriteScenario scenarios[] = {
-      Scenario("adding a profile", fresh,
-               [](owl::UiDriver& d, TDialog& dlg) {
-                 TypeAddress(d, dlg, "ops@acme.example");
-                 Toggle(d, dlg, 1, "Job events");
-               },
-               [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "ops@acme.example"); }),
-      Scenario("changing a profile", withMail,
-               [](owl::UiDriver& d, TDialog& dlg) {
-                 TypeAddress(d, dlg, "bob@acme.example");
-                 Toggle(d, dlg, 1, "Job completed");
-               },
-               [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "bob@acme.example"); }),
-      Scenario("clearing a profile's events", withMail,
-               [](owl::UiDriver& d, TDialog& dlg) { Toggle(d, dlg, 1, "Job events", 2); },
-               [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "alice@acme.example"); }),
-      Scenario("adding one profile and changing another", withPopup,
-               [](owl::UiDriver& d, TDialog& dlg) {
-                 TypeAddress(d, dlg, "ops@acme.example");
-                 Toggle(d, dlg, 1, "Job events");
-                 Toggle(d, dlg, 2, "Paper out");
-               },
-               [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "ops@acme.example"); }),
-  };
-  OpenOnceBeforeTheRuns(scenarios[0]);
-  for (const WriteScenario& s : scenarios) {
-    SCOPED_TRACE(s.name);
-    EXPECT_GT(RunFaultMatrix(s).tried, 0u);
-  }
+  Holds(Scenario("adding one profile and changing another", withPopup,
+                 [](owl::UiDriver& d, TDialog& dlg) {
+                   TypeAddress(d, dlg, "ops@acme.example");
+                   Toggle(d, dlg, 1, "Job events");
+                   Toggle(d, dlg, 2, "Paper out");
+                 },
+                 [](owl::UiDriver&, TDialog& dlg) { ExpectAddress(dlg, "ops@acme.example"); }));
 }
 
 }  // namespace
