@@ -1,5 +1,6 @@
 #include "config_dialogs/TGeneralTabDialog.h"
 
+#include <cstring>
 #include <string>
 
 #include "config_dialogs/ConfigText.h"
@@ -9,6 +10,7 @@
 #include "controls/NNumericEdit.h"
 #include "core/StringCompare.h"
 #include "core/StringValue.h"
+#include "locale/LocalText.h"
 #include "module/ModuleState.h"
 #include "owl/ComboBox.h"
 #include "owl/Edit.h"
@@ -27,15 +29,29 @@ constexpr uint32_t kPrinterChoiceText = 4622;
 constexpr uint32_t kNoMediumText = 4623;
 
 // Text limits of the combo boxes in characters (the controls count the terminator).
+constexpr uint32_t kCannotSave = 4633;  // the profiles dialog's own "could not be saved"
 constexpr UINT kLevelLimit = 10 + 1;
 constexpr UINT kListChoiceLimit = 14 + 1;
 constexpr UINT kMediumLimit = 55 + 1;
 
 std::string TextOf(const TWindow& w) { return w.GetText(); }
 
-bool SameText(const std::string& a, uint32_t id) {
-  return HeyStrCmpI(nullptr, a.c_str(), ConfigString(id).c_str()) == 0;
+// Upper-cased by the locale's rules, as the library's comparison does, but in memory of
+// its own: a failed allocation must not make the user's "(none)" a medium of that name.
+std::string Upper(const std::string& s) {
+  using vesk::locale::ConversionStatus;
+  const vesk::locale::ConversionResult sized = vesk::locale::ToUpperLocal(s.c_str(), -1, nullptr, 0);
+  if (sized.status == ConversionStatus::Failed) return s;
+  std::string upper(static_cast<size_t>(sized.needed) + 1, '\0');
+  if (vesk::locale::ToUpperLocal(s.c_str(), -1, upper.data(), static_cast<int32_t>(upper.size())).status !=
+      ConversionStatus::Ok) {
+    return s;
+  }
+  upper.resize(std::strlen(upper.c_str()));
+  return upper;
 }
+
+bool SameText(const std::string& a, uint32_t id) { return Upper(a) == Upper(ConfigString(id)); }
 
 void AddTexts(TComboBox& box, HeyList& list) {
   for (HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {
@@ -238,26 +254,33 @@ bool TGeneralTabDialog::CanClose() {
   const std::string priority = TextOf(*priority_);
   if (!priority.empty() && priority != shownPriority_) p.priority = HeyPriorityFromText(priority.c_str());
 
+  // The texts are copies of their own: one that cannot be made refuses OK, rather than
+  // storing the configuration without it.
+  int32_t kept = 0;
   const std::string choice = TextOf(*listChoice_);
   if (choice.empty()) {
     p.listChoiceState = 0;
-    HeySetString(&p.listChoice, nullptr);
+    kept |= HeySetString(&p.listChoice, nullptr);
   } else if (SameText(choice, kNoChoiceText)) {
     p.listChoiceState = 1;
-    HeySetString(&p.listChoice, "");
+    kept |= HeySetString(&p.listChoice, "");
   } else if (SameText(choice, kPrinterChoiceText)) {
     p.listChoiceState = 1;
-    HeySetString(&p.listChoice, nullptr);
+    kept |= HeySetString(&p.listChoice, nullptr);
   } else {
     p.listChoiceState = 1;
-    HeySetString(&p.listChoice, choice.c_str());
+    kept |= HeySetString(&p.listChoice, choice.c_str());
   }
 
   const std::string medium = TextOf(*medium_);
   if (medium.empty() || SameText(medium, kNoMediumText)) {
-    HeySetString(&p.medium, nullptr);
+    kept |= HeySetString(&p.medium, nullptr);
   } else {
-    HeySetString(&p.medium, medium.c_str());
+    kept |= HeySetString(&p.medium, medium.c_str());
+  }
+  if (kept != 0) {
+    ConfigMessage(this, kConfigFailureTitle, kCannotSave);
+    return false;
   }
 
   if (defaultsMode_) {

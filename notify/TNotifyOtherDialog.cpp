@@ -15,7 +15,6 @@
 #include "core/DirectoryName.h"
 #include "core/ErrorText.h"
 #include "core/Memory.h"
-#include "core/StringCompare.h"
 #include "core/TextConversion.h"
 #include "module/ModuleState.h"
 #include "notify/NotiProfileList.h"
@@ -416,7 +415,9 @@ bool TNotifyOtherDialog::CanClose() {
       v.octets.bytes = CopyBytes(text, text.size());
       made = v.octets.bytes != nullptr;
     } else if (v.kind == 13) {
-      v.numbers[0] = HeyStrCmpI(accessor_, text.c_str(), "0") == 0 ? 0 : 1;
+      // Only "0" is off. Compared as it stands: no letter has "0" for its capital, and a
+      // comparison that needs memory would turn the flag on when there is none.
+      v.numbers[0] = text == "0" ? 0 : 1;
     } else if (v.kind == 14) {
       ParseWord(text, &v.numbers[0]);
     } else if (v.kind == 15) {

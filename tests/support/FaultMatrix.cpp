@@ -33,6 +33,13 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#ifdef VESK_MATRIX_LEAK_CHECK
+// A forked run's thread is not the one the leak checker registered, so the checker cannot
+// read its thread-local storage, where the text renderer keeps its font caches: what the
+// font library adds to them while a run draws a dialog would read as leaked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace vesk::test {
 
 std::string WriteUnderTest::Observe() { return WorldToText(*CurrentWorld()); }
@@ -264,15 +271,18 @@ std::string CleanRun(const WriteScenario& scenario) {
       PutField(out, "the set-up failed");
       return out;
     }
-    before = Observe(scenario, *write);
-    TheCallLog().Clear();
-    TheFaults().StartCounting(kAllocation);
-    const int32_t rc = write->Write();
-    allocations = std::to_string(TheFaults().Counted(kAllocation));
-    TheFaults().Clear();
-    for (const std::string& name : TheCallLog().Names()) calls += name + "\n";
-    status = std::to_string(rc);
-    observed = Observe(scenario, *write);
+    write->Within([&] {
+      before = Observe(scenario, *write);
+      TheCallLog().Clear();
+      TheFaults().StartCounting(kAllocation);
+      const int32_t rc = write->Write();
+      allocations = std::to_string(TheFaults().Counted(kAllocation));
+      TheFaults().Clear();
+      for (const std::string& name : TheCallLog().Names()) calls += name + "\n";
+      status = std::to_string(rc);
+      observed = Observe(scenario, *write);
+    });
+    if (status.empty()) status = "the write never ran";
   }
   if (std::string leak = LeakCheck(blocksBefore); !leak.empty()) status = leak;
   PutField(out, status);
@@ -300,46 +310,51 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
     if (write == nullptr || FailedParts() > failedBefore) {
       breaks("the set-up failed");
     } else {
-      if (position.call == kAllocation) {
-        TheFaults().FailLater(kAllocation, position.occurrence, 0, 0);
-      } else {
-        TheFaults().FailLater(position.call, position.occurrence, kFailedStatus, kFailedWord);
-      }
-      const int32_t rc = write->Write();
-      TheFaults().Clear();
-      const std::string after = Observe(scenario, *write);
-      const ToleratedFailure* tolerated = nullptr;
-      for (const ToleratedFailure& t : scenario.tolerated) {
-        if (t.call == position.call) tolerated = &t;
-      }
-      bool retry = true;
-      if (rc == 0 && after == newWorld) {
-        retry = false;
-      } else if (rc == 0 && tolerated == nullptr) {
-        breaks("success reported, but the world is not the new one: " +
-               FirstDifference(after, newWorld));
-        retry = false;
-      } else if (rc == 0) {
-        verdict = "allowed";
-        why = tolerated->rule;
-      } else {
-        write->ExpectUserValues();
-        if (FailedParts() > failedBefore) breaks("the user's values were not kept (see above)");
-      }
-      if (retry && rc != 0 && write->StartsAfresh() && after == oldWorld) retry = false;
-      if (retry) {
-        const int32_t again = write->Write();
-        const std::string retried = Observe(scenario, *write);
-        // A fresh run may refuse what the failed one already made (a name it already
-        // removed, a queue it already added), as long as it reaches the new world.
-        if (again != 0 && !(write->StartsAfresh() && retried == newWorld)) {
-          breaks("failed with " + std::to_string(rc) + ", and the retry fails with " +
-                 std::to_string(again));
-        } else if (retried != newWorld) {
-          breaks((rc == 0 ? "success reported; " : "failed with " + std::to_string(rc) + "; ") +
-                 std::string("after the retry ") + FirstDifference(retried, newWorld));
+      bool ran = false;
+      write->Within([&] {
+        ran = true;
+        if (position.call == kAllocation) {
+          TheFaults().FailLater(kAllocation, position.occurrence, 0, 0);
+        } else {
+          TheFaults().FailLater(position.call, position.occurrence, kFailedStatus, kFailedWord);
         }
-      }
+        const int32_t rc = write->Write();
+        TheFaults().Clear();
+        const std::string after = Observe(scenario, *write);
+        const ToleratedFailure* tolerated = nullptr;
+        for (const ToleratedFailure& t : scenario.tolerated) {
+          if (t.call == position.call) tolerated = &t;
+        }
+        bool retry = true;
+        if (rc == 0 && after == newWorld) {
+          retry = false;
+        } else if (rc == 0 && tolerated == nullptr) {
+          breaks("success reported, but the world is not the new one: " +
+                 FirstDifference(after, newWorld));
+          retry = false;
+        } else if (rc == 0) {
+          verdict = "allowed";
+          why = tolerated->rule;
+        } else {
+          write->ExpectUserValues();
+          if (FailedParts() > failedBefore) breaks("the user's values were not kept (see above)");
+        }
+        if (retry && rc != 0 && write->StartsAfresh() && after == oldWorld) retry = false;
+        if (retry) {
+          const int32_t again = write->Write();
+          const std::string retried = Observe(scenario, *write);
+          // A fresh run may refuse what the failed one already made (a name it already
+          // removed, a queue it already added), as long as it reaches the new world.
+          if (again != 0 && !(write->StartsAfresh() && retried == newWorld)) {
+            breaks("failed with " + std::to_string(rc) + ", and the retry fails with " +
+                   std::to_string(again));
+          } else if (retried != newWorld) {
+            breaks((rc == 0 ? "success reported; " : "failed with " + std::to_string(rc) + "; ") +
+                   std::string("after the retry ") + FirstDifference(retried, newWorld));
+          }
+        }
+      });
+      if (!ran) breaks("the write never ran");
       if (FailedParts() > failedBefore) breaks("an expectation failed (see above)");
     }
   }
@@ -409,7 +424,17 @@ MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
     std::string verdict = run.exited && run.fields.size() == 2 ? run.fields[0] : "broken";
     std::string why = run.exited ? (run.fields.size() == 2 ? run.fields[1] : "no verdict")
                                  : run.how;
-    if (verdict == "held") {
+    const auto known = scenario.knownBreaks.find(position.Describe());
+    if (known != scenario.knownBreaks.end()) {
+      if (verdict == "broken") {
+        ++counts.known;
+        ++allowedBy["known to break (" + known->second + "): " + position.Describe()];
+      } else {
+        ++counts.held;
+        ADD_FAILURE() << scenario.name << ", " << position.Describe()
+                      << " failing now holds: take it off the known breaks (" << known->second << ")";
+      }
+    } else if (verdict == "held") {
       ++counts.held;
     } else if (verdict == "allowed") {
       ++counts.allowed;
@@ -423,9 +448,10 @@ MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
             << counts.calls + counts.allocations << " positions (" << counts.calls << " calls, "
             << counts.allocations << " allocations; " << counts.givingBack
             << " release calls not failed): " << counts.held << " held, " << counts.allowed
-            << " allowed, " << counts.broken << " broken\n";
+            << " allowed, " << counts.known << " known to break, " << counts.broken << " broken\n";
   for (const auto& [rule, n] : allowedBy) {
-    std::cout << "[ matrix   ]   allowed " << n << "x: " << rule << "\n";
+    std::cout << "[ matrix   ]   " << (rule.rfind("known", 0) == 0 ? "" : "allowed ") << n << "x: " << rule
+              << "\n";
   }
   return counts;
 }

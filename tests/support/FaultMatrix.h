@@ -49,6 +49,10 @@ class WriteUnderTest {
   // saved state each run): a retry from the old world is then the clean run itself and
   // need not be made again, and a retry that reaches the new world may report a refusal.
   virtual bool StartsAfresh() const { return false; }
+  // Runs `steps` (the write, what it changed, the retry) where the user makes them: by
+  // default at once; a dialog's OK runs them inside the dialog's modal loop, so a retry is
+  // a second OK in the same dialog.
+  virtual void Within(const std::function<void()>& steps) { steps(); }
 };
 
 // A write made through the client library: an accessor for the installed world and the
@@ -95,6 +99,11 @@ struct WriteScenario {
   // command loads and saves the whole world). VESK_MATRIX_FULL=1 in the environment tries
   // every position of every scenario.
   size_t stride = 1;
+  // Positions (as the summary names them: "CvDPNtfyAddProfile #1", "allocation #3") known
+  // to break, each with what breaks there: a fault found and not mended yet, or a rule that
+  // lets the write accept without a retry the harness can make. They are counted apart and
+  // do not fail the test; one that holds does, so that the list is kept true.
+  std::map<std::string, std::string> knownBreaks;
 };
 
 struct MatrixCounts {
@@ -105,6 +114,7 @@ struct MatrixCounts {
   size_t held = 0;
   size_t allowed = 0;  // success reported at a tolerated failure, the retry completing
   size_t broken = 0;
+  size_t known = 0;  // broken at a position of knownBreaks
 };
 
 // Runs the matrix, reports every broken position as a test failure naming the position and
