@@ -33,12 +33,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#ifdef VESK_MATRIX_LEAK_CHECK
-// A forked run's thread is not the one the leak checker registered, so the checker cannot
-// read its thread-local storage, where the text renderer keeps its font caches: what the
-// font library adds to them while a run draws a dialog would read as leaked.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+// The font library's caches, which a forked run's leak check cannot see through its
+// thread-local storage, are left out of leak reports by the window library itself.
 
 namespace vesk::test {
 
