@@ -16,6 +16,7 @@
 #include "owl/Module.h"
 #include "printsvc/CvDP.h"
 #include "support/WorldBuilder.h"
+#include "NotifyWorld.h"
 
 namespace vesk::test {
 
@@ -26,23 +27,7 @@ inline const std::string kLogMethod = kNotifyArc + "10.3";
 inline const std::string kProgramMethod = kNotifyArc + "10.8";
 inline const char* const kNotifyUser = "alice.Sales.Acme";
 
-// A name-or-OID key and an OID that own their records.
-struct Key {
-  CvDPOid oid{};
-  CvDPNameOrOid key{};
-  explicit Key(const std::string& dotted) {
-    std::vector<uint32_t> arcs;
-    for (size_t start = 0; start < dotted.size();) {
-      size_t end = dotted.find('.', start);
-      if (end == std::string::npos) end = dotted.size();
-      arcs.push_back(static_cast<uint32_t>(std::stoul(dotted.substr(start, end - start))));
-      start = end + 1;
-    }
-    CvDPOidFromArcs(arcs.data(), static_cast<uint32_t>(arcs.size()), &oid);
-    key.kind = kCvDPNameOrOidOid;
-    key.oid = {oid.length + 2u, &oid};
-  }
-};
+using notify::Key;
 
 inline vesk::World NotifyDialogWorld(bool withProgrammaticOnly = false) {
   WorldBuilder b;

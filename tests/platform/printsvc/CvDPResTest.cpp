@@ -82,8 +82,8 @@ class CvDPResTest : public PrintsvcTest {
   CvDPStatus AddDriver(const std::u16string& file, const char16_t* note = nullptr) {
     Text16 name(file);
     Text16 annotation(note != nullptr ? note : u"");
-    CvDPResDriverFile spec{7, 0, name.record};
-    return CvDPResAddResourceFile2(accessor_, ref_, 0, local_.c_str(), &spec,
+    CvDPResDriverFile driverFile{7, 0, name.record};
+    return CvDPResAddResourceFile2(accessor_, ref_, 0, local_.c_str(), &driverFile,
                                    note != nullptr ? &annotation.record : nullptr);
   }
   fs::path Stored(const std::string& name) { return scoped_.Sandbox() / "FS1/SYS/RESOURCES" / name; }
@@ -194,11 +194,11 @@ TEST_F(CvDPResTest, SizesAreBoundedAndAServiceWithoutAFolderTakesNothing) {
   EXPECT_EQ(AddDriver(u"ok.inf"), static_cast<CvDPStatus>(kCvDPErrResNoFolder));
   // A folder path longer than the service takes, and one with a control character.
   Text16 name(u"ok.inf");
-  CvDPResDriverFile spec{7, 0, name.record};
+  CvDPResDriverFile driverFile{7, 0, name.record};
   const std::string longPath(600, 'a');
-  EXPECT_EQ(CvDPResAddResourceFile2(accessor_, ref_, 0, longPath.c_str(), &spec, nullptr),
+  EXPECT_EQ(CvDPResAddResourceFile2(accessor_, ref_, 0, longPath.c_str(), &driverFile, nullptr),
             static_cast<CvDPStatus>(kCvDPErrResPathRefused));
-  EXPECT_EQ(CvDPResAddResourceFile2(accessor_, ref_, 0, "/tmp/\x02", &spec, nullptr),
+  EXPECT_EQ(CvDPResAddResourceFile2(accessor_, ref_, 0, "/tmp/\x02", &driverFile, nullptr),
             static_cast<CvDPStatus>(kCvDPErrResPathRefused));
 }
 
