@@ -15,6 +15,7 @@ struct NIconView::Item {
   uint32_t handle;
   TIcon* icon;
   char* caption;
+  bool measured;  // its caption counts in the column width and row height
 };
 
 namespace {
@@ -160,7 +161,28 @@ int NIconView::AddItem(const char* caption, TIcon* icon, uint32_t handle, int in
   }
   item->handle = handle;
   item->icon = icon;
+  item->measured = false;
 
+  if (index < 0 && IsSorted()) index = SortedIndex(item->caption);
+  adding_ = true;
+  const int row = InsertString(reinterpret_cast<const char*>(item), index);
+  adding_ = false;
+  if (row < 0) {  // an index past the end
+    MyFree(item->caption);
+    MyFree(item);
+    return kIconViewBadRow;
+  }
+  // Measured when the view is next laid out, with one device context for a whole listing.
+  ++unmeasured_;
+  return row;
+}
+
+void NIconView::Layout() const {
+  if (unmeasured_ != 0) const_cast<NIconView*>(this)->MeasureCaptions();
+}
+
+void NIconView::MeasureCaptions() {
+  unmeasured_ = 0;
   TWindow& measureIn = owner_ != nullptr && owner_->IsWindow() ? *owner_ : *this;
   TClientDC dc(measureIn);
   if (font_ != nullptr) {
@@ -168,29 +190,33 @@ int NIconView::AddItem(const char* caption, TIcon* icon, uint32_t handle, int in
   } else {
     dc.SelectObject(GetEffectiveFont());
   }
-  TRect text(0, 0, 0, 0);
-  dc.DrawText(item->caption, -1, text, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
-  TPoint corners[2] = {text.TopLeft(), text.BottomRight()};
-  if (!dc.LPtoDP(corners, 2)) {
-    columnWidth_ = kIconWidth + 3;
-  } else if (corners[1].x - corners[0].x > columnWidth_) {
-    columnWidth_ = std::max(corners[1].x - corners[0].x, kIconWidth + 3);
-    Invalidate();
+  bool widened = false;
+  int height = rowHeight_;
+  for (Row& r : rows_) {
+    auto* item = reinterpret_cast<Item*>(r.data);
+    if (item == nullptr || item->measured) continue;
+    item->measured = true;
+    TRect text(0, 0, 0, 0);
+    if (std::strchr(item->caption, '\n') == nullptr) {  // one line: its extent is the whole box
+      const TSize extent = dc.GetTextExtent(item->caption);
+      text = TRect(0, 0, extent.cx, extent.cy);
+    } else {
+      dc.DrawText(item->caption, -1, text, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
+    }
+    TPoint corners[2] = {text.TopLeft(), text.BottomRight()};
+    if (!dc.LPtoDP(corners, 2)) {
+      columnWidth_ = kIconWidth + 3;
+    } else if (corners[1].x - corners[0].x > columnWidth_) {
+      columnWidth_ = std::max(corners[1].x - corners[0].x, kIconWidth + 3);
+      widened = true;
+    }
+    height = std::max(height, kIconHeight + (corners[1].y - corners[0].y) + 13);
   }
-
-  if (index < 0 && IsSorted()) index = SortedIndex(item->caption);
-  const int row = InsertString(reinterpret_cast<const char*>(item), index);
-  if (row < 0) {  // an index past the end
-    MyFree(item->caption);
-    MyFree(item);
-    return kIconViewBadRow;
-  }
-  const int height = kIconHeight + (corners[1].y - corners[0].y) + 13;
+  if (widened) Invalidate();
   if (height > rowHeight_) {
     rowHeight_ = height;
     SetItemHeight(rowHeight_);
   }
-  return row;
 }
 
 int NIconView::SetItemInfo(int row, const char* caption, TIcon* icon) {
@@ -240,6 +266,7 @@ int NIconView::RemoveItem(int row) {
   Item* item = RecordOf(row);
   DeleteString(row);
   if (item != nullptr) {
+    if (!item->measured) --unmeasured_;
     MyFree(item->caption);
     MyFree(item);
   }
@@ -254,6 +281,7 @@ void NIconView::RemoveAllItems() {
     MyFree(item->caption);
     MyFree(item);
   }
+  unmeasured_ = 0;
   if (!rows_.empty()) ClearList();
 }
 
@@ -285,11 +313,13 @@ int NIconView::SetIconMask(int row, TIcon* icon) {
 // ---- geometry ----
 
 int NIconView::RowsPerColumn() const {
+  Layout();
   const int h = GetItemHeight();
   return h > 0 ? std::max(1, RowsArea().Height() / h) : 1;
 }
 
 TRect NIconView::RowRect(int index) const {
+  Layout();
   const TRect area = RowsArea();
   const int h = GetItemHeight();
   const int perColumn = RowsPerColumn();
@@ -302,6 +332,7 @@ TRect NIconView::RowRect(int index) const {
 }
 
 int NIconView::GetIndexFromPoint(const TPoint& point) const {
+  Layout();
   const int count = GetCount();
   const int h = GetItemHeight();
   if (count == 0 || h <= 0) return -1;
@@ -358,6 +389,7 @@ void NIconView::EvDrawItem(UINT, const DRAWITEMSTRUCT& d) {
 UINT NIconView::EvGetDlgCode(const MSG*) { return DLGC_WANTARROWS; }
 
 void NIconView::ShowRow(int row) {
+  Layout();
   const int perColumn = RowsPerColumn();
   const int width = columnWidth_ > 0 ? columnWidth_ : RowsArea().Width();
   const int columns = std::max(1, RowsArea().Width() / std::max(1, width));
@@ -606,7 +638,14 @@ bool NIconView::HandleDrop(UINT msg, WPARAM p1, LPARAM p2, LRESULT& result) {
   return true;
 }
 
+void NIconView::Paint(TDC& dc, bool erase, TRect& rect) {
+  Layout();
+  NOwnerDrawList::Paint(dc, erase, rect);
+}
+
 LRESULT NIconView::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
+  // Whatever the list does with a message may use the row geometry (its own adds aside).
+  if (!adding_) Layout();
   LRESULT result = 0;
   if (HandleDrop(msg, p1, p2, result)) return result;
   return NOwnerDrawList::WindowProc(msg, p1, p2);

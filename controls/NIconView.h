@@ -97,8 +97,14 @@ class NIconView : public NOwnerDrawList {
   void AcceptDropFiles(NVFileDrop mode);
   void AcceptCvADragDrop(NVFileDrop mode);
 
-  int GetColumnWidth() const { return columnWidth_; }
-  int GetRowHeight() const { return rowHeight_; }
+  int GetColumnWidth() const {
+    Layout();
+    return columnWidth_;
+  }
+  int GetRowHeight() const {
+    Layout();
+    return rowHeight_;
+  }
   int GetOverlayRow() const { return overlayRow_; }
   const NDragDropSelection* GetOutline() const { return outline_.get(); }
 
@@ -112,6 +118,7 @@ class NIconView : public NOwnerDrawList {
   void CleanupWindow() override;
   LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;
   void EvDrawItem(UINT ctrlId, const DRAWITEMSTRUCT& drawInfo) override;
+  void Paint(TDC& dc, bool erase, TRect& rect) override;
   void EvKeyDown(UINT key, UINT repeatCount, UINT flags);
   UINT EvGetDlgCode(const MSG* msg);
   void EvLButtonDown(UINT modKeys, const TPoint& point);
@@ -133,6 +140,10 @@ class NIconView : public NOwnerDrawList {
   Item* RecordOf(int row) const;
   bool ValidRow(int row) const { return row >= 0 && row < GetCount(); }
   int RowsPerColumn() const;
+  // Captions are measured when the geometry is first needed after they were added, not one
+  // by one as a long listing adds them; the columns and rows only ever grow.
+  void Layout() const;
+  void MeasureCaptions();
   int SortedIndex(const char* caption) const;
   void Press(UINT msg, UINT modKeys, const TPoint& point);
   void MoveSelection(int to);
@@ -153,6 +164,8 @@ class NIconView : public NOwnerDrawList {
   uint32_t styleFlags_ = 0;
   int columnWidth_ = 0;
   int rowHeight_ = 0;
+  int unmeasured_ = 0;  // rows whose captions are not measured yet
+  bool adding_ = false;
   int overlayRow_ = -1;
   TIcon* overlayIcon_ = nullptr;
   int pressedRow_ = -1;

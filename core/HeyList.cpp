@@ -59,9 +59,7 @@ bool IsKey(const CvDPNameOrOid* key) {
 }  // namespace
 
 HeyList::HeyList(AccessorRef_T accessor)
-    : accessor_(accessor),
-      indexCharset_(vesk::locale::GetLocalCharset()),
-      indexCaseLocale_(vesk::locale::GetCaseLocale()) {}
+    : accessor_(accessor), indexSettings_(vesk::locale::LocalSettingsGeneration()) {}
 
 HeyList::~HeyList() {
   if (first_ == nullptr) return;
@@ -76,32 +74,38 @@ int32_t HeyList::Fail(uint32_t word, uint32_t line) const {
   return HeyRecordError(accessor_, word, line, kModule);
 }
 
-std::string HeyList::NameKey(const char* name) const {
-  char small[128];
+std::string_view HeyList::NameKeyView(const char* name, KeyBuffer& buffer) const {
   vesk::locale::ConversionResult result =
-      vesk::locale::ToUpperLocal(name, -1, small, static_cast<int32_t>(sizeof small));
+      vesk::locale::ToUpperLocal(name, -1, buffer.small, static_cast<int32_t>(sizeof buffer.small));
   if (result.status == vesk::locale::ConversionStatus::Ok) {
-    return std::string(small, static_cast<size_t>(result.written));
+    return std::string_view(buffer.small, static_cast<size_t>(result.written));
   }
   if (result.status == vesk::locale::ConversionStatus::Truncated) {
-    std::string key(static_cast<size_t>(result.needed) + 1, '\0');
-    result = vesk::locale::ToUpperLocal(name, -1, key.data(), result.needed + 1);
+    buffer.large.assign(static_cast<size_t>(result.needed) + 1, '\0');
+    result = vesk::locale::ToUpperLocal(name, -1, buffer.large.data(), result.needed + 1);
     if (result.status == vesk::locale::ConversionStatus::Ok) {
-      key.resize(static_cast<size_t>(result.written));
-      return key;
+      buffer.large.resize(static_cast<size_t>(result.written));
+      return buffer.large;
     }
   }
   // Text the case rules cannot handle is compared as it stands, as HeyStrCmpI does.
-  return std::string(name);
+  return std::string_view(name);
 }
 
-void HeyList::IndexName(HeyListItem* item) {
-  if (item->name != nullptr) names_[NameKey(item->name)].push_back(item);
+std::string HeyList::NameKey(const char* name) const {
+  KeyBuffer buffer;
+  return std::string(NameKeyView(name, buffer));
+}
+
+void HeyList::IndexName(HeyListItem* item, std::string* key) {
+  if (item->name == nullptr) return;
+  names_[key != nullptr ? std::move(*key) : NameKey(item->name)].push_back(item);
 }
 
 void HeyList::UnindexName(HeyListItem* item) {
   if (item->name == nullptr) return;
-  auto found = names_.find(NameKey(item->name));
+  KeyBuffer buffer;
+  auto found = names_.find(NameKeyView(item->name, buffer));
   if (found == names_.end()) return;
   Bucket& bucket = found->second;
   for (size_t i = 0; i < bucket.size(); ++i) {
@@ -117,11 +121,9 @@ void HeyList::UnindexName(HeyListItem* item) {
 // Upper-cased keys depend on the charset and case rules in force; when either changed
 // since the index was built, build it again.
 void HeyList::RefreshIndex() {
-  std::string charset = vesk::locale::GetLocalCharset();
-  std::string caseLocale = vesk::locale::GetCaseLocale();
-  if (charset == indexCharset_ && caseLocale == indexCaseLocale_) return;
-  indexCharset_ = std::move(charset);
-  indexCaseLocale_ = std::move(caseLocale);
+  const uint64_t settings = vesk::locale::LocalSettingsGeneration();
+  if (settings == indexSettings_) return;
+  indexSettings_ = settings;
   names_.clear();
   for (HeyListItem* item = first_; item != nullptr; item = item->next) IndexName(item);
 }
@@ -140,20 +142,22 @@ HeyListItem* HeyList::NewItem(HeyListItemEnum kind) {
   return item;
 }
 
-void HeyList::LinkFirst(HeyListItem* item) {
+void HeyList::LinkFirst(HeyListItem* item, std::string* key) {
   RefreshIndex();
+  ++version_;
   item->order = nextOrder_++;
   item->prev = nullptr;
   item->next = first_;
   if (first_ != nullptr) first_->prev = item;
   first_ = item;
-  IndexName(item);
+  IndexName(item, key);
   CountItem(item, 1);
   if (cursor_.item != nullptr && HeyItemIsOfKind(item, cursor_.kind)) ++cursor_.index;
 }
 
 void HeyList::Unlink(HeyListItem* item) {
   RefreshIndex();
+  ++version_;
   if (cursor_.item == item) {
     // The item behind it of the same kind takes over its index, so a walk that removes
     // as it goes carries on where it was.
@@ -186,7 +190,12 @@ void HeyList::Destroy(HeyListItem* item) {
 // replaces a comparison with every item.
 HeyListItem* HeyList::LookupName(const char* name, HeyListItemEnum kind) {
   RefreshIndex();
-  auto found = names_.find(NameKey(name));
+  KeyBuffer buffer;
+  return LookupNameKey(NameKeyView(name, buffer), kind);
+}
+
+HeyListItem* HeyList::LookupNameKey(std::string_view key, HeyListItemEnum kind) const {
+  auto found = names_.find(key);
   if (found == names_.end()) return nullptr;
   HeyListItem* best = nullptr;
   for (HeyListItem* item : found->second) {
@@ -220,6 +229,7 @@ int32_t HeyList::ReplaceName(HeyListItem* item, const char* newName) {
   HeySetString(&item->name, nullptr);
   item->name = copy;
   IndexName(item);
+  ++version_;
   return 0;
 }
 
@@ -302,15 +312,22 @@ int32_t HeyList::Find(const CvDPNameOrOid* key, HeyListItem** out, HeyListItemEn
 int32_t HeyList::Add(const char* name, HeyListItem** out, HeyListItemEnum kind,
                      int32_t allowDuplicate) {
   if (!IsName(name)) return Fail(kErrArgument, kLineAddNameArg);
-  if (allowDuplicate != 1 && LookupName(name, kind) != nullptr) {
+  RefreshIndex();
+  std::string key = NameKey(name);
+  if (allowDuplicate != 1 && LookupNameKey(key, kind) != nullptr) {
     return Fail(kErrExistsOrPending, kLineAddNameDuplicate);
   }
+  return AddNamed(name, std::move(key), out, kind);
+}
+
+int32_t HeyList::AddNamed(const char* name, std::string key, HeyListItem** out,
+                          HeyListItemEnum kind) {
   HeyListItem* item = NewItem(kind);
   if (item == nullptr || HeySetString(&item->name, name) != 0) {
     delete item;
     return Fail(kErrMemory, kLineAddNameMemory);
   }
-  LinkFirst(item);
+  LinkFirst(item, &key);
   if (out != nullptr) *out = item;
   return 0;
 }
@@ -362,6 +379,7 @@ int32_t HeyList::SetState(const char* name, int32_t state, HeyListItemEnum kind)
   HeyListItem* item = nullptr;
   if (Find(name, &item, kind) != 0) return -1;
   item->state = state;
+  ++version_;
   return 0;
 }
 
@@ -384,15 +402,18 @@ int32_t HeyList::Rename(const char* oldName, const char* newName, HeyListItemEnu
 
 int32_t HeyList::DelayedAdd(const char* name, HeyListItem** out, HeyListItemEnum kind) {
   if (!IsName(name)) return Fail(kErrArgument, kLineDelayedAddArg);
-  HeyListItem* item = LookupName(name, kind);
+  RefreshIndex();
+  std::string key = NameKey(name);  // once, for the look-up and the new item's index entry
+  HeyListItem* item = LookupNameKey(key, kind);
   if (item != nullptr) {
     if (item->state != kHeyStateRemoved) {
       return Fail(kErrExistsOrPending, kLineDelayedAddDuplicate);
     }
     // Removed and added back: the member stays on the service with changed values.
     item->state = kHeyStateModified;
+    ++version_;
   } else {
-    if (Add(name, &item, kind, 1) != 0) return -1;
+    if (AddNamed(name, std::move(key), &item, kind) != 0) return -1;
     item->state = kHeyStateAdded;
   }
   if (out != nullptr) *out = item;
@@ -411,6 +432,7 @@ int32_t HeyList::DelayedRemove(const char* name, HeyListItemEnum kind) {
     case kHeyStateRenamed:
     case kHeyStateModified:
       item->state = kHeyStateRemoved;
+      ++version_;
       return 0;
     default:
       return Fail(kErrNotFound, kLineDelayedRemoveState);
@@ -428,6 +450,7 @@ int32_t HeyList::DelayedModify(const char* name, HeyListItemEnum kind) {
     case kHeyStateRenamed:
     case kHeyStateModified:
       item->state = kHeyStateModified;
+      ++version_;
       return 0;
     default:
       return Fail(kErrNotFound, kLineDelayedModifyState);
@@ -448,5 +471,6 @@ int32_t HeyList::DelayedRename(const char* oldName, const char* newName, HeyList
   if (identical) return 0;
   if (ReplaceName(item, newName) != 0) return -1;
   if (item->state == kHeyStateUnchanged) item->state = kHeyStateRenamed;
+  ++version_;
   return 0;
 }

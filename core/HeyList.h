@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +37,10 @@ class HeyList {
   AccessorRef_T GetAccessor() const { return accessor_; }
   // The newest item, null when empty; follow `next` to walk all kinds.
   HeyListItem* GetFirst() const { return first_; }
+  // Moves on with every change the list makes: an item linked or unlinked, renamed, or
+  // given another state by one of the operations below. A user that remembers where it was
+  // in the list checks it before relying on that.
+  uint64_t Version() const { return version_; }
 
   // --- Immediate operations ---
 
@@ -95,12 +101,17 @@ class HeyList {
   // Records `word` at `line` in the accessor (module "heyguts"); returns -1.
   int32_t Fail(uint32_t word, uint32_t line) const;
   HeyListItem* LookupName(const char* name, HeyListItemEnum kind);
+  // The same by an upper-cased key (NameKey), with the index already current.
+  HeyListItem* LookupNameKey(std::string_view key, HeyListItemEnum kind) const;
+  // Makes and links an item of state -1 named `name`, indexed under `key`.
+  int32_t AddNamed(const char* name, std::string key, HeyListItem** out, HeyListItemEnum kind);
   // The item of `kind` keyed `key`, or null. A comparison the library refuses ends the
   // search with null and its status in *refused (else 0), so that a lookup that could not
   // be made is not taken for an absent key.
   HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind, int32_t* refused) const;
   HeyListItem* NewItem(HeyListItemEnum kind);
-  void LinkFirst(HeyListItem* item);
+  // Puts `item` first; `key`, when given, is its name's NameKey (moved from).
+  void LinkFirst(HeyListItem* item, std::string* key = nullptr);
   void Unlink(HeyListItem* item);
   void Destroy(HeyListItem* item);
   int32_t ReplaceName(HeyListItem* item, const char* newName);
@@ -108,9 +119,21 @@ class HeyList {
                       uint32_t line, bool* identical);
 
   // Name index: upper-cased name -> items, so finding a name does not compare against
-  // every item. Rebuilt when the charset or case locale changes.
+  // every item. Rebuilt when the charset or case locale changes (their generation moves).
   std::string NameKey(const char* name) const;
-  void IndexName(HeyListItem* item);
+  // The same without allocating for names of up to 127 key bytes: the key lives in
+  // `buffer`, or is `name` itself.
+  struct KeyBuffer {
+    char small[128];
+    std::string large;
+  };
+  std::string_view NameKeyView(const char* name, KeyBuffer& buffer) const;
+  // Looks keys up by string_view as well as by string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  void IndexName(HeyListItem* item, std::string* key = nullptr);
   void UnindexName(HeyListItem* item);
   void RefreshIndex();
 
@@ -120,9 +143,9 @@ class HeyList {
   HeyListItem* first_ = nullptr;
 
   uint64_t nextOrder_ = 1;
-  std::unordered_map<std::string, Bucket> names_;
-  std::string indexCharset_;
-  std::string indexCaseLocale_;
+  uint64_t version_ = 0;
+  std::unordered_map<std::string, Bucket, KeyHash, std::equal_to<>> names_;
+  uint64_t indexSettings_ = UINT64_MAX;  // the locale settings' generation the index is of
 
   int32_t total_ = 0;
   std::unordered_map<uint32_t, int32_t> kindCounts_;

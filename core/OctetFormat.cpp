@@ -1,6 +1,5 @@
 #include "core/OctetFormat.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/ErrorRecord.h"
@@ -27,7 +26,7 @@ int32_t HeySetStringByOctet(AccessorRef_T accessor, char** out, const CvDPOctetS
   if (!Usable(out, octets)) return HeyRecordError(accessor, kErrArgument, kLineOctetArgument, kModule);
   // Gathered whole and appended once, so a failed allocation leaves the old string as it was.
   std::string text;
-  text.reserve(octets->length);
+  text.reserve(size_t{octets->length} * 2);
   for (uint32_t i = 0; i < octets->length; ++i) {
     const uint8_t byte = octets->bytes[i];
     if (byte <= 32) {
@@ -37,9 +36,9 @@ int32_t HeySetStringByOctet(AccessorRef_T accessor, char** out, const CvDPOctetS
     } else if (byte == 127) {
       text.append("<DEL>");
     } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<0x%02X>", byte);
-      text.append(hex);
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const char hex[] = {'<', '0', 'x', kHex[byte >> 4], kHex[byte & 0xF], '>'};
+      text.append(hex, sizeof hex);
     }
   }
   return HeyAppendString(accessor, out, text.c_str());
@@ -51,6 +50,7 @@ int32_t HeySetStringByOctetNoDelim(AccessorRef_T accessor, char** out,
     return HeyRecordError(accessor, kErrArgument, kLineNoDelimArgument, kModule);
   }
   std::string text;
+  text.reserve(octets->length);
   for (uint32_t i = 0; i < octets->length; ++i) {
     const uint8_t byte = octets->bytes[i];
     if (byte >= 32 && byte <= 126) text.push_back(static_cast<char>(byte));

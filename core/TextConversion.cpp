@@ -1,6 +1,13 @@
 #include "core/TextConversion.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ErrorRecord.h"
 #include "core/Memory.h"
@@ -41,21 +48,90 @@ char* PathCopy(const char* local) {
   return copy;
 }
 
-// Converts `source` into a new Unicode string sized by what the handle needs and stores it in
+// The number of 16-bit units before the first zero unit, or `limit` when there is none
+// before it. Texts are scanned eight units at a time with aligned loads, which never reach
+// into another page; such a load may cover units behind the terminator, which is why the
+// address and thread checkers are kept out of this function (as they are out of the C
+// library's strlen).
+#if defined(__SSE2__)
+__attribute__((no_sanitize("address", "thread"))) size_t Utf16Length(const char16_t* text, size_t limit) {
+  size_t at = 0;
+  // Unit by unit up to the first 16-byte boundary.
+  while (at < limit && (reinterpret_cast<uintptr_t>(text + at) & 15) != 0) {
+    if (text[at] == u'\0') return at;
+    ++at;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  while (at < limit) {
+    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(text + at));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
+    if (mask != 0) return std::min(limit, at + static_cast<size_t>(__builtin_ctz(mask)) / 2);
+    at += 8;
+  }
+  return limit;
+}
+#else
+size_t Utf16Length(const char16_t* text, size_t limit) {
+  size_t at = 0;
+  while (at < limit && text[at] != u'\0') ++at;
+  return at;
+}
+#endif
+
+// Where a conversion goes before it is copied into a block of the exact size: a buffer on
+// the stack for short texts, else one of this thread's, grown to the largest text met.
+// Converting once into room for the worst case spares asking the converter for the size.
+template <typename Unit>
+class ConversionBuffer {
+ public:
+  Unit* Get(size_t units) {
+    if (units <= kOnStack) return onStack_;
+    thread_local std::vector<Unit> large;
+    if (large.size() < units) large.resize(units);
+    return large.data();
+  }
+
+ private:
+  static constexpr size_t kOnStack = 512;
+  Unit onStack_[kOnStack];
+};
+
+// Runs `convert(out, capacity)` into `buffer` sized for `worst` units and, when that was not
+// enough after all, once more with the size the converter asked for.
+template <typename Unit, typename Convert>
+ConversionResult ConvertOnce(ConversionBuffer<Unit>& buffer, size_t worst, Convert convert,
+                             Unit** out) {
+  *out = buffer.Get(worst + 1);
+  ConversionResult result = convert(*out, static_cast<int32_t>(worst + 1));
+  if (result.status == ConversionStatus::Truncated) {
+    const auto needed = static_cast<size_t>(result.needed);
+    *out = buffer.Get(needed + 1);
+    result = convert(*out, static_cast<int32_t>(needed + 1));
+  }
+  return result;
+}
+
+// Converts `source` into a new Unicode string of exactly the size it needs and stores it in
 // `*out`, freeing the previous one.
 int32_t ConvertToUnicode(AccessorRef_T accessor, Converter& handle, const char* source,
                          char16_t** out) {
-  const ConversionResult sized = handle.ToUnicode(source, -1, nullptr, 0);
-  if (sized.status == ConversionStatus::Failed) {
+  const size_t length = std::strlen(source);
+  ConversionBuffer<char16_t> buffer;
+  char16_t* converted = nullptr;
+  // One local byte never gives more than two 16-bit units.
+  const ConversionResult result = ConvertOnce<char16_t>(
+      buffer, 2 * length,
+      [&](char16_t* buffer, int32_t capacity) {
+        return handle.ToUnicode(source, static_cast<int32_t>(length), buffer, capacity);
+      },
+      &converted);
+  if (result.status != ConversionStatus::Ok) {
     return HeyRecordErrorDetail(accessor, kErrConversion, -1, kLineToUnicodeMemory, kModule);
   }
-  const auto units = static_cast<size_t>(sized.needed) + 1;
+  const auto units = static_cast<size_t>(result.written) + 1;
   auto* unicode = static_cast<char16_t*>(HeyMallocChecked(units * sizeof(char16_t)));
   if (unicode == nullptr) return HeyRecordError(accessor, kErrMemory, kLineToUnicodeMemory, kModule);
-  if (handle.ToUnicode(source, -1, unicode, sized.needed + 1).status != ConversionStatus::Ok) {
-    MyFree(unicode);
-    return HeyRecordErrorDetail(accessor, kErrConversion, -1, kLineToUnicodeMemory, kModule);
-  }
+  std::memcpy(unicode, converted, units * sizeof(char16_t));
   MyFree(*out);
   *out = unicode;
   return 0;
@@ -70,19 +146,21 @@ int32_t HeyUnicodeToLocalN(AccessorRef_T accessor, const char16_t* unicode, int3
   if (unicode == nullptr || out == nullptr || length < 0 || handle == nullptr) {
     return HeyRecordError(accessor, kErrArgument, kLineToLocalArgument, kModule);
   }
-  int32_t units = 0;
-  while (units < length && unicode[units] != u'\0') ++units;
-  // Sized by what the handle needs: one 16-bit unit can take up to three local bytes.
-  const ConversionResult sized = handle->FromUnicode(unicode, units, nullptr, 0);
-  if (sized.status == ConversionStatus::Failed) {
+  const auto units = static_cast<int32_t>(Utf16Length(unicode, static_cast<size_t>(length)));
+  ConversionBuffer<char> buffer;
+  char* converted = nullptr;
+  const ConversionResult result = ConvertOnce<char>(
+      buffer, static_cast<size_t>(units) * static_cast<size_t>(handle->MaxLocalCharSize()),
+      [&](char* buffer, int32_t capacity) {
+        return handle->FromUnicode(unicode, units, buffer, capacity);
+      },
+      &converted);
+  if (result.status != ConversionStatus::Ok) {
     return HeyRecordErrorDetail(accessor, kErrConversion, -1, kLineToLocalConversion, kModule);
   }
-  auto* local = static_cast<char*>(HeyMallocChecked(static_cast<size_t>(sized.needed) + 1));
+  auto* local = static_cast<char*>(HeyMallocChecked(static_cast<size_t>(result.written) + 1));
   if (local == nullptr) return HeyRecordError(accessor, kErrMemory, kLineToLocalMemory, kModule);
-  if (handle->FromUnicode(unicode, units, local, sized.needed + 1).status != ConversionStatus::Ok) {
-    MyFree(local);
-    return HeyRecordErrorDetail(accessor, kErrConversion, -1, kLineToLocalConversion, kModule);
-  }
+  std::memcpy(local, converted, static_cast<size_t>(result.written) + 1);
   HeyReplaceString(out, local);
   return 0;
 }

@@ -1,8 +1,10 @@
 // Arbitrary bytes through both readable octet forms, appended to an existing string.
 //
 // Input: byte 0 flags (bit 0 a prefix string follows, bit 1 the string's allocation fails,
-// bit 2 no byte pointer for an empty octet string, bits 4-7 a repeat count for the
-// payload); with bit 0, byte 1 is the prefix length; the rest is the payload.
+// bit 2 no byte pointer for an empty octet string, bit 3 the payload is repeated, bits 4-7
+// how often: 2 to 17 times, so that a short input reaches the longest owned string); with
+// bit 0, byte 1 is the prefix length; the rest is the payload. Without bit 3 the payload
+// is used once, which keeps most inputs short and fast.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -145,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pos += length;
   }
   const bool failAllocation = (flags & 0x2) != 0;
-  const size_t repeat = 1 + (flags >> 4);
+  const size_t repeat = (flags & 0x8) != 0 ? 2 + (flags >> 4) : 1;
 
   std::vector<uint8_t> bytes;
   for (size_t r = 0; r < repeat; ++r) bytes.insert(bytes.end(), data + pos, data + size);

@@ -131,6 +131,7 @@ int32_t PrinterConfigList::Add(const char* name, PrinterConfig** out) {
         TakeOut(item);
       } else {
         item->state = kHeyStateRemoved;
+        cursor_ = {};
       }
       return rc;
     }
@@ -211,9 +212,19 @@ int32_t PrinterConfigList::FindConfig(const char* name) {
 
 HeyListItem* PrinterConfigList::VisibleItem(int32_t index) {
   if (index < 0) return nullptr;
-  for (HeyListItem* item = items.GetFirst(); item != nullptr; item = item->next) {
+  HeyListItem* item = items.GetFirst();
+  int32_t at = 0;
+  if (cursor_.item != nullptr && cursor_.version == items.Version() && cursor_.index <= index) {
+    item = cursor_.item;
+    at = cursor_.index;
+  }
+  for (; item != nullptr; item = item->next) {
     if (item->kind != HeyItemConfig || IsHidden(item)) continue;
-    if (index-- == 0) return item;
+    if (at == index) {
+      cursor_ = {item, at, items.Version()};
+      return item;
+    }
+    ++at;
   }
   return nullptr;
 }
@@ -305,6 +316,7 @@ int32_t PrinterConfigList::ApplyItem(HeyListItem* item) {
       return HeyRecordError(accessor, kErrUnhandledKind, __LINE__, kModule);
   }
   if (rc == 0) item->state = kHeyStateUnchanged;
+  cursor_ = {};
   return rc;
 }
 

@@ -78,6 +78,14 @@ class PrinterConfigList {
   void TakeOut(HeyListItem* item);
   // The index-th item that is not hidden, or null.
   HeyListItem* VisibleItem(int32_t index);
+  // Where the last VisibleItem stopped, so that a walk over every index does not start from
+  // the front each time; good while the list's version is the one it was taken at.
+  struct Cursor {
+    HeyListItem* item = nullptr;
+    int32_t index = 0;
+    uint64_t version = 0;
+  };
+  Cursor cursor_;
   // Removes the configuration the record is stored under (its old name while a rename is
   // pending).
   int32_t DeleteStored(PrinterConfig& record);

@@ -230,6 +230,21 @@ ItemInfo* ItemArray::Detach(int row) {
   return info;
 }
 
+void ItemArray::DetachRows(const std::vector<bool>& rows) {
+  size_t kept = 0;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Items* wrapper = slots_[i];
+    if (i < rows.size() && rows[i]) {
+      wrapper->Release();
+      delete wrapper;
+    } else {
+      slots_[kept++] = wrapper;
+    }
+  }
+  if (kept != slots_.size()) ++version_;
+  slots_.resize(kept);
+}
+
 int ItemArray::IndexOf(const ItemInfo* item) const {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i]->Info() == item) return static_cast<int>(i);

@@ -192,6 +192,9 @@ class ItemArray {
   int InsertAt(int row, ItemInfo* item);
   // Takes the item at `row` out of the array without destroying it; null when none.
   ItemInfo* Detach(int row);
+  // Takes every row whose flag is set out of the array in one pass, without destroying
+  // their items (others own them now); flags past the end count as clear.
+  void DetachRows(const std::vector<bool>& rows);
   // Row of that very record (identity), or -1.
   int IndexOf(const ItemInfo* item) const;
   // First row whose job id (or printer registered flag) is `id`, or -1. Job events look

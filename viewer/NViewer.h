@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "controls/NIconView.h"
 #include "owl/Control.h"
@@ -331,8 +333,15 @@ class NViewer : public TControl {
   void ImagesOf(const ItemInfo* item, bool isDefault, HICON* icon, HBITMAP* bitmap) const;
   // Sorted insertion of a new item (destroyed when it cannot be inserted); fills its slots.
   int InsertItem(ItemInfo* item);
-  // Moves row `previousRow` of the previous array into the current one.
+  // Moves row `previousRow` of the previous array into the current one (the row is taken
+  // out of the previous array when the relist ends).
   int Reuse(int previousRow);
+  // The row of the previous array a relisted printer takes over: the last untaken one with
+  // `key` (the first when `fromFirst`), or -1. The previous rows are indexed by their keys
+  // at the first look-up of a relist, so a relist of n printers costs n look-ups, not n
+  // searches of n rows.
+  int ReusableRow(const std::string& key, bool fromFirst);
+  void IndexPreviousRows();
   // Lists the printer agents of the service registry into the current array.
   void ListAdvertisedAgents();
   // Address families of a directory printer from its directory object.
@@ -380,12 +389,22 @@ class NViewer : public TControl {
   int jobProfileRegistered_ = 0;
   ItemArray* items_ = nullptr;
   ItemArray* prevItems_ = nullptr;
+  struct PreviousRows {
+    std::vector<int> rows;  // ascending
+    size_t head = 0;        // rows before it are taken (look-ups from the first)
+  };
+  std::unordered_map<std::string, PreviousRows> prevByKey_;
+  std::vector<bool> prevTaken_;  // by row of the previous array
+  bool prevIndexed_ = false;
   NIconView* iconView_ = nullptr;
   NClub* table_ = nullptr;  // a MyNClub
   std::map<int, HICON> icons_;
   std::map<int, HBITMAP> bitmaps_;
   NViewerJobDialogs* jobDialogs_ = nullptr;
   char16_t* listingUser_ = nullptr;  // the current user while a job listing runs
+  // While a job listing runs: whether each owner met so far is the current user, so a
+  // long list of one owner's jobs asks the name service once, not once a row.
+  std::map<std::u16string, bool, std::less<>> listingOwners_;
   OidTextCache stateTexts_;          // display texts of the states drawn
   // ---- window side state ----
   SnapinModuleEntry* jobExtension_ = nullptr;  // the module serving the job view

@@ -170,6 +170,7 @@ void NViewer::RefreshJobs(int relist) {
   }
   MyFree(listingUser_);
   listingUser_ = nullptr;
+  listingOwners_.clear();
   RedrawJobs();
   busy_ = 0;
 }
@@ -244,10 +245,21 @@ int NViewer::AddJobA(const CvDPPrtJobListItem* entry) {
     char16_t* looked = listingUser_ == nullptr ? CurrentUserName() : nullptr;
     const char16_t* user = listingUser_ != nullptr ? listingUser_ : looked;
     if (user != nullptr && entry->owner.text != nullptr) {
-      CvDPText me = TextRecord(user);
-      if (CvDPNSrvCompareLodeObjectNames(accessor_, nullptr, &me, &entry->owner) == 0) {
-        item->rights = kJobRightsOwner;
+      // The owner as the name service reads it: bounded by the record's size.
+      const size_t units = entry->owner.size / sizeof(char16_t);
+      size_t n = 0;
+      while (n < units && entry->owner.text[n] != 0) ++n;
+      const std::u16string_view owner(entry->owner.text, n);
+      auto known = listingUser_ != nullptr ? listingOwners_.find(owner) : listingOwners_.end();
+      bool isUser = false;
+      if (known != listingOwners_.end()) {
+        isUser = known->second;
+      } else {
+        CvDPText me = TextRecord(user);
+        isUser = CvDPNSrvCompareLodeObjectNames(accessor_, nullptr, &me, &entry->owner) == 0;
+        if (listingUser_ != nullptr) listingOwners_.emplace(owner, isUser);
       }
+      if (isUser) item->rights = kJobRightsOwner;
     }
     MyFree(looked);
   }

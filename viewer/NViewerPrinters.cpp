@@ -2,6 +2,7 @@
 // relist keeps the item of every printer listed again (its reference, notification
 // profile, extension, host handle and menus) by taking it from the previous array.
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -64,18 +65,6 @@ size_t WideChars(const CvDPSrsAttribute& attribute) {
 
 uint32_t FamilyOf(uint32_t addressType) {
   return addressType == 0 ? kFamilyIpx : addressType == 1 ? kFamilyIp : 0;
-}
-
-bool SameAddress(const CvDPNetAddress& a, const CvDPNetAddress& b) {
-  if (a.type != b.type || a.length != b.length) return false;
-  if (a.length == 0) return true;
-  return a.bytes != nullptr && b.bytes != nullptr && std::memcmp(a.bytes, b.bytes, a.length) == 0;
-}
-
-bool SameDirectoryName(const CvDPFullName& a, const CvDPFullName& b) {
-  if (a.name == nullptr || b.name == nullptr || WideCompareI(a.name, b.name) != 0) return false;
-  if (a.secondPart == nullptr || b.secondPart == nullptr) return a.secondPart == b.secondPart;
-  return WideCompareI(a.secondPart, b.secondPart) == 0;
 }
 
 int32_t ListLocal(AccessorRef_T, void* context, uint32_t index, uint32_t count, void* item) {
@@ -204,6 +193,11 @@ void NViewer::Refresh(int relist) {
     case NVJobs: RefreshJobs(relist); break;
     default: break;
   }
+  // The rows listed again live in the current array now; the rest go.
+  if (prevIndexed_) prevItems_->DetachRows(prevTaken_);
+  prevIndexed_ = false;
+  prevByKey_.clear();
+  prevTaken_.clear();
   RemoveItemsInArray(prevItems_);
   delete prevItems_;
   prevItems_ = nullptr;
@@ -242,19 +236,49 @@ void NViewer::RefreshGlobalPrinters(int relist) {
 
 namespace {
 
-// Finds in `array` the first item, in the given direction, that `same` accepts.
-template <typename Same>
-int FindReusable(ItemArray* array, bool fromLast, Same same) {
-  if (array == nullptr) return -1;
-  int count = array->Count();
-  for (int i = 0; i < count; ++i) {
-    int row = fromLast ? count - 1 - i : i;
-    if (same(array->At(row))) return row;
+// What a relisted printer is matched on in the previous rows, as one text: an installed
+// printer by its label, an agent by label, manager and manager tree, a directory printer by
+// its name (case-blind) and an address printer by its address. Empty when a part is missing:
+// such rows match nothing.
+std::string Joined(std::initializer_list<const char*> parts, char kind) {
+  std::string key(1, kind);
+  for (const char* part : parts) {
+    if (part == nullptr) return {};
+    key.push_back('\0');
+    key += part;
   }
-  return -1;
+  return key;
 }
 
-bool Equal(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+void AppendFolded(std::string& key, const char16_t* text) {
+  for (; *text != 0; ++text) {
+    const char16_t c = WideUpper(*text);
+    key.push_back(static_cast<char>(c & 0xFF));
+    key.push_back(static_cast<char>(c >> 8));
+  }
+}
+
+std::string DirectoryKey(const CvDPFullName& name) {
+  if (name.name == nullptr) return {};
+  std::string key = "D";
+  AppendFolded(key, name.name);
+  key.push_back('\0');
+  key.push_back('\0');
+  if (name.secondPart != nullptr) {
+    key.push_back('2');
+    AppendFolded(key, name.secondPart);
+  }
+  return key;
+}
+
+std::string AddressKey(const CvDPNetAddress& address) {
+  if (address.length != 0 && address.bytes == nullptr) return {};
+  std::string key = "N";
+  key.append(reinterpret_cast<const char*>(&address.type), sizeof(address.type));
+  key.append(reinterpret_cast<const char*>(&address.length), sizeof(address.length));
+  if (address.length != 0) key.append(reinterpret_cast<const char*>(address.bytes), address.length);
+  return key;
+}
 
 }  // namespace
 
@@ -268,12 +292,47 @@ int NViewer::InsertItem(ItemInfo* item) {
 }
 
 int NViewer::Reuse(int previousRow) {
-  ItemInfo* item = prevItems_->Detach(previousRow);
-  if (items_->Insert(item) < 0) {
-    ReleaseItem(item);
-    return kNVNoMemory;
-  }
+  ItemInfo* item = prevItems_->At(previousRow);
+  // Until the relist ends the previous array keeps the row; should the item not fit here,
+  // it goes with the previous rows that were not listed again.
+  if (items_->Insert(item) < 0) return kNVNoMemory;
+  prevTaken_[static_cast<size_t>(previousRow)] = true;
   return kNVOk;
+}
+
+void NViewer::IndexPreviousRows() {
+  prevIndexed_ = true;
+  prevByKey_.clear();
+  prevTaken_.assign(static_cast<size_t>(prevItems_->Count()), false);
+  auto add = [this](std::string key, int row) {
+    if (!key.empty()) prevByKey_[std::move(key)].rows.push_back(row);
+  };
+  for (int row = 0; row < prevItems_->Count(); ++row) {
+    const ItemInfo* old = prevItems_->At(row);
+    if (old == nullptr || old->kind == kItemJob) continue;
+    const char* const* text = old->printer.text;
+    if (old->kind == kItemLocalPrinter) add(Joined({text[kSlotLabel]}, 'L'), row);
+    if (old->kind == kItemAgentPrinter) {
+      add(Joined({text[kSlotLabel], text[kSlotManager], text[kSlotManagerTree]}, 'A'), row);
+    }
+    if (old->printer.nameKind == kNameKindDirectory) add(DirectoryKey(old->printer.nameOrAddr.fqn.record), row);
+    if (old->printer.nameKind == kNameKindAddress) add(AddressKey(old->printer.nameOrAddr.addr.address), row);
+  }
+}
+
+int NViewer::ReusableRow(const std::string& key, bool fromFirst) {
+  if (prevItems_ == nullptr || key.empty()) return -1;
+  if (!prevIndexed_) IndexPreviousRows();
+  auto found = prevByKey_.find(key);
+  if (found == prevByKey_.end()) return -1;
+  PreviousRows& p = found->second;
+  auto taken = [this](int row) { return prevTaken_[static_cast<size_t>(row)]; };
+  if (fromFirst) {
+    while (p.head < p.rows.size() && taken(p.rows[p.head])) ++p.head;
+    return p.head < p.rows.size() ? p.rows[p.head] : -1;
+  }
+  while (!p.rows.empty() && taken(p.rows.back())) p.rows.pop_back();
+  return p.rows.empty() ? -1 : p.rows.back();
 }
 
 int NViewer::AddLocalPrinter(const CvDPPrtInstalledListItem2* entry) {
@@ -282,9 +341,7 @@ int NViewer::AddLocalPrinter(const CvDPPrtInstalledListItem2* entry) {
   OwnedText name = ToLocal(accessor_, entry->registeredName.text);
   if (!name) return kNVRefused;
 
-  int previous = FindReusable(prevItems_, true, [&](const ItemInfo* old) {
-    return old->kind == kItemLocalPrinter && Equal(old->printer.text[kSlotLabel], name.get());
-  });
+  int previous = ReusableRow(Joined({name.get()}, 'L'), false);
   if (previous >= 0) {
     prevItems_->At(previous)->isDefault = entry->isDefault != 0 ? 1 : 0;
     return Reuse(previous);
@@ -374,11 +431,7 @@ int NViewer::AddPAPrinter(const CvDPServerListItem2* entry) {
   OwnedText tree = ToLocal(accessor_, managerTree);
   if (!manager || !tree) return kNVRefused;
 
-  int previous = FindReusable(prevItems_, true, [&](const ItemInfo* old) {
-    return old->kind == kItemAgentPrinter && Equal(old->printer.text[kSlotLabel], label.get()) &&
-           Equal(old->printer.text[kSlotManager], manager.get()) &&
-           Equal(old->printer.text[kSlotManagerTree], tree.get());
-  });
+  int previous = ReusableRow(Joined({label.get(), manager.get(), tree.get()}, 'A'), false);
   if (previous >= 0) return Reuse(previous);
 
   if (entry->addressCount == 0 || entry->addresses == nullptr) return kNVRefused;
@@ -418,15 +471,8 @@ int NViewer::AddPAPrinter(const CvDPServerListItem2* entry) {
 int NViewer::AddGlobalPrinter(const CvDPPrtGlobalListItem* entry) {
   if (entry == nullptr || items_ == nullptr) return kNVWrongKind;
   bool byName = entry->nameKind == kCvDPNameKindDirectory;
-  int previous = FindReusable(prevItems_, false, [&](const ItemInfo* old) {
-    if (old->kind == kItemJob) return false;
-    if (byName) {
-      return old->printer.nameKind == kNameKindDirectory &&
-             SameDirectoryName(old->printer.nameOrAddr.fqn.record, entry->id.fqn.record);
-    }
-    return old->printer.nameKind == kNameKindAddress &&
-           SameAddress(old->printer.nameOrAddr.addr.address, entry->id.address.address);
-  });
+  int previous =
+      ReusableRow(byName ? DirectoryKey(entry->id.fqn.record) : AddressKey(entry->id.address.address), true);
   if (previous >= 0) return Reuse(previous);
 
   ItemInfo* item = NewItemInfo(kItemGlobalPrinter);

@@ -13,6 +13,8 @@ char16_t Upper(char16_t c) {
 
 }  // namespace
 
+char16_t WideUpper(char16_t c) { return Upper(c); }
+
 size_t WideLength(const char16_t* text) {
   if (text == nullptr) return 0;
   size_t n = 0;

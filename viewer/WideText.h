@@ -13,5 +13,7 @@ bool WideEqual(const char16_t* a, const char16_t* b);
 // Case-blind order on the 16-bit characters; a null compares as less than anything and
 // never as equal (-1).
 int WideCompareI(const char16_t* a, const char16_t* b);
+// The character WideCompareI compares `c` as.
+char16_t WideUpper(char16_t c);
 // Case-blind equality of `length` characters.
 bool WideEqualNI(const char16_t* a, const char16_t* b, size_t length);

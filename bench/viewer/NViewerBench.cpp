@@ -28,6 +28,7 @@
 #include "runtime/CallLog.h"
 #include "runtime/NotificationDispatcher.h"
 #include "viewer/NViewer.h"
+#include "support/AcmeWorld.h"
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -38,22 +39,7 @@ const char* kBob = "CN=bob.O=Acme";
 // alice logged in; printer Laser with `jobs` jobs (every other one hers); `installed`
 // installed printers I0...; `agents` advertised agents A0... over IP, all on PSM1.
 std::shared_ptr<vesk::World> BenchWorld(int jobs, int installed, int agents) {
-  auto world = std::make_shared<vesk::World>();
-  world->tree = "T";
-  uint32_t id = 1;
-  for (const char* name : {"O=Acme", kAlice, kBob}) {
-    vesk::DirectoryObject object;
-    object.name = name;
-    object.className = name[0] == 'O' ? "Organization" : "User";
-    object.id = id++;
-    world->directory.push_back(object);
-  }
-  world->workstation.user = kAlice;
-  world->workstation.context = "O=Acme";
-  vesk::Manager manager;
-  manager.name = "PSM1";
-  manager.state = "running";
-  world->managers.push_back(manager);
+  std::shared_ptr<vesk::World> world = vesk::bench::AcmeWorld({kAlice, kBob});
   vesk::Broker broker;
   broker.name = "BRK1";
   vesk::Printer laser;

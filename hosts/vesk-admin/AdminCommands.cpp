@@ -23,6 +23,7 @@
 #include "BrokerCommands.h"
 #include "NotifyCommands.h"
 #include "NotifyEditCommand.h"
+#include "DriverCommands.h"
 #include "MediaCommands.h"
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
@@ -344,6 +345,7 @@ const std::vector<CommandFamily>& CommandTable() {
       {{"notify"}, true, RunNotifyCommand, NotifyCommandRows},
       {{"acl"}, true, RunAclCommand, AclCommandRows},
       {{"media", "stats"}, true, RunMediaCommand, MediaCommandRows},
+      {{"drivers"}, true, RunDriverCommand, DriverCommandRows},
       {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandRows},
       {{"configure"}, true, RunConfigureCommand, ConfigureCommandRows},
       {{"script"}, true, RunScriptCommand, ScriptCommandRows},

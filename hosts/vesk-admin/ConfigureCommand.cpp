@@ -10,7 +10,9 @@
 #include "DialogRun.h"
 #include "LibraryRun.h"
 #include "config_dialogs/TProfilesDialog.h"
+#include "owl/MessageQueue.h"
 #include "owl/UiScript.h"
+#include "owl/XPresenter.h"
 #include "printer/PrinterConfigList.h"
 #include "printer/PrinterDefaultConfig.h"
 #include "printsvc/CvDP.h"
@@ -23,7 +25,7 @@ namespace vesk::admin {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: configure PRINTER [--config NAME | --defaults | --job ID] [--tab N] (--png FILE | --script FILE)";
+    "usage: configure PRINTER [--config NAME | --defaults | --job ID] [--tab N] [--png FILE | --script FILE | --headless]";
 
 // The administrator may change everything the dialog offers.
 constexpr uint16_t kAllRights = 0xFFFF;
@@ -76,8 +78,11 @@ int RunConfigure(std::vector<std::string> args, std::ostream& out) {
   // The dialog's own options go to WithProfilesDialog; the rest are the world's.
   std::vector<std::string> choice;
   std::vector<std::string> rest;
+  bool headless = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--defaults") {
+    if (args[i] == "--headless") {
+      headless = true;
+    } else if (args[i] == "--defaults") {
       choice.push_back(args[i]);
     } else if (args[i] == "--config" || args[i] == "--job") {
       choice.push_back(args[i]);
@@ -87,7 +92,17 @@ int RunConfigure(std::vector<std::string> args, std::ostream& out) {
     }
   }
   const CommandLineWords line = SplitWorldOptions(rest);
-  if (line.words.size() != 2 || run.script.empty() == run.png.empty()) throw UsageError(kUsage);
+  if (line.words.size() != 2 || (!run.script.empty() && !run.png.empty())) throw UsageError(kUsage);
+  // Neither a PNG nor a script: the dialog goes on the display for a person to use.
+  std::unique_ptr<owl::TXPresenter> display;
+  if (run.script.empty() && run.png.empty()) {
+    if (headless) throw UsageError(kUsage);
+    std::string why;
+    display = owl::TXPresenter::Connect(nullptr, why);
+    if (!display) throw UsageError(why + "; give --png FILE or --script FILE to run without a window");
+    // A person answers, however long that takes.
+    owl::TMessageQueue::Current().SetWatchdogMs(24LL * 3600 * 1000);
+  }
   LibraryRun library;
   if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
   OpenAdminWorld(line.world, line.state);
@@ -98,7 +113,7 @@ int RunConfigure(std::vector<std::string> args, std::ostream& out) {
     if (!run.png.empty()) {
       RenderDialog(dialog, run.tab, run.png);
       out << "The profiles dialog on " << what << " written to " << run.png << "\n";
-    } else if (RunDialogScript(dialog, run.tab, run.script) == IDOK) {
+    } else if ((display ? RunDialogOnDisplay(dialog, run.tab) : RunDialogScript(dialog, run.tab, run.script)) == IDOK) {
       out << "The profiles dialog on " << what << ": saved\n";
     } else {
       out << "The profiles dialog on " << what << ": cancelled, nothing was written\n";

@@ -5,6 +5,7 @@
 #include "AdminText.h"
 #include "CommandLine.h"
 #include "admin/TPropertyDialog.h"
+#include "owl/MessageQueue.h"
 #include "owl/Render.h"
 #include "owl/UiDriver.h"
 #include "owl/UiScript.h"
@@ -81,6 +82,23 @@ void RenderDialog(TDialog& dialog, const std::function<void()>& prepare, const s
 
 void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::string& png) {
   RenderDialog(dialog, [&] { ShowTab(dialog, tab); }, png);
+}
+
+int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab) {
+  // The tab is chosen once the dialog's window exists, from inside its loop.
+  owl::TMessageQueue& queue = owl::TMessageQueue::Current();
+  bool chosen = !tab.has_value();
+  const int hook = queue.AddIdleHook([&](TWindow*) {
+    if (!chosen && dialog.IsWindow()) {
+      chosen = true;
+      dialog.SelectPage(*tab);
+      return true;
+    }
+    return false;
+  });
+  const int result = dialog.Execute();
+  queue.RemoveIdleHook(hook);
+  return result;
 }
 
 int RunDialogScript(TDialog& dialog, const std::function<std::string()>& prepare,

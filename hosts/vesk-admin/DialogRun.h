@@ -42,6 +42,9 @@ int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::
 int RunDialogScript(TDialog& dialog, const std::function<std::string()>& prepare,
                     const std::string& script);
 
+// Runs `dialog` modally for a person on the display the thread's presenter shows windows
+// on, with `tab` shown first. Returns the dialog's end code.
+int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab);
 // What a command does with the dialog it opened: renders it, runs a script in it, or runs
 // it for a script that opened it. `what` says what the dialog shows. Returns the exit status.
 using DialogUse = std::function<int(TPropertyDialog& dialog, const std::string& what)>;

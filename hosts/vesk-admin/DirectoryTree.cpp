@@ -15,20 +15,16 @@ namespace vesk::admin {
 namespace {
 constexpr uint32_t kListingBufferSize = 4096;
 
-// Orders names from the root down: "Acme" < "Eng.Acme" < "carol.Eng.Acme" < "Sales.Acme".
-bool TreeOrder(const TreeEntry& a, const TreeEntry& b) {
-  std::vector<std::string> pa = NameParts(a.typelessName);
-  std::vector<std::string> pb = NameParts(b.typelessName);
-  std::reverse(pa.begin(), pa.end());
-  std::reverse(pb.begin(), pb.end());
-  return std::lexicographical_compare(
-      pa.begin(), pa.end(), pb.begin(), pb.end(), [](const std::string& x, const std::string& y) {
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                            [](char c, char d) {
-                                              return std::tolower(static_cast<unsigned char>(c)) <
-                                                     std::tolower(static_cast<unsigned char>(d));
-                                            });
-      });
+// The key that orders names from the root down: the name's parts from the top, lower-cased,
+// so that "Acme" < "Eng.Acme" < "carol.Eng.Acme" < "Sales.Acme". Made once per entry, not
+// once per comparison.
+std::vector<std::string> TreeKey(const TreeEntry& entry) {
+  std::vector<std::string> parts = NameParts(entry.typelessName);
+  std::reverse(parts.begin(), parts.end());
+  for (std::string& part : parts) {
+    for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return parts;
 }
 
 // The typed full names of the objects directly below `parent` ("" for the root), read
@@ -89,8 +85,14 @@ std::vector<TreeEntry> ReadDirectoryTree(CvDSContext_T context) {
       entries.push_back(std::move(entry));
     }
   }
-  std::sort(entries.begin(), entries.end(), TreeOrder);
-  return entries;
+  std::vector<std::pair<std::vector<std::string>, size_t>> keys;
+  keys.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(TreeKey(entries[i]), i);
+  std::sort(keys.begin(), keys.end());
+  std::vector<TreeEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+  return sorted;
 }
 
 }  // namespace vesk::admin

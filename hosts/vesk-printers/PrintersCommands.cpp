@@ -20,6 +20,7 @@
 #include "module/ModuleState.h"
 #include "owl/MessageQueue.h"
 #include "owl/Render.h"
+#include "owl/XPresenter.h"
 #include "win/MessageBox.h"
 #include "world/LiveQueues.h"
 #include "world/StateFileWatcher.h"
@@ -48,6 +49,7 @@ constexpr const char* kUsage =
     "  --view icons|table the view shown in --png and --watch (default table)\n"
     "  --png FILE         render the window to FILE\n"
     "  --watch            keep the window live, print each change, end with Ctrl-C\n"
+    "  --headless         never open the window on the display ($DISPLAY)\n"
     "  --world FILE       read the world from FILE instead of the saved or shipped one\n"
     "  --state FILE       where changes are saved (default: $XDG_STATE_HOME/vesk/world.json)\n";
 
@@ -57,6 +59,7 @@ struct Options {
   WindowOptions window;
   std::string png;
   bool watch = false;
+  bool headless = false;
   bool help = false;
   std::vector<std::string> words;
 };
@@ -89,6 +92,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
       o.window.printers = NVDirectory;
     } else if (a == "--mine") {
       o.window.jobFilter = kJobFilterMine;
+    } else if (a == "--headless") {
+      o.headless = true;
     } else if (a == "--watch") {
       o.watch = true;
     } else if (a == "-h" || a == "--help") {
@@ -147,7 +152,7 @@ void PrintLook(const Look& look, bool withJobs, std::ostream& out) {
 extern "C" void StopWatching(int) { WatchStopRequested().store(true); }
 
 int Watch(PrintersWindow& window, const std::filesystem::path& statePath, std::ostream& out,
-          std::ostream& err) {
+          std::ostream& err, owl::TXPresenter* display) {
   owl::TMessageQueue& queue = owl::TMessageQueue::Current();
   StateFileWatcher watcher(statePath);
   std::error_code ec;
@@ -162,12 +167,20 @@ int Watch(PrintersWindow& window, const std::filesystem::path& statePath, std::o
   auto previousTerm = std::signal(SIGTERM, StopWatching);
   Look before = LookAt(window);
   PrintLook(before, true, out);
-  out << "\nWatching; Ctrl-C ends.\n" << std::flush;
+  out << (display != nullptr ? "\nShowing the window; closing it or Ctrl-C ends.\n" : "\nWatching; Ctrl-C ends.\n")
+      << std::flush;
   auto lastCatchUp = std::chrono::steady_clock::now();
   while (!WatchStopRequested().load()) {
     MSG msg;
     if (queue.Wait(msg, 50)) queue.Dispatch(msg);
     queue.PumpWaiting();
+    // The person closed the window, or the display went away: the saved state is whatever
+    // the operations saved, so there is nothing to lose here.
+    if (!window.IsWindow()) break;
+    if (display != nullptr && display->DisplayLost()) {
+      err << "vesk-printers: the display went away; stopping\n";
+      break;
+    }
     watcher.ApplyPending();
     const auto now = std::chrono::steady_clock::now();
     if (now - lastCatchUp >= std::chrono::milliseconds(250)) {
@@ -195,6 +208,16 @@ int Watch(PrintersWindow& window, const std::filesystem::path& statePath, std::o
   watcher.Stop();
   out << "Stopped watching.\n";
   return kExitOk;
+}
+
+// The display the window goes on: $DISPLAY unless --headless. Without one the tool goes on
+// headless and says so in one line.
+std::unique_ptr<owl::TXPresenter> OpenDisplay(const Options& o, std::ostream& err) {
+  if (o.headless) return nullptr;
+  std::string why;
+  std::unique_ptr<owl::TXPresenter> display = owl::TXPresenter::Connect(nullptr, why);
+  if (!display) err << "vesk-printers: " << why << "; running without a window\n";
+  return display;
 }
 
 int Run(const Options& o, std::ostream& out, std::ostream& err) {
@@ -238,8 +261,13 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     } else {
       out << "wrote " << o.png << "\n";
     }
-  } else if (o.watch) {
-    status = Watch(window, statePath, out, err);
+  } else if (std::unique_ptr<owl::TXPresenter> display = OpenDisplay(o, err); display || o.watch) {
+    if (display) {
+      // A person answers the message boxes, however long that takes.
+      owl::TMessageQueue::Current().SetWatchdogMs(24LL * 3600 * 1000);
+      display->Show(window);
+    }
+    status = Watch(window, statePath, out, err, display.get());
   } else {
     Look look = LookAt(window);
     if (o.window.selectPrinter.empty()) {

@@ -127,3 +127,36 @@ TEST(TextConversionTest, MissingOrSwappedHandles) {
 }
 
 }  // namespace
+
+// Texts around the sizes where the conversions change how they scan and where they convert
+// into (8-unit blocks, the short-text buffer), at both alignments, with a length limit
+// inside and beyond the text: every one comes back as it went.
+TEST(TextConversionTest, TextsOfEveryLengthAndAlignmentRoundTrip) {
+  TestAccessor acc("UTF-8");
+  const std::u16string pattern = u"A\u00E9\u20ACb";
+  for (size_t length :
+       {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16}, size_t{17},
+        size_t{170}, size_t{171}, size_t{511}, size_t{512}, size_t{513}, size_t{4000}}) {
+    for (size_t offset : {size_t{0}, size_t{1}}) {
+      SCOPED_TRACE(testing::Message() << length << " at " << offset);
+      std::u16string text(offset, u'x');
+      for (size_t i = 0; i < length; ++i) text.push_back(pattern[i % pattern.size()]);
+      const char16_t* start = text.c_str() + offset;
+      char* local = nullptr;
+      ASSERT_EQ(HeyUnicodeToLocal(acc.get(), start, &local), 0);
+      char16_t* back = nullptr;
+      ASSERT_EQ(HeyLocalToUnicode(acc.get(), &back, local, kHeyConvertAsIs), 0);
+      EXPECT_EQ(std::u16string(back), std::u16string(start));
+      const int32_t half = static_cast<int32_t>(length / 2);
+      ASSERT_EQ(HeyUnicodeToLocalN(acc.get(), start, half, &local), 0);
+      ASSERT_EQ(HeyLocalToUnicode(acc.get(), &back, local, kHeyConvertAsIs), 0);
+      EXPECT_EQ(std::u16string(back), std::u16string(start, static_cast<size_t>(half)));
+      ASSERT_EQ(HeyUnicodeToLocalN(acc.get(), start, static_cast<int32_t>(length) + 5, &local), 0);
+      ASSERT_EQ(HeyLocalToUnicode(acc.get(), &back, local, kHeyConvertAsIs), 0);
+      EXPECT_EQ(std::u16string(back), std::u16string(start));
+      MyFree(local);
+      MyFree(back);
+    }
+  }
+  acc.ExpectNothingRecorded();
+}

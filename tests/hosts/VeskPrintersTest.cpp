@@ -14,11 +14,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AdminCommands.h"
 #include "PrintersCommands.h"
+#include "owl/Bitmap.h"
 #include "support/WorldBuilder.h"
+#include "support/ui/VirtualDisplay.h"
 #include "world/WorldFile.h"
 
 extern char** environ;
@@ -48,6 +51,8 @@ std::string ReadFile(const fs::path& path) {
 class VeskPrintersTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // These runs are headless whatever desktop the tests are started from.
+    ::unsetenv("DISPLAY");
     dir_ = fs::temp_directory_path() /
            ("vesk-printers-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -290,6 +295,104 @@ TEST_F(VeskPrintersTest, AJobCancelledByTheAdministratorLeavesTheWatchingWindowW
   // SIGTERM ends the watch cleanly.
   EXPECT_EQ(watcher.Stop(SIGTERM), 0);
   EXPECT_NE(watcher.Text().find("Stopped watching."), std::string::npos) << watcher.Text();
+}
+
+
+// The screen of `display` over the PNG's area equals the PNG (same pixels: both come from
+// the same cairo drawing of the same window), within `timeout`.
+bool ScreenShows(test::XClient& screen, const fs::path& png, std::chrono::milliseconds timeout,
+                 std::vector<uint32_t>* shot = nullptr) {
+  TBitmap expected = TBitmap::FromPngFile(png.string());
+  if (!expected.IsValid()) return false;
+  std::vector<uint32_t> want;
+  for (int y = 0; y < expected.Height(); ++y) {
+    for (int x = 0; x < expected.Width(); ++x) {
+      TColor c = expected.GetPixel(x, y);
+      want.push_back(static_cast<uint32_t>(c.Red()) << 16 | static_cast<uint32_t>(c.Green()) << 8 | c.Blue());
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::vector<uint32_t> got = screen.Pixels(0, expected.Width(), expected.Height());
+    if (shot != nullptr) *shot = got;
+    if (got == want) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// On a display the tool shows its window with the pixels of its --png render, follows a
+// job cancelled by another program live, and ends cleanly when the display goes away,
+// leaving the saved state as it was.
+TEST_F(VeskPrintersTest, OnADisplayTheWindowShowsItsPngLiveAndEndsWithTheDisplay) {
+  test::VirtualDisplay display;
+  if (!display.Up()) GTEST_SKIP() << "Xvfb could not start; the printer tool on a display is not tested here";
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  const fs::path before = dir_ / "before.png";
+  ASSERT_EQ(PrintersFromState({"--png", before.string()}).status, admin::kExitOk);
+
+  ::setenv("DISPLAY", display.Name().c_str(), 1);
+  Child tool({VESK_PRINTERS_PROGRAM, "--state", state_.string()});
+  ::unsetenv("DISPLAY");
+  ASSERT_TRUE(tool.WaitFor("Showing the window", std::chrono::seconds(20))) << tool.Text();
+  test::XClient screen(display.Name());
+  std::vector<uint32_t> shot;
+  EXPECT_TRUE(ScreenShows(screen, before, std::chrono::seconds(3), &shot)) << "the display differs from the PNG";
+  if (const char* keep = std::getenv("VESK_KEEP_SCREENSHOT")) {
+    TBitmap size = TBitmap::FromPngFile(before.string());
+    test::SavePixelsAsPng(shot, size.Width(), size.Height(), keep);
+  }
+
+  Child admin({VESK_ADMIN_PROGRAM, "--state", state_.string(), "job", "cancel", "Laser", Id(1)});
+  ASSERT_EQ(admin.Wait(), 0);
+  const fs::path after = dir_ / "after.png";
+  ASSERT_EQ(PrintersFromState({"--png", after.string()}).status, admin::kExitOk);
+  EXPECT_TRUE(ScreenShows(screen, after, std::chrono::seconds(3))) << "the cancelled job is still on the display";
+
+  const std::string saved = ReadFile(state_);
+  display.Stop();
+  EXPECT_EQ(tool.Wait(), admin::kExitOk);
+  EXPECT_EQ(ReadFile(state_), saved);
+}
+
+TEST_F(VeskPrintersTest, WithoutADisplayTheToolSaysSoOnceAndRunsHeadless) {
+  HostRun run = Printers({});
+  EXPECT_EQ(run.status, admin::kExitOk);
+  EXPECT_NE(run.out.find("Laser"), std::string::npos);
+  EXPECT_EQ(run.err, "vesk-printers: no display is set ($DISPLAY is empty); running without a window\n");
+  EXPECT_EQ(Printers({"--headless"}).err, "") << "--headless never looks for a display";
+}
+
+// The administrator's configure without a script or a PNG puts its dialog on the display,
+// and a person's keys end it: Escape cancels and nothing is written, Return saves as OK.
+TEST_F(VeskPrintersTest, ConfigureOnADisplayIsAnsweredByAPersonsKeys) {
+  test::VirtualDisplay display;
+  if (!display.Up()) GTEST_SKIP() << "Xvfb could not start; configure on a display is not tested here";
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  struct Case {
+    uint32_t keysym;
+    const char* said;
+  };
+  for (const Case& c : {Case{0xff1b, "cancelled, nothing was written"}, Case{0xff0d, ": saved"}}) {
+    const std::string before = ReadFile(state_);
+    ::setenv("DISPLAY", display.Name().c_str(), 1);
+    Child admin({VESK_ADMIN_PROGRAM, "--state", state_.string(), "configure", "Desk", "--defaults"});
+    ::unsetenv("DISPLAY");
+    test::XClient screen(display.Name());
+    // Once the dialog is on the screen, the key goes to it.
+    for (int i = 0; i < 400 && screen.Pixels(0, 1, 1) == std::vector<uint32_t>{0}; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    screen.Key(60, 60, c.keysym);
+    ASSERT_TRUE(admin.WaitFor(c.said, std::chrono::seconds(10))) << admin.Text();
+    EXPECT_EQ(admin.Wait(), admin::kExitOk);
+    if (c.keysym == 0xff1b) {
+      EXPECT_EQ(ReadFile(state_), before);
+    }
+  }
 }
 
 }  // namespace

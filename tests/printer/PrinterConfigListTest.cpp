@@ -150,6 +150,28 @@ TEST_F(PrinterConfigListTest, PendingRemovalsAreHidden) {
   EXPECT_EQ(list.Rename("Gone", "Back"), -1);
 }
 
+// Walking the indexes remembers where it was; every edit between two walks shows at once.
+TEST_F(PrinterConfigListTest, IndexesFollowEditsBetweenWalks) {
+  PrinterConfigList list(accessor_, ref_, nullptr);
+  ASSERT_EQ(list.GetList(), 0);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{"Old", "Gone", "Keep"}));
+  ASSERT_EQ(Str(list.GetName(2)), "Keep");
+  ASSERT_EQ(list.Remove("Gone"), 0);  // hidden: Keep moves up
+  EXPECT_EQ(Str(list.GetName(1)), "Keep");
+  EXPECT_EQ(list.GetName(2), nullptr);
+  ASSERT_EQ(list.Add("Gone"), 0);  // back as a change, in its old place
+  EXPECT_EQ(Str(list.GetName(2)), "Keep");
+  ASSERT_EQ(list.Add("New"), 0);  // new items come first
+  EXPECT_EQ(Str(list.GetName(0)), "New");
+  EXPECT_EQ(Str(list.GetName(3)), "Keep");
+  ASSERT_EQ(list.Rename("Old", "Older"), 0);
+  EXPECT_EQ(Str(list.GetName(1)), "Older");
+  ASSERT_EQ(list.Remove("New"), 0);  // never stored: dropped at once
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Older", "Gone", "Keep"}));
+  ASSERT_EQ(list.Apply(), 0);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Older", "Gone", "Keep"}));
+}
+
 TEST_F(PrinterConfigListTest, AddRenameApplyStoresOnlyTheNewName) {
   PrinterConfigList list(accessor_, ref_, nullptr);
   ASSERT_EQ(list.GetList(), 0);

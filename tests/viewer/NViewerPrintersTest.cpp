@@ -106,6 +106,24 @@ TEST_F(NViewerPrintersTest, RelistKeepsListedItemsAndReplacesARenamedPrinter) {
   EXPECT_EQ(TheCallLog().Count("CvDPNtfyRemoveProfile"), 1u);  // the old item's profile
 }
 
+// Every kind of printer list takes each row listed again over from the previous listing:
+// installed printers by label, agents by label and manager, directory printers by name and
+// the agents among them by address.
+TEST_F(NViewerPrintersTest, EveryListKeepsTheItemsOfPrintersListedAgain) {
+  for (NVItemType kind : {NVInstalled, NVAgents, NVDirectory}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    NViewer& v = Make(kind);
+    v.Refresh(1);
+    ASSERT_GT(v.GetCount(), 0);
+    std::vector<ItemInfo*> before;
+    for (int row = 0; row < v.GetCount(); ++row) before.push_back(v.GetItemInfoPtr(row));
+    v.Refresh(1);
+    std::vector<ItemInfo*> after;
+    for (int row = 0; row < v.GetCount(); ++row) after.push_back(v.GetItemInfoPtr(row));
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST_F(NViewerPrintersTest, PreferredManagerGraysOtherInstalledPrintersAndHidesOtherAgents) {
   NViewer& installed = Make(NVInstalled);
   ASSERT_EQ(installed.SetPSMName(PrinterRef(u"Laser")), 0);

@@ -12,7 +12,7 @@ CvDSContext_T ContextTable::Create(Context context) {
   // Handles are not reused soon, so a stale handle is refused rather than aliased.
   while (next_ == kCvDSNoContext || contexts_.count(next_) != 0) ++next_;
   const CvDSContext_T handle = next_++;
-  contexts_.emplace(handle, std::move(context));
+  contexts_.emplace(handle, std::make_shared<const Context>(std::move(context)));
   return handle;
 }
 
@@ -21,10 +21,10 @@ bool ContextTable::Free(CvDSContext_T handle) {
   return contexts_.erase(handle) != 0;
 }
 
-std::optional<Context> ContextTable::Find(CvDSContext_T handle) const {
+ContextRef ContextTable::Find(CvDSContext_T handle) const {
   std::lock_guard lock(mutex_);
   auto it = contexts_.find(handle);
-  if (it == contexts_.end()) return std::nullopt;
+  if (it == contexts_.end()) return nullptr;
   return it->second;
 }
 
@@ -32,7 +32,7 @@ bool ContextTable::Replace(CvDSContext_T handle, Context context) {
   std::lock_guard lock(mutex_);
   auto it = contexts_.find(handle);
   if (it == contexts_.end()) return false;
-  it->second = std::move(context);
+  it->second = std::make_shared<const Context>(std::move(context));
   return true;
 }
 

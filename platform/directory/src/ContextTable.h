@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,19 +26,23 @@ struct Context {
   Types ReturnedTypes() const { return CanonicalNames() ? Types::kKeep : Types::kStrip; }
 };
 
+// A context shared between the table and the calls using it; never changed in place.
+using ContextRef = std::shared_ptr<const Context>;
+
 class ContextTable {
  public:
   static ContextTable& Instance();
 
   CvDSContext_T Create(Context context);
   bool Free(CvDSContext_T handle);
-  // A copy of the context, so the caller needs no lock while it works.
-  std::optional<Context> Find(CvDSContext_T handle) const;
+  // The context as it stands, shared, so the caller needs no lock while it works; a later
+  // Replace puts a new context in place and leaves this one as it was.
+  ContextRef Find(CvDSContext_T handle) const;
   bool Replace(CvDSContext_T handle, Context context);
 
  private:
   mutable std::mutex mutex_;
-  std::map<CvDSContext_T, Context> contexts_;
+  std::map<CvDSContext_T, ContextRef> contexts_;
   CvDSContext_T next_ = 1;
 };
 

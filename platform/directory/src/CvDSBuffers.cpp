@@ -70,7 +70,7 @@ int32_t CvDSFreeBuf(CvDSBuf_T buffer) {
 }
 
 int32_t CvDSInitBuf(CvDSContext_T context, uint32_t operation, CvDSBuf_T buffer) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSInitBuf", context, buffer, found,
                              "operation=" + std::to_string(operation));
       status != kCvDSOk)
@@ -88,7 +88,7 @@ int32_t CvDSInitBuf(CvDSContext_T context, uint32_t operation, CvDSBuf_T buffer)
 }
 
 int32_t CvDSPutAttrName(CvDSContext_T context, CvDSBuf_T buffer, const char16_t* attrName) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSPutAttrName", context, buffer, found, "name=" + ArgName(attrName));
       status != kCvDSOk)
     return status;
@@ -102,7 +102,7 @@ int32_t CvDSPutAttrName(CvDSContext_T context, CvDSBuf_T buffer, const char16_t*
 
 int32_t CvDSPutChange(CvDSContext_T context, CvDSBuf_T buffer, uint32_t changeType,
                       const char16_t* attrName) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSPutChange", context, buffer, found,
                              "type=" + std::to_string(changeType) + " name=" + ArgName(attrName));
       status != kCvDSOk)
@@ -119,7 +119,7 @@ int32_t CvDSPutChange(CvDSContext_T context, CvDSBuf_T buffer, uint32_t changeTy
 
 int32_t CvDSPutAttrVal(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxID,
                        const void* attrVal) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSPutAttrVal", context, buffer, found,
                              "syntax=" + std::to_string(syntaxID));
       status != kCvDSOk)
@@ -141,7 +141,7 @@ int32_t CvDSPutAttrVal(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxI
 }
 
 int32_t CvDSGetAttrCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* attrCount) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetAttrCount", context, buffer, found); status != kCvDSOk)
     return status;
   if (buffer->kind != CvDSBuffer::Kind::kResult) return kCvDSErrBadBuffer;
@@ -152,7 +152,7 @@ int32_t CvDSGetAttrCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* attr
 
 int32_t CvDSGetAttrName(CvDSContext_T context, CvDSBuf_T buffer, char16_t* attrName,
                         uint32_t* attrValCount, uint32_t* syntaxID) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetAttrName", context, buffer, found); status != kCvDSOk)
     return status;
   if (buffer->kind != CvDSBuffer::Kind::kResult) return kCvDSErrBadBuffer;
@@ -172,7 +172,7 @@ int32_t CvDSGetAttrName(CvDSContext_T context, CvDSBuf_T buffer, char16_t* attrN
 }
 
 int32_t CvDSGetAttrValCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* attrValCount) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetAttrValCount", context, buffer, found); status != kCvDSOk)
     return status;
   if (attrValCount == nullptr) return kCvDSErrBadParameter;
@@ -184,7 +184,7 @@ int32_t CvDSGetAttrValCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* a
 
 int32_t CvDSComputeAttrValSize(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxID,
                                uint32_t* attrValSize) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSComputeAttrValSize", context, buffer, found,
                              "syntax=" + std::to_string(syntaxID));
       status != kCvDSOk)
@@ -198,7 +198,7 @@ int32_t CvDSComputeAttrValSize(CvDSContext_T context, CvDSBuf_T buffer, uint32_t
 
 int32_t CvDSGetAttrVal(CvDSContext_T context, CvDSBuf_T buffer, uint32_t syntaxID,
                        void* attrVal, uint32_t attrValCapacity) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetAttrVal", context, buffer, found,
                              "syntax=" + std::to_string(syntaxID));
       status != kCvDSOk)

@@ -51,7 +51,7 @@ int32_t CvDSGetContext(CvDSContext_T context, uint32_t key, void* value) {
         return std::string(ArgContext(context, "key=" + std::to_string(key)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (value == nullptr) return kCvDSErrBadParameter;
   switch (key) {
@@ -78,9 +78,10 @@ int32_t CvDSSetContext(CvDSContext_T context, uint32_t key, const void* value) {
   if (auto fault =
           EnterCall("CvDSSetContext", [&] { return std::string(ArgContext(context, args)); }))
     return *fault;
-  std::optional<Context> found = ContextTable::Instance().Find(context);
-  if (!found) return kCvDSErrBadContext;
+  const ContextRef current = ContextTable::Instance().Find(context);
+  if (!current) return kCvDSErrBadContext;
   if (value == nullptr) return kCvDSErrBadParameter;
+  std::optional<Context> found = *current;  // the changed copy, put in place at the end
   switch (key) {
     case kCvDSCtxFlags:
       found->flags = *static_cast<const uint32_t*>(value);

@@ -41,40 +41,26 @@ bool Below(const NameComponents& name, const NameComponents& parent) {
   return true;
 }
 
-// The objects directly below `parent` (stored as `parentName`; both empty for the root), in
+// The objects directly below `parent` (the stored container's components; empty for the root), in
 // the world's order, each with the count of objects directly below it. One pass over the
 // tree: an object one level deeper than the listed ones counts for the one it lies under.
-void Collect(const vesk::World& world, const NameComponents& parent, std::string_view parentName,
-             const std::string* classFilter, Types types,
-             std::vector<CvDSBuffer::ListedObject>& out) {
+void Collect(const vesk::World& world, const NameComponents& parent, const std::string* classFilter,
+             Types types, std::vector<CvDSBuffer::ListedObject>& out) {
   const size_t depth = parent.size() + 1;
-  const std::string parentKey = parent.empty() ? std::string() : StoredValuesKey(parentName, 0);
   std::vector<NameComponent> leaves;  // of out, by index
   std::vector<NameComponent> grandchildParents;
-  // Below the root every object is a candidate; below a container only those the index
-  // gives for one and two levels down, in the world's order.
+  // Only the objects the index gives for one and two levels down, in the world's order.
   const DirectoryIndex& index = DirectoryIndex::Of(world);
+  const std::vector<size_t>& children = index.ByParent(parent);
+  const std::vector<size_t>& grandchildren = index.ByGrandparent(parent);
   std::vector<size_t> candidates;
-  if (parentKey.empty()) {
-    candidates = index.ByParent({});
-  } else {
-    const std::vector<size_t> children = index.ByParent(parentKey);
-    const std::vector<size_t> grandchildren = index.ByGrandparent(parentKey);
-    candidates.reserve(children.size() + grandchildren.size());
-    std::set_union(children.begin(), children.end(), grandchildren.begin(), grandchildren.end(),
-                   std::back_inserter(candidates));
-  }
+  candidates.reserve(children.size() + grandchildren.size());
+  std::set_union(children.begin(), children.end(), grandchildren.begin(), grandchildren.end(),
+                 std::back_inserter(candidates));
   for (size_t at : candidates) {
     const vesk::DirectoryObject& object = world.directory[at];
     const size_t count = ComponentCount(object.name);
     if (count != depth && count != depth + 1) continue;
-    if (!parentKey.empty()) {
-      // Most objects of a large tree lie under other containers: a look at their values
-      // spares parsing them.
-      if (CompareValuesKey(object.name, count - parent.size(), parentKey) == KeyMatch::kDiffers) {
-        continue;
-      }
-    }
     NameComponents components = StoredComponents(object);
     if (components.size() != count || !Below(components, parent)) continue;
     if (count == depth + 1) {
@@ -85,8 +71,9 @@ void Collect(const vesk::World& world, const NameComponents& parent, std::string
     // Kept as stored: deeper names compare with the stored form, whose types may be absent.
     leaves.push_back(components.front());
     InferTypes(components);
-    out.push_back(
-        {FormatName({components.front()}, types), FromUtf8(object.className), object.id, 0});
+    std::u16string listed = FormatName({components.front()}, types);
+    KeepApartFromRoot(listed);
+    out.push_back({std::move(listed), FromUtf8(object.className), object.id, 0});
   }
   if (grandchildParents.empty()) return;
   std::unordered_multimap<std::u16string, size_t> byKey;
@@ -128,18 +115,16 @@ int32_t Start(CvDSContext_T handle, const Context& context, const char16_t* pare
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   if (!InTree(*world, context)) return kCvDSErrNoSuchEntry;
   // The root is no stored object; every other container must be one.
-  std::string_view storedParent;
   if (!parent.empty()) {
     const vesk::DirectoryObject* object = FindObject(*world, parent);
     if (object == nullptr) return kCvDSErrNoSuchEntry;
     parent = StoredComponents(*object);
-    storedParent = object->name;
   }
   state = std::make_shared<Iteration>();
   state->context = handle;
   state->operation = kCvDSOpList;
-  Collect(*world, parent, storedParent, classFilter != nullptr ? &filter : nullptr,
-          context.ReturnedTypes(), state->objects);
+  Collect(*world, parent, classFilter != nullptr ? &filter : nullptr, context.ReturnedTypes(),
+          state->objects);
   return kCvDSOk;
 }
 
@@ -155,7 +140,7 @@ int32_t CvDSList(CvDSContext_T context, const char16_t* parentName, const char16
                                                    " iteration=" + iteration));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (iterationHandle == nullptr) return kCvDSErrBadParameter;
   if (!BufferTable::Instance().Live(subordinates)) return kCvDSErrBadBuffer;
@@ -175,7 +160,7 @@ int32_t CvDSList(CvDSContext_T context, const char16_t* parentName, const char16
 }
 
 int32_t CvDSGetObjectCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* objectCount) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetObjectCount", context, buffer, found);
       status != kCvDSOk)
     return status;
@@ -187,7 +172,7 @@ int32_t CvDSGetObjectCount(CvDSContext_T context, CvDSBuf_T buffer, uint32_t* ob
 
 int32_t CvDSGetObjectName(CvDSContext_T context, CvDSBuf_T buffer, char16_t* objectName,
                           CvDSObjectInfo_T* info) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = EnterBufferCall("CvDSGetObjectName", context, buffer, found);
       status != kCvDSOk)
     return status;

@@ -79,7 +79,7 @@ int32_t CvDSModifyObject(CvDSContext_T context, const char16_t* objectName,
             context, "name=" + ArgName(objectName) + " changes=" + std::to_string(changeCount)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (!buffers.Live(changes) || changes->kind != CvDSBuffer::Kind::kModify) return kCvDSErrBadBuffer;
   if (more != 0) return kCvDSErrBadParameter;

@@ -10,8 +10,8 @@ using namespace vesk::directory;
 namespace {
 
 // The shared opening of the three name calls: log, fault, context, output present.
-int32_t Begin(std::string_view call, CvDSContext_T context, const char16_t* name,
-              char16_t* out, std::optional<Context>& found) {
+int32_t Begin(std::string_view call, CvDSContext_T context, const char16_t* name, char16_t* out,
+              ContextRef& found) {
   if (auto fault = EnterCall(
           call, [&] { return std::string(ArgContext(context, "name=" + ArgName(name))); }))
     return *fault;
@@ -24,7 +24,7 @@ int32_t Begin(std::string_view call, CvDSContext_T context, const char16_t* name
 
 // Begin, then the name placed in the tree under the context's rules.
 int32_t BeginPlaced(std::string_view call, CvDSContext_T context, const char16_t* name,
-                    char16_t* out, std::optional<Context>& found, NameComponents& full) {
+                    char16_t* out, ContextRef& found, NameComponents& full) {
   if (int32_t status = Begin(call, context, name, out, found); status != kCvDSOk) return status;
   return PlaceCallerName(*found, name, full);
 }
@@ -42,7 +42,7 @@ bool EndsWith(const NameComponents& full, const NameComponents& suffix) {
 
 int32_t CvDSCanonicalizeName(CvDSContext_T context, const char16_t* objectName,
                              char16_t* canonName) {
-  std::optional<Context> found;
+  ContextRef found;
   NameComponents full;
   if (int32_t status =
           BeginPlaced("CvDSCanonicalizeName", context, objectName, canonName, found, full);
@@ -53,7 +53,7 @@ int32_t CvDSCanonicalizeName(CvDSContext_T context, const char16_t* objectName,
 }
 
 int32_t CvDSRemoveAllTypes(CvDSContext_T context, const char16_t* name, char16_t* typelessName) {
-  std::optional<Context> found;
+  ContextRef found;
   if (int32_t status = Begin("CvDSRemoveAllTypes", context, name, typelessName, found);
       status != kCvDSOk)
     return status;
@@ -68,13 +68,14 @@ int32_t CvDSRemoveAllTypes(CvDSContext_T context, const char16_t* name, char16_t
     if (parsed.leadingPeriod) typeless.push_back(u'.');
     if (!parsed.components.empty()) typeless += FormatName(parsed.components, Types::kStrip);
     typeless.append(parsed.trailingPeriods, u'.');
+    KeepApartFromRoot(typeless);
   }
   return WriteCallerName(typeless, typelessName);
 }
 
 int32_t CvDSAbbreviateName(CvDSContext_T context, const char16_t* name,
                            char16_t* abbreviatedName) {
-  std::optional<Context> found;
+  ContextRef found;
   NameComponents full;
   if (int32_t status =
           BeginPlaced("CvDSAbbreviateName", context, name, abbreviatedName, found, full);

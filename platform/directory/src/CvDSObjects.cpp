@@ -20,7 +20,8 @@ std::atomic<ConnectionAuthenticatedHook> g_connectionHook{nullptr};
 uint32_t CountSubordinates(const vesk::World& world, const vesk::DirectoryObject& parent) {
   const NameComponents above = StoredComponents(parent);
   uint32_t count = 0;
-  for (size_t at : DirectoryIndex::Of(world).ByParent(StoredValuesKey(parent.name, 0))) {
+  if (above.empty()) return 0;  // a stored name that does not parse has nothing below it
+  for (size_t at : DirectoryIndex::Of(world).ByParent(above)) {
     NameComponents below = StoredComponents(world.directory[at]);
     if (below.size() != above.size() + 1) continue;
     below.erase(below.begin());
@@ -37,7 +38,7 @@ int32_t CvDSReadObjectInfo(CvDSContext_T context, const char16_t* objectName,
         return std::string(ArgContext(context, "name=" + ArgName(objectName)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (info == nullptr) return kCvDSErrBadParameter;
   *info = {};
@@ -65,7 +66,7 @@ int32_t CvDSMapNameToID(CvDSContext_T context, const char16_t* objectName, uint3
         return std::string(ArgContext(context, "name=" + ArgName(objectName)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (objectID == nullptr) return kCvDSErrBadParameter;
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
@@ -81,7 +82,7 @@ int32_t CvDSMapIDToName(CvDSContext_T context, uint32_t objectID, char16_t* obje
         return std::string(ArgContext(context, "id=" + std::to_string(objectID)));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (objectName == nullptr) return kCvDSErrBadParameter;
   objectName[0] = 0;
@@ -94,7 +95,7 @@ int32_t CvDSMapIDToName(CvDSContext_T context, uint32_t objectID, char16_t* obje
 int32_t CvDSWhoAmI(CvDSContext_T context, char16_t* objectName) {
   if (auto fault = EnterCall("CvDSWhoAmI", [&] { return std::string(ArgContext(context)); }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (objectName == nullptr) return kCvDSErrBadParameter;
   objectName[0] = 0;
@@ -106,7 +107,9 @@ int32_t CvDSWhoAmI(CvDSContext_T context, char16_t* objectName) {
       user.trailingPeriods > 0)
     return kCvDSErrBadName;
   NameComponents canonical = CanonicalComponents(*world, std::move(user.components));
-  return WriteCallerName(FormatName(canonical, found->ReturnedTypes()), objectName);
+  std::u16string name = FormatName(canonical, found->ReturnedTypes());
+  KeepApartFromRoot(name);
+  return WriteCallerName(name, objectName);
 }
 
 int32_t CvDSAuthenticateConn(CvDSContext_T context, uint32_t connectionHandle) {

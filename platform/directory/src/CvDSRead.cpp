@@ -83,7 +83,7 @@ int32_t CvDSRead(CvDSContext_T context, const char16_t* objectName, uint32_t inf
                          " all=" + std::to_string(allAttrs) + " iteration=" + iteration));
       }))
     return *fault;
-  const std::optional<Context> found = ContextTable::Instance().Find(context);
+  const ContextRef found = ContextTable::Instance().Find(context);
   if (!found) return kCvDSErrBadContext;
   if (iterationHandle == nullptr) return kCvDSErrBadParameter;
   if (infoType != kCvDSInfoNames && infoType != kCvDSInfoNamesAndValues) return kCvDSErrBadParameter;

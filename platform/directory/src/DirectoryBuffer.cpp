@@ -43,7 +43,7 @@ int32_t ReadAttributeName(const char16_t* name, std::string& out) {
 }
 
 int32_t EnterBufferCall(std::string_view call, CvDSContext_T context, CvDSBuf_T buffer,
-                        std::optional<Context>& found, std::string more) {
+                        ContextRef& found, std::string more) {
   if (auto fault = EnterCall(call, [&] { return std::string(ArgContext(context, more)); }))
     return *fault;
   found = ContextTable::Instance().Find(context);

@@ -76,7 +76,7 @@ int32_t ReadAttributeName(const char16_t* name, std::string& out);
 // The shared opening of the calls on a buffer: log `call` with the context and `more`,
 // take an injected fault, then check for a live context (copied into `found`) and buffer.
 int32_t EnterBufferCall(std::string_view call, CvDSContext_T context, CvDSBuf_T buffer,
-                        std::optional<Context>& found, std::string more = {});
+                        ContextRef& found, std::string more = {});
 
 class BufferTable {
  public:

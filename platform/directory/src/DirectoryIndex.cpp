@@ -1,17 +1,32 @@
 #include "DirectoryIndex.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
-#include <numeric>
 #include <string>
+#include <string_view>
 
 #include "ObjectLookup.h"
 
 namespace vesk::directory {
 namespace {
 
-uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// The hash of the case folds of `folds[from...]`, each closed by a zero unit, so that the
+// key tells how many components it covers.
+uint64_t HashFrom(const std::vector<std::u16string>& folds, size_t from) {
+  std::u16string key;
+  for (size_t i = from; i < folds.size(); ++i) {
+    key += folds[i];
+    key.push_back(u'\0');
+  }
+  return std::hash<std::u16string>{}(key);
+}
+
+std::vector<std::u16string> Folds(const NameComponents& components) {
+  std::vector<std::u16string> folds;
+  folds.reserve(components.size());
+  for (const NameComponent& component : components) folds.push_back(MatchKey(component));
+  return folds;
+}
 
 }  // namespace
 
@@ -30,47 +45,36 @@ const DirectoryIndex& DirectoryIndex::Of(const World& world) {
   index->generation_ = world.indexes.Generation();
   index->size_ = world.directory.size();
   index->data_ = world.directory.data();
-  auto file = [](Table& table, const std::string& key, size_t at) {
-    if (key.empty()) {
-      table.unknown.push_back(at);
-    } else {
-      table.byKey[Hash(key)].push_back(at);
-    }
-  };
+  index->leaves_.reserve(world.directory.size());
+  index->parents_.reserve(world.directory.size() / 4 + 1);
+  index->grandparents_.reserve(world.directory.size() / 16 + 1);
   for (size_t at = 0; at < world.directory.size(); ++at) {
-    const std::string& name = world.directory[at].name;
-    file(index->leaves_, FirstValueKey(name), at);
-    file(index->parents_, StoredValuesKey(name, 1), at);
-    file(index->grandparents_, StoredValuesKey(name, 2), at);
+    // A stored name that does not parse matches nothing and is not indexed.
+    const NameComponents stored = StoredComponents(world.directory[at]);
+    if (stored.empty()) continue;
+    const std::vector<std::u16string> folds = Folds(stored);
+    index->leaves_[std::hash<std::u16string>{}(folds.front())].push_back(at);
+    index->parents_[HashFrom(folds, 1)].push_back(at);
+    if (folds.size() >= 2) index->grandparents_[HashFrom(folds, 2)].push_back(at);
   }
   const DirectoryIndex& built = *index;
   world.indexes.Keep(kSlot, std::move(index));
   return built;
 }
 
-std::vector<size_t> DirectoryIndex::Candidates(const Table& table, std::string_view key) const {
-  std::vector<size_t> out;
-  if (key.empty()) {
-    out.resize(size_);
-    std::iota(out.begin(), out.end(), size_t{0});
-    return out;
-  }
-  auto found = table.byKey.find(Hash(key));
-  if (found == table.byKey.end()) return table.unknown;
-  out.reserve(found->second.size() + table.unknown.size());
-  std::merge(found->second.begin(), found->second.end(), table.unknown.begin(), table.unknown.end(),
-             std::back_inserter(out));
-  return out;
+const std::vector<size_t>& DirectoryIndex::Lookup(const Table& table, uint64_t hash) const {
+  auto found = table.find(hash);
+  return found == table.end() ? none_ : found->second;
 }
 
-std::vector<size_t> DirectoryIndex::ByLeaf(std::string_view leafKey) const {
-  return Candidates(leaves_, leafKey);
+const std::vector<size_t>& DirectoryIndex::ByLeaf(const NameComponent& leaf) const {
+  return Lookup(leaves_, std::hash<std::u16string>{}(MatchKey(leaf)));
 }
-std::vector<size_t> DirectoryIndex::ByParent(std::string_view parentKey) const {
-  return Candidates(parents_, parentKey);
+const std::vector<size_t>& DirectoryIndex::ByParent(const NameComponents& parent) const {
+  return Lookup(parents_, HashFrom(Folds(parent), 0));
 }
-std::vector<size_t> DirectoryIndex::ByGrandparent(std::string_view parentKey) const {
-  return Candidates(grandparents_, parentKey);
+const std::vector<size_t>& DirectoryIndex::ByGrandparent(const NameComponents& parent) const {
+  return Lookup(grandparents_, HashFrom(Folds(parent), 0));
 }
 
 }  // namespace vesk::directory

@@ -177,6 +177,10 @@ std::u16string FormatName(const NameComponents& components, Types types) {
   return text;
 }
 
+void KeepApartFromRoot(std::u16string& name) {
+  if (EqualsIgnoringAsciiCase(name, kRootName)) name.insert(name.begin(), u'\\');
+}
+
 bool ComponentsMatch(const NameComponent& a, const NameComponent& b) {
   if (!a.type.empty() && !b.type.empty() && a.type != b.type) return false;
   return ValuesMatch(a.value, b.value);
@@ -191,7 +195,18 @@ bool NamesMatch(const NameComponents& a, const NameComponents& b) {
 }
 
 std::u16string MatchKey(const NameComponent& component) {
-  const std::u16string plain = Unescaped(component.value);
+  std::u16string plain = Unescaped(component.value);
+  // Plain ASCII folds to its lower case; the case library is asked only for the rest.
+  bool ascii = true;
+  for (char16_t& c : plain) {
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+  }
+  if (ascii) return plain;
+  plain = Unescaped(component.value);
   UErrorCode error = U_ZERO_ERROR;
   const int32_t length = u_strFoldCase(nullptr, 0, plain.data(), int32_t(plain.size()),
                                        U_FOLD_CASE_DEFAULT, &error);

@@ -65,6 +65,10 @@ void InferTypes(NameComponents& components);
 // Joins components with periods; "[Root]" for none.
 std::u16string FormatName(const NameComponents& components, Types types);
 
+// A name handed out that spells the root's name without being the root ("CN=[root]" without
+// its type) would read back as the root: its first character is escaped to keep it apart.
+void KeepApartFromRoot(std::u16string& name);
+
 // Component equality as the directory compares names: values without regard to case or
 // escapes, types only where both sides give one.
 bool ComponentsMatch(const NameComponent& a, const NameComponent& b);

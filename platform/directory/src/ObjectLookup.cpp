@@ -7,107 +7,10 @@
 #include "directory/CvDSTypes.h"
 
 namespace vesk::directory {
-namespace {
-
-// A value without escapes, lower-cased, when it is plain ASCII; empty otherwise.
-std::string AsciiKey(std::string_view value) {
-  std::string key;
-  for (size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    if (c == '\\' && i + 1 < value.size()) c = value[++i];
-    if (static_cast<unsigned char>(c) >= 0x80) return {};
-    key.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
-  }
-  return key;
-}
-
-// The value (escapes kept) of the stored name's component that begins at `start`, and in
-// *end where the component ends (its closing period or the name's end).
-std::string_view ComponentValue(std::string_view name, size_t start, size_t* end) {
-  size_t at = start;
-  size_t equals = std::string_view::npos;
-  for (; at < name.size() && name[at] != '.'; ++at) {
-    if (name[at] == '\\') {
-      ++at;
-    } else if (name[at] == '=' && equals == std::string_view::npos) {
-      equals = at;
-    }
-  }
-  *end = std::min(at, name.size());
-  const size_t value = equals == std::string_view::npos ? start : equals + 1;
-  return name.substr(value, *end - value);
-}
-
-// The component's value as AsciiKey gives it.
-std::string ComponentKey(std::string_view name, size_t start, size_t* end) {
-  return AsciiKey(ComponentValue(name, start, end));
-}
-
-// Where the component after the first `skip` begins.
-size_t SkipComponents(std::string_view name, size_t skip) {
-  size_t start = 0;
-  for (; skip > 0 && start < name.size(); ++start) {
-    if (name[start] == '\\') {
-      ++start;
-    } else if (name[start] == '.') {
-      --skip;
-    }
-  }
-  return start;
-}
-
-
-}  // namespace
 
 bool InTree(const World& world, const Context& context) {
   if (context.treeName.empty() || world.tree.empty()) return true;
   return NamesEqual(ToUtf8(context.treeName), world.tree);
-}
-
-std::string StoredValuesKey(std::string_view name, size_t skip) {
-  size_t start = SkipComponents(name, skip);
-  std::string key;
-  for (;;) {
-    size_t end = 0;
-    const std::string component = ComponentKey(name, start, &end);
-    if (component.empty()) return {};
-    key += component;
-    if (end >= name.size()) return key;
-    key.push_back('.');
-    start = end + 1;
-  }
-}
-
-std::string FirstValueKey(std::string_view name) {
-  size_t end = 0;
-  return ComponentKey(name, 0, &end);
-}
-
-KeyMatch CompareValuesKey(std::string_view name, size_t skip, std::string_view key,
-                          bool firstOnly) {
-  // Follows the key as StoredValuesKey builds it. Up to the first difference every
-  // character was plain ASCII and equal, and two different ASCII characters never match
-  // in a full comparison either, so the walk may stop there.
-  size_t start = SkipComponents(name, skip);
-  size_t matched = 0;
-  for (;;) {
-    size_t end = 0;
-    const std::string_view value = ComponentValue(name, start, &end);
-    if (value.empty()) return KeyMatch::kUnknown;
-    for (size_t i = 0; i < value.size(); ++i) {
-      char c = value[i];
-      if (c == '\\' && i + 1 < value.size()) c = value[++i];
-      if (static_cast<unsigned char>(c) >= 0x80) return KeyMatch::kUnknown;
-      if (c >= 'A' && c <= 'Z') c = char(c + 32);
-      if (matched >= key.size() || key[matched] != c) return KeyMatch::kDiffers;
-      ++matched;
-    }
-    if (firstOnly || end >= name.size()) break;
-    if (matched >= key.size() || key[matched] != '.') return KeyMatch::kDiffers;
-    ++matched;
-    start = end + 1;
-  }
-  return matched == key.size() ? KeyMatch::kEqual : KeyMatch::kDiffers;
 }
 
 NameComponents StoredComponents(const DirectoryObject& object) {
@@ -120,11 +23,9 @@ DirectoryObject* FindObject(World& world, const NameComponents& full) {
   if (full.empty()) return nullptr;
   NameComponents implied = full;
   InferTypes(implied);
-  // Only objects whose most specific value may match are compared in full; non-ASCII
-  // values have no quick key and are always among them.
-  const std::string leaf = AsciiKey(ToUtf8(full.front().value));
+  // Only objects whose most specific value may match are compared in full.
   DirectoryObject* first = nullptr;
-  for (size_t at : DirectoryIndex::Of(world).ByLeaf(leaf)) {
+  for (size_t at : DirectoryIndex::Of(world).ByLeaf(full.front())) {
     DirectoryObject& object = world.directory[at];
     const NameComponents stored = StoredComponents(object);
     if (!NamesMatch(full, stored)) continue;
@@ -165,7 +66,9 @@ NameComponents CanonicalComponents(World& world, NameComponents full) {
 std::u16string ReturnedName(const Context& context, const DirectoryObject& object) {
   NameComponents stored = StoredComponents(object);
   InferTypes(stored);
-  return FormatName(stored, context.ReturnedTypes());
+  std::u16string name = FormatName(stored, context.ReturnedTypes());
+  KeepApartFromRoot(name);
+  return name;
 }
 
 }  // namespace vesk::directory

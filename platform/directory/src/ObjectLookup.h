@@ -15,22 +15,6 @@ namespace vesk::directory {
 // when the stored name is malformed.
 NameComponents StoredComponents(const DirectoryObject& object);
 
-// A quick key of a stored name's components after the first `skip`: their values without
-// escapes, ASCII letters lower-cased, types left out (an untyped component matches any
-// type), joined by periods. Names that match have equal keys; empty when a value is not
-// plain ASCII, for such names must be compared in full.
-std::string StoredValuesKey(std::string_view name, size_t skip);
-
-// The quick key of a stored name's first value alone (empty when it has none).
-std::string FirstValueKey(std::string_view name);
-
-// How StoredValuesKey(name, skip) compares with `key`, found without building it (a walk
-// over every object of a large tree does this once per object). `firstOnly` compares
-// the first component after `skip` alone. kUnknown when the name has no quick key.
-enum class KeyMatch { kEqual, kDiffers, kUnknown };
-KeyMatch CompareValuesKey(std::string_view name, size_t skip, std::string_view key,
-                          bool firstOnly = false);
-
 // The object whose name matches `full`; an untyped component matches any type. When
 // several do, the one whose types the positions imply wins. Null when none.
 DirectoryObject* FindObject(World& world, const NameComponents& full);

@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -79,6 +80,8 @@ Converter::Converter(Direction direction, std::string charset,
 
 Converter::~Converter() = default;
 
+int32_t Converter::MaxLocalCharSize() const { return state_->maxCharSize; }
+
 ConversionResult Converter::ToUnicode(const char* src, int32_t srcLength, char16_t* dst,
                                       int32_t capacity) {
   ConversionResult result;
@@ -103,6 +106,14 @@ ConversionResult Converter::FromUnicode(const char16_t* src, int32_t srcLength, 
     return result;
   }
   if (srcLength == -1) srcLength = u_strlen(src);
+  if (state_->asciiSame && std::all_of(src, src + srcLength, [](char16_t c) { return c < 0x80; })) {
+    // Names and captions are mostly ASCII: byte for byte, without the converter's two passes.
+    const int32_t n = std::min(srcLength, capacity);
+    for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<char>(src[i]);
+    if (srcLength < capacity) dst[srcLength] = 0;
+    return Finish(srcLength, srcLength < capacity ? U_ZERO_ERROR : U_BUFFER_OVERFLOW_ERROR, dst, capacity,
+                  [&] { return capacity - 1; });
+  }
   UErrorCode err = U_ZERO_ERROR;
   const int32_t needed = ucnv_fromUChars(state_->cnv, dst, capacity, src, srcLength, &err);
   return Finish(needed, err, dst, capacity,
@@ -120,6 +131,13 @@ std::unique_ptr<Converter> CreateConverter(Direction direction, const char* char
   if (U_FAILURE(err)) return nullptr;
   state->maxCharSize = ucnv_getMaxCharSize(cnv);
   state->utf8 = ucnv_getType(cnv) == UCNV_UTF8;
+  char16_t ascii[127];
+  char local[128] = {};
+  for (int i = 0; i < 127; ++i) ascii[i] = static_cast<char16_t>(i + 1);
+  UErrorCode probe = U_ZERO_ERROR;
+  const int32_t produced = ucnv_fromUChars(cnv, local, sizeof(local), ascii, 127, &probe);
+  state->asciiSame = U_SUCCESS(probe) && produced == 127;
+  for (int i = 0; state->asciiSame && i < 127; ++i) state->asciiSame = local[i] == static_cast<char>(i + 1);
   return std::unique_ptr<Converter>(new Converter(direction, std::move(name), std::move(state)));
 }
 

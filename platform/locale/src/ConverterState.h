@@ -14,6 +14,8 @@ struct ConverterState {
   UConverter* cnv;
   bool utf8 = false;
   int8_t maxCharSize = 1;
+  // Every ASCII character is the same single byte in the local charset.
+  bool asciiSame = false;
 };
 
 }  // namespace vesk::locale

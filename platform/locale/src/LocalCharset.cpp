@@ -23,6 +23,7 @@ Settings& TheSettings() {
 }
 
 std::atomic<uint64_t> charsetGeneration{0};
+std::atomic<uint64_t> settingsGeneration{0};
 
 }  // namespace
 
@@ -38,6 +39,7 @@ bool SetLocalCharset(const std::string& charset) {
   std::lock_guard lock(s.mutex);
   s.charset = charset;
   charsetGeneration.fetch_add(1, std::memory_order_acq_rel);
+  settingsGeneration.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 
@@ -51,7 +53,10 @@ void SetCaseLocale(const std::string& locale) {
   Settings& s = TheSettings();
   std::lock_guard lock(s.mutex);
   s.caseLocale = locale;
+  settingsGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
+
+uint64_t LocalSettingsGeneration() { return settingsGeneration.load(std::memory_order_acquire); }
 
 std::string GetCaseLocale() {
   Settings& s = TheSettings();

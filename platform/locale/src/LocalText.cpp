@@ -5,6 +5,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -26,6 +28,13 @@ struct ThreadHandles {
   UConverter* stepper = nullptr;
   bool utf8 = true;
   int8_t maxCharSize = 1;
+  // Whether bytes below 0x80 are the ASCII characters one for one in this charset, and
+  // whether the case locale upper-cases ASCII letters as ASCII (all but the Turkic ones,
+  // where "i" becomes a dotted capital): then ASCII text is upper-cased without ICU.
+  bool asciiCharset = false;
+  uint64_t settings = UINT64_MAX;
+  std::string caseLocale;
+  bool asciiCase = false;
 
   ThreadHandles() = default;
   ThreadHandles(const ThreadHandles&) = delete;
@@ -52,6 +61,46 @@ struct ThreadHandles {
     fromUnicode = std::move(from);
     charset = std::move(current);
     generation = now;
+    asciiCharset = MapsAsciiOneForOne(step);
+    return true;
+  }
+
+  // The case locale, read again only when a setting changed.
+  const std::string& CaseLocale() {
+    const uint64_t now = LocalSettingsGeneration();
+    if (now != settings) {
+      caseLocale = GetCaseLocale();
+      const std::string language = caseLocale.substr(0, caseLocale.find_first_of("_-@"));
+      asciiCase = language != "tr" && language != "az" && language != "TR" && language != "AZ";
+      settings = now;
+    }
+    return caseLocale;
+  }
+
+ private:
+  // Stateless charsets whose bytes 0x01 to 0x7F read as U+0001 to U+007F.
+  static bool MapsAsciiOneForOne(UConverter* cnv) {
+    switch (ucnv_getType(cnv)) {
+      case UCNV_SBCS:
+      case UCNV_MBCS:
+      case UCNV_LATIN_1:
+      case UCNV_UTF8:
+      case UCNV_US_ASCII:
+        break;
+      default:
+        return false;
+    }
+    char bytes[127];
+    for (int i = 0; i < 127; ++i) bytes[i] = static_cast<char>(i + 1);
+    UChar units[254];
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_resetToUnicode(cnv);
+    const int32_t length = ucnv_toUChars(cnv, units, 254, bytes, 127, &err);
+    ucnv_resetToUnicode(cnv);
+    if (U_FAILURE(err) || length != 127) return false;
+    for (int i = 0; i < 127; ++i) {
+      if (units[i] != static_cast<UChar>(i + 1)) return false;
+    }
     return true;
   }
 };
@@ -81,26 +130,58 @@ const char* NextUtf8Char(const char* p) {
 
 }  // namespace
 
+namespace {
+
+// ASCII text upper-cased byte for byte, with the same result conventions as the converters;
+// false when the text holds a byte of 0x80 or above (or no fast way applies).
+bool AsciiToUpper(const char* src, int32_t srcLength, char* dst, int32_t capacity,
+                  ConversionResult& result) {
+  if (src == nullptr || srcLength < -1 || capacity < 0 || (dst == nullptr && capacity != 0)) {
+    return false;
+  }
+  const size_t length =
+      srcLength == -1 ? std::strlen(src) : strnlen(src, static_cast<size_t>(srcLength));
+  if (srcLength != -1 && length != static_cast<size_t>(srcLength)) return false;  // a NUL inside
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<uint8_t>(src[i]) >= 0x80) return false;
+  }
+  result.needed = static_cast<int32_t>(length);
+  const size_t keep = capacity == 0 ? 0 : std::min(length, static_cast<size_t>(capacity) - 1);
+  for (size_t i = 0; i < keep; ++i) {
+    const char c = src[i];
+    dst[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  }
+  if (capacity > 0) dst[keep] = '\0';
+  result.written = static_cast<int32_t>(keep);
+  result.status =
+      keep == length && capacity > 0 ? ConversionStatus::Ok : ConversionStatus::Truncated;
+  return true;
+}
+
+}  // namespace
+
 ConversionResult ToUpperLocal(const char* src, int32_t srcLength, char* dst, int32_t capacity) {
   ConversionResult failed;
   ThreadHandles& h = Handles();
   if (!h.Refresh()) return failed;
-  const ConversionResult sized = h.toUnicode->ToUnicode(src, srcLength, nullptr, 0);
-  if (sized.status == ConversionStatus::Failed) return failed;
-  std::u16string unicode(static_cast<size_t>(sized.needed) + 1, u'\0');
-  if (h.toUnicode->ToUnicode(src, srcLength, unicode.data(), sized.needed + 1).status !=
-      ConversionStatus::Ok) {
-    return failed;
+  const std::string& locale = h.CaseLocale();
+  if (h.asciiCharset && h.asciiCase) {
+    ConversionResult fast;
+    if (AsciiToUpper(src, srcLength, dst, capacity, fast)) return fast;
   }
-  const std::string locale = GetCaseLocale();
+  // Converted into room for the worst case (one unit per byte), upper-cased (which may
+  // lengthen the text, "ß" to "SS") and converted back.
+  const size_t bytes = srcLength == -1 ? (src != nullptr ? std::strlen(src) : 0)
+                                       : static_cast<size_t>(srcLength < 0 ? 0 : srcLength);
+  std::u16string unicode(2 * bytes + 1, u'\0');
+  const ConversionResult converted =
+      h.toUnicode->ToUnicode(src, srcLength, unicode.data(), static_cast<int32_t>(unicode.size()));
+  if (converted.status != ConversionStatus::Ok) return failed;
   UErrorCode err = U_ZERO_ERROR;
-  const int32_t upperLength =
-      u_strToUpper(nullptr, 0, unicode.data(), sized.needed, locale.c_str(), &err);
-  if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) return failed;
-  std::u16string upper(static_cast<size_t>(upperLength) + 1, u'\0');
-  err = U_ZERO_ERROR;
-  u_strToUpper(upper.data(), upperLength + 1, unicode.data(), sized.needed, locale.c_str(), &err);
-  if (U_FAILURE(err)) return failed;
+  std::u16string upper(static_cast<size_t>(converted.written) * 3 + 1, u'\0');
+  const int32_t upperLength = u_strToUpper(upper.data(), static_cast<int32_t>(upper.size()),
+                                           unicode.data(), converted.written, locale.c_str(), &err);
+  if (U_FAILURE(err) || upperLength >= static_cast<int32_t>(upper.size())) return failed;
   return h.fromUnicode->FromUnicode(upper.data(), upperLength, dst, capacity);
 }
 

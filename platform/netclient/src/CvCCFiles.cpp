@@ -1,6 +1,7 @@
 #include "netclient/CvCCFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -196,4 +197,86 @@ int32_t CvScanTrustees(CvCCConnHandle_T connHandle, const char* volumePath, uint
     return kCvCCOk;
   }
   return kCvCCErrNoMoreEntries;
+}
+
+int32_t CvCopyFileToServer(const char* localPath, const char* serverPath, uint64_t maxBytes,
+                           uint64_t* copied) {
+  if (auto fault = EnterCall("CvCopyFileToServer", [&] {
+        return std::string("from=" + ArgText(localPath) + " to=" + ArgText(serverPath) +
+                           " max=" + std::to_string(maxBytes));
+      }))
+    return *fault;
+  if (copied != nullptr) *copied = 0;
+  if (localPath == nullptr || *localPath == '\0') return kCvCCErrBadParameter;
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  VolumePlace place;
+  if (int32_t status = ReadServerPath(*world, serverPath, place); status != kCvCCOk)
+    return status;
+  std::error_code ec;
+  if (place.onVolume.empty() || fs::is_directory(place.host, ec)) return kCvCCErrExists;
+  if (int32_t status = ParentReady(place); status != kCvCCOk) return status;
+
+  const int in = ::open(localPath, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno == ENOENT || errno == ENOTDIR ? kCvCCErrNoSuchPath : kCvCCErrIo;
+  struct stat before {};
+  if (::fstat(in, &before) != 0 || !S_ISREG(before.st_mode)) {
+    ::close(in);
+    return kCvCCErrNoSuchPath;
+  }
+  if (static_cast<uint64_t>(before.st_size) > maxBytes) {
+    ::close(in);
+    return kCvCCErrTooLarge;
+  }
+  const fs::path temporary = place.host.string() + ".upload";
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return kCvCCErrIo;
+  }
+  int32_t status = kCvCCOk;
+  uint64_t total = 0;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      status = kCvCCErrIo;
+      break;
+    }
+    total += static_cast<uint64_t>(got);
+    if (total > maxBytes) {  // it grew while it was read
+      status = kCvCCErrTooLarge;
+      break;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        status = kCvCCErrIo;
+        break;
+      }
+      done += put;
+    }
+    if (status != kCvCCOk) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && status == kCvCCOk) status = kCvCCErrIo;
+  // A file removed or replaced while it was read is not the file the caller chose.
+  struct stat after {};
+  if (status == kCvCCOk && (::stat(localPath, &after) != 0 || after.st_ino != before.st_ino ||
+                            after.st_dev != before.st_dev)) {
+    status = kCvCCErrNoSuchPath;
+  }
+  if (status == kCvCCOk && static_cast<uint64_t>(before.st_size) != total) status = kCvCCErrIo;
+  if (status == kCvCCOk) {
+    fs::rename(temporary, place.host, ec);
+    if (ec) status = kCvCCErrIo;
+  }
+  if (status != kCvCCOk) {
+    fs::remove(temporary, ec);
+    return status;
+  }
+  if (copied != nullptr) *copied = total;
+  return kCvCCOk;
 }

@@ -76,10 +76,8 @@ void RasterSink::Draw(const TDrawRecord& r) {
       FontSpec fontSpec = SpecOf(font);
       LineMetrics m = MetricsOf(fontSpec);
       cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-      SelectCairoFont(cr, fontSpec);
       SetColor(cr, r.color);
-      cairo_move_to(cr, r.rect.left, r.rect.top + m.ascent);
-      cairo_show_text(cr, r.text.c_str());
+      ShowText(cr, fontSpec, r.rect.left, r.rect.top + m.ascent, r.text);
       break;
     }
     case TDrawRecord::Kind::Rectangle:

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "DialogKeys.h"
 #include "WindowRegistry.h"
 #include "owl/Window.h"
@@ -16,10 +19,11 @@ thread_local std::shared_ptr<TMessageQueue> tlsQueue;
 bool IsWallClockReal() { return dynamic_cast<vesk::RealClock*>(&vesk::PlatformClock()) != nullptr; }
 }  // namespace
 
-TMessageQueue::TMessageQueue() = default;
+TMessageQueue::TMessageQueue() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 TMessageQueue::~TMessageQueue() {
   if (clock_) clock_->RemoveObserver(clockObserver_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 TMessageQueue& TMessageQueue::Current() { return *CurrentShared(); }
@@ -33,12 +37,26 @@ std::shared_ptr<TMessageQueue> TMessageQueue::OfWindow(HWND window) {
   return detail::WindowRegistry::Instance().QueueOf(window);
 }
 
+void TMessageQueue::Wake() {
+  wake_.notify_one();
+  if (wakeFd_ >= 0) {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+  }
+}
+
+void TMessageQueue::DrainWake() {
+  if (wakeFd_ < 0) return;
+  uint64_t count;
+  [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+}
+
 bool TMessageQueue::Post(const MSG& msg) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     posted_.push_back(Posted{msg, nextSeq_++, std::this_thread::get_id() == owner_});
   }
-  wake_.notify_one();
+  Wake();
   return true;
 }
 
@@ -48,7 +66,7 @@ void TMessageQueue::PostQuit(int exitCode) {
     quit_ = true;
     quitCode_ = exitCode;
   }
-  wake_.notify_one();
+  Wake();
 }
 
 bool TMessageQueue::QuitPosted() const {
@@ -84,7 +102,7 @@ void TMessageQueue::WatchClock() {
         std::lock_guard<std::mutex> lock(q->mutex_);
         q->clockMoved_ = true;
       }
-      q->wake_.notify_one();
+      q->Wake();
     }
   });
 }
@@ -133,6 +151,21 @@ bool TMessageQueue::WaitForWork(int64_t limitMs) {
   int64_t untilTimer = MsUntilNextTimer();
   bool timerWakes = untilTimer >= 0 && IsWallClockReal();
   if (timerWakes && untilTimer <= limit) limit = untilTimer;
+  if (waiter_) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!posted_.empty() || quit_ || clockMoved_) {
+        clockMoved_ = false;
+        return true;
+      }
+    }
+    // A post after the check above still wakes the waiter: the wake descriptor is set.
+    bool found = waiter_(std::max<int64_t>(limit, 0));
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool woke = found || !posted_.empty() || quit_ || clockMoved_;
+    clockMoved_ = false;
+    return woke || (timerWakes && untilTimer <= limitMs);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   bool woke = wake_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(limit, 0)),
                              [this] { return !posted_.empty() || quit_ || clockMoved_; });
@@ -144,6 +177,7 @@ bool TMessageQueue::Dispatch(const MSG& msg) {
   TWindow* w = detail::WindowRegistry::Instance().Find(msg.hwnd);
   if (w == nullptr) return false;  // the window is gone: the message is dropped
   if (msg.message == WM_PAINT && !w->IsInvalid()) return false;
+  ++dispatched_;
   if (!detail::HandleDialogKey(*w, msg)) w->SendMessage(msg.message, msg.wParam, msg.lParam);
   return true;
 }

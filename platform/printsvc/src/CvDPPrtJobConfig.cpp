@@ -188,10 +188,9 @@ CvDPStatus CvDPPrtRemoveJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const C
   if (name == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::string configName = ConfigName(name);
   auto& configs = printer->jobConfigurations;
-  auto it = std::find_if(configs.begin(), configs.end(), [&](const vesk::JobConfiguration& c) {
-    return vesk::NamesEqual(c.name, configName);
-  });
-  if (it == configs.end()) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
+  vesk::JobConfiguration* found = printer->FindJobConfiguration(configName);
+  if (found == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
+  auto it = configs.begin() + (found - configs.data());
   // Only the removed entry is kept for the way back: copying every configuration of the
   // printer made each removal cost as much as the whole list.
   const auto position = it - configs.begin();
@@ -219,8 +218,10 @@ CvDPStatus CvDPPrtRenameJobConfig(AccessorRef_T accessor, CvDPRef_T ref,
   if (other != nullptr && other != config) return CVDP_FAIL(accessor, kCvDPErrConfigExists);
   std::string previous = config->name;
   config->name = to;
+  printer->indexes.Changed();
   if (uint32_t word = SaveWorldChanges()) {
     config->name = std::move(previous);
+    printer->indexes.Changed();
     return CVDP_FAIL(accessor, word);
   }
   return 0;

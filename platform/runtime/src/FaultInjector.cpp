@@ -12,30 +12,36 @@ void FaultInjector::FailLater(std::string_view name, int skip, int32_t status,
   std::lock_guard lock(mutex_);
   if (times <= 0) {
     armed_.erase(std::string(name));
+    Recount();
     return;
   }
   armed_[std::string(name)] = Armed{{status, errorWord}, skip < 0 ? 0 : skip, times};
+  Recount();
 }
 
 void FaultInjector::FailAlways(std::string_view name, int32_t status, uint32_t errorWord) {
   std::lock_guard lock(mutex_);
   armed_[std::string(name)] = Armed{{status, errorWord}, 0, -1};
+  Recount();
 }
 
 void FaultInjector::Disarm(std::string_view name) {
   std::lock_guard lock(mutex_);
   if (auto it = armed_.find(name); it != armed_.end()) armed_.erase(it);
+  Recount();
 }
 
 void FaultInjector::Clear() {
   std::lock_guard lock(mutex_);
   armed_.clear();
   counted_.clear();
+  Recount();
 }
 
 void FaultInjector::StartCounting(std::string_view name) {
   std::lock_guard lock(mutex_);
   counted_[std::string(name)] = 0;
+  Recount();
 }
 
 size_t FaultInjector::Counted(std::string_view name) const {
@@ -55,14 +61,18 @@ std::optional<Fault> FaultInjector::Take(std::string_view name) {
     return std::nullopt;
   }
   Fault fault = armed.fault;
-  if (armed.remaining > 0 && --armed.remaining == 0) armed_.erase(it);
+  if (armed.remaining > 0 && --armed.remaining == 0) {
+    armed_.erase(it);
+    Recount();
+  }
   return fault;
 }
 
-bool FaultInjector::Empty() const {
-  std::lock_guard lock(mutex_);
-  return armed_.empty() && counted_.empty();
+void FaultInjector::Recount() {
+  entries_.store(armed_.size() + counted_.size(), std::memory_order_release);
 }
+
+bool FaultInjector::Empty() const { return entries_.load(std::memory_order_acquire) == 0; }
 
 FaultInjector& TheFaults() {
   static FaultInjector faults;

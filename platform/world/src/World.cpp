@@ -1,6 +1,9 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace vesk {
 
@@ -57,8 +60,71 @@ Document* Job::FindDocument(uint32_t documentId) { return FindById(documents, do
 
 Job* Printer::FindJob(uint32_t jobId) { return jobPlaces.Find(jobs, jobId); }
 
+namespace {
+
+std::string LowerAscii(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return key;
+}
+
+// A printer's job configurations by their names, ASCII letters lower-cased (as NamesEqual
+// compares), each name at its first position; and the list as it was at the last look-up
+// that found the table out of date.
+struct JobConfigurationIndex : WorldIndex {
+  uint64_t generation = UINT64_MAX;
+  size_t size = 0;
+  const void* data = nullptr;
+  std::unordered_map<std::string, size_t> byName;
+  uint64_t seenGeneration = UINT64_MAX;
+  size_t seenSize = 0;
+  const void* seenData = nullptr;
+  int seenRun = 0;  // look-ups in a row that saw that list
+};
+
+constexpr int kStableRun = 8;
+
+}  // namespace
+
 JobConfiguration* Printer::FindJobConfiguration(std::string_view configName) {
-  return FindByName(jobConfigurations, configName);
+  constexpr auto kSlot = WorldIndexes::Slot::kJobConfigurations;
+  auto* index = static_cast<JobConfigurationIndex*>(indexes.Get(kSlot));
+  if (index == nullptr) {
+    auto fresh = std::make_unique<JobConfigurationIndex>();
+    index = fresh.get();
+    indexes.Keep(kSlot, std::move(fresh));
+  }
+  const uint64_t generation = indexes.Generation();
+  const size_t size = jobConfigurations.size();
+  const void* data = jobConfigurations.data();
+  if (index->generation != generation || index->size != size || index->data != data) {
+    // The list changed since the table was made. While it keeps changing every few
+    // look-ups (each change of a configuration is a removal and an addition) a walk costs
+    // less than a new table; once a run of look-ups sees the same list, it is made again.
+    if (index->seenGeneration != generation || index->seenSize != size || index->seenData != data) {
+      index->seenGeneration = generation;
+      index->seenSize = size;
+      index->seenData = data;
+      index->seenRun = 0;
+    }
+    if (++index->seenRun < kStableRun) return FindByName(jobConfigurations, configName);
+    index->byName.clear();
+    index->byName.reserve(size);
+    for (size_t at = 0; at < size; ++at) {
+      index->byName.emplace(LowerAscii(jobConfigurations[at].name), at);
+    }
+    index->generation = generation;
+    index->size = size;
+    index->data = data;
+  }
+  auto found = index->byName.find(LowerAscii(configName));
+  if (found == index->byName.end()) return nullptr;
+  JobConfiguration& config = jobConfigurations[found->second];
+  // A name changed in place without telling the table: look the slow way.
+  if (!NamesEqual(config.name, configName)) return FindByName(jobConfigurations, configName);
+  return &config;
 }
 
 DefaultObject* Printer::FindDefaultObject(std::string_view className,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -234,46 +235,68 @@ struct DuplicateMember {
   std::string path;
 };
 
-// Follows the parser through the document to know the JSON path of each member.
-class DuplicateCheck {
+// Follows the document event by event to know the JSON path of each member. A pass of its
+// own beside the plain parse: the parser's callback form costs time that grows faster than
+// the file.
+class DuplicateCheck : public nlohmann::json_sax<Json> {
  public:
-  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
-    (void)depth;
-    switch (event) {
-      case Json::parse_event_t::object_start:
-        frames_.push_back({false, 0, {}, {}});
-        break;
-      case Json::parse_event_t::array_start:
-        frames_.push_back({true, 0, {}, {}});
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        frames_.pop_back();
-        Counted();
-        break;
-      case Json::parse_event_t::key: {
-        Frame& top = frames_.back();
-        top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second) throw DuplicateMember{Path()};
-        break;
+  bool null() override { return Counted(); }
+  bool boolean(bool) override { return Counted(); }
+  bool number_integer(number_integer_t) override { return Counted(); }
+  bool number_unsigned(number_unsigned_t) override { return Counted(); }
+  bool number_float(number_float_t, const string_t&) override { return Counted(); }
+  bool string(string_t&) override { return Counted(); }
+  bool binary(binary_t&) override { return Counted(); }
+  bool start_object(std::size_t) override {
+    frames_.push_back({false, 0, {}, {}, {}});
+    return true;
+  }
+  bool key(string_t& name) override {
+    Frame& top = frames_.back();
+    top.key = name;
+    // Objects have a few members: a look along them, and a set only for large ones.
+    if (top.keys.size() < kFewMembers) {
+      if (std::find(top.keys.begin(), top.keys.end(), name) != top.keys.end()) {
+        throw DuplicateMember{Path()};
       }
-      case Json::parse_event_t::value:
-        Counted();
-        break;
+      top.keys.push_back(name);
+      if (top.keys.size() == kFewMembers) top.many.insert(top.keys.begin(), top.keys.end());
+    } else if (!top.many.insert(name).second) {
+      throw DuplicateMember{Path()};
     }
     return true;
   }
+  bool end_object() override {
+    frames_.pop_back();
+    return Counted();
+  }
+  bool start_array(std::size_t) override {
+    frames_.push_back({true, 0, {}, {}, {}});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return Counted();
+  }
+  // Malformed text is the plain parse's to report, with its position.
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
 
  private:
+  static constexpr size_t kFewMembers = 16;
+
   struct Frame {
     bool array;
     size_t index;
     std::string key;
-    std::set<std::string> keys;
+    std::vector<std::string> keys;  // the first kFewMembers member names
+    std::set<std::string> many;     // all of them, once there are that many
   };
 
-  void Counted() {
+  bool Counted() {
     if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    return true;
   }
 
   std::string Path() const {
@@ -293,11 +316,11 @@ World ParseWorld(std::string_view text, std::string_view sourceName) {
   std::string file(sourceName);
   Json json;
   try {
+    // The duplicate check first: a member given twice before a syntax error is reported
+    // as such, as a parse that stopped at the duplicate would.
     DuplicateCheck check;
-    json = Json::parse(text.begin(), text.end(),
-                       [&check](int depth, Json::parse_event_t event, Json& parsed) {
-                         return check(depth, event, parsed);
-                       });
+    Json::sax_parse(text.begin(), text.end(), &check);
+    json = Json::parse(text.begin(), text.end());
   } catch (const DuplicateMember& duplicate) {
     throw WorldFileError(file, 0, 0, duplicate.path, "member given twice");
   } catch (const Json::parse_error& e) {

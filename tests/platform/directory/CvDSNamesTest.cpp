@@ -70,14 +70,22 @@ TEST_F(CvDSNamesTest, CanonicalizePlacesNamesInTheTreeAndTypesThem) {
 }
 
 TEST_F(CvDSNamesTest, RemoveAllTypesKeepsEverythingButTheTypes) {
-  Expect(CvDSRemoveAllTypes, {
-      {0, u"CN=A.OU=B.O=C", kCvDSOk, u"A.B.C"},
-      {0, u".CN=A\\.B.O=C", kCvDSOk, u".A\\.B.C"},
-      {0, u"cn=x.Y.", kCvDSOk, u"x.Y."},
-      {0, u"A\\=B.O=C", kCvDSOk, u"A\\=B.C"},
-      {0, u"[Root]", kCvDSOk, u"[Root]"},
-      {0, u"Foo=Bar", kCvDSErrBadName, u""},
-  });
+  Expect(
+      CvDSRemoveAllTypes,
+      {
+          {0, u"CN=A.OU=B.O=C", kCvDSOk, u"A.B.C"},
+          {0, u".CN=A\\.B.O=C", kCvDSOk, u".A\\.B.C"},
+          {0, u"cn=x.Y.", kCvDSOk, u"x.Y."},
+          {0, u"A\\=B.O=C", kCvDSOk, u"A\\=B.C"},
+          {0, u"[Root]", kCvDSOk, u"[Root]"},
+          // An object named like the root keeps being that object, and stays so on a second pass.
+          {0, u"CN=[root]", kCvDSOk, u"\\[root]"},
+          {0, u"CN=[Root]", kCvDSOk, u"\\[Root]"},
+          {0, u"\\[root]", kCvDSOk, u"\\[root]"},
+          {0, u"CN=[root].O=Acme", kCvDSOk, u"[root].Acme"},
+          {0, u".CN=[Root]", kCvDSOk, u".[Root]"},  // from the root: no way to read it as the root
+          {0, u"Foo=Bar", kCvDSErrBadName, u""},
+      });
 }
 
 TEST_F(CvDSNamesTest, AbbreviateDropsTheNameContext) {

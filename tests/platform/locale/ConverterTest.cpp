@@ -70,6 +70,11 @@ TEST(ConverterTest, FromUnicodeAtEveryCapacity) {
   const std::vector<Case<char16_t, char>> cases = {
       {"UTF-8", text, "A\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80", {0, 1, 3, 6, 9, 13}},
       {"windows-1252", text, "A\xE9\x80__", {0, 1, 2, 3, 4, 5}},
+      // Plain ASCII, copied byte for byte where the charset keeps ASCII as it is, and
+      // converted where it does not (EBCDIC).
+      {"UTF-8", u"Ab~", "Ab~", {0, 1, 2, 3}},
+      {"windows-1252", u"Ab~", "Ab~", {0, 1, 2, 3}},
+      {"IBM037", u"Ab~", "\xC1\x82\xA1", {0, 1, 2, 3}},
   };
   for (const auto& c : cases) SweepCapacities(Direction::UnicodeToLocal, c);
 }

@@ -35,6 +35,47 @@ TEST_F(LocalTextTest, UpperCasesByLocaleRules) {
   EXPECT_EQ(Upper("caf\xE9"), "CAF\xC9");
 }
 
+// ASCII text takes a short way where the charset and case rules allow it; where they do
+// not (Turkic rules, a stateful charset whose 7-bit bytes are not ASCII) the result must be
+// what the full rules give.
+TEST_F(LocalTextTest, AsciiTextUpperCasesAsTheFullRulesDo) {
+  struct Case {
+    const char* charset;
+    const char* locale;
+    const char* text;
+    const char* upper;
+  };
+  const Case cases[] = {
+      {"UTF-8", "en_US", "abc xyz_09.Q", "ABC XYZ_09.Q"},
+      {"windows-1252", "de", "printer-7", "PRINTER-7"},
+      {"UTF-8", "tr", "istanbul", "\xC4\xB0STANBUL"},
+      {"UTF-8", "az_AZ", "i", "\xC4\xB0"},
+      {"windows-1254", "tr_TR", "i", "\xDD"},
+      // A kanji whose two JIS bytes read "0a": no case, so nothing changes.
+      {"ISO-2022-JP", "en_US", "\x1B$B0a\x1B(B", "\x1B$B0a\x1B(B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.locale + " " + c.text);
+    ASSERT_TRUE(SetLocalCharset(c.charset));
+    SetCaseLocale(c.locale);
+    EXPECT_EQ(Upper(c.text), c.upper);
+  }
+  // The short way keeps the conventions: the size asked for, a cut output terminated.
+  SetLocalCharset("UTF-8");
+  SetCaseLocale("en_US");
+  char out[4] = {'x', 'x', 'x', 'x'};
+  ConversionResult r = ToUpperLocal("abcdef", -1, out, 4);
+  EXPECT_EQ(r.status, ConversionStatus::Truncated);
+  EXPECT_EQ(r.needed, 6);
+  EXPECT_STREQ(out, "ABC");
+  r = ToUpperLocal("abcdef", 2, out, 4);
+  EXPECT_EQ(r.status, ConversionStatus::Ok);
+  EXPECT_STREQ(out, "AB");
+  r = ToUpperLocal("abc", -1, nullptr, 0);
+  EXPECT_EQ(r.status, ConversionStatus::Truncated);
+  EXPECT_EQ(r.needed, 3);
+}
+
 TEST_F(LocalTextTest, UpperCaseReportsSizeAndKeepsWholeCharacters) {
   char out[3] = {'x', 'x', 'x'};
   const ConversionResult r = ToUpperLocal("a\xC3\xA9", -1, out, 3);  // "AÉ" needs 3 bytes

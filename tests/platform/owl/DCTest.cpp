@@ -1,8 +1,10 @@
 // Device contexts: what the recording back end keeps, the window/viewport mapping, pixels
 // of the cairo back end, pictures from PNG, and a whole dialog rendered to a PNG file.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,8 @@ TEST(DCTest, RecordingKeepsEachCallWithItsAttributes) {
   EXPECT_EQ(second->format & DT_CENTER, DT_CENTER);
 }
 
+// Texts are measured from the advances of their glyphs once learnt: every width must be
+// the one cairo gives for the whole text, in every face, and again when asked twice.
 TEST(DCTest, LogicalToDeviceFollowsOriginsAndExtents) {
   struct Case {
     int mode;
@@ -138,6 +142,36 @@ TEST(DCTest, RasterPixelsAndPicturesFromPng) {
   EXPECT_FALSE(big.DrawBitmap(0, 0, bad));
   EXPECT_EQ(CreateBitmapFromPng(junk, sizeof junk), nullptr);
   EXPECT_EQ(DeleteObject(pic.GetHandle()), FALSE) << "only handles made for handle callers are freed";
+}
+
+// Names in any script: CJK falls back to a face that has it (full-width ideographs, one em
+// each, not missing-glyph boxes), Arabic letters join into narrower shaped forms, and a
+// combining accent takes no room of its own. Drawn text puts ink where it was measured.
+TEST(DCTest, TextIsShapedWithFallbackFaces) {
+  TRasterDC dc(400, 40, TColor::White);
+  dc.SelectObject(TFont("Sans", -16));
+  EXPECT_NEAR(dc.GetTextExtent("打印机").cx, 3 * 16, 3) << "three ideographs, one em each";
+  const char* word = "سلام";
+  int isolated = 0;
+  for (const char* letter : {"س", "ل", "ا", "م"}) isolated += dc.GetTextExtent(letter).cx;
+  EXPECT_LT(dc.GetTextExtent(word).cx, isolated) << "joined forms are narrower than isolated ones";
+  EXPECT_EQ(dc.GetTextExtent("Cafe\u0301").cx, dc.GetTextExtent("Café").cx);
+  EXPECT_EQ(dc.GetTextExtent("打印机").cy, dc.GetTextExtent("Laser").cy) << "one line height for every script";
+  EXPECT_GT(dc.GetTextExtent("\xff\xfe bad").cx, 0) << "invalid UTF-8 is drawn with replacements, not dropped";
+
+  dc.TextOut(10, 10, "打印机");
+  int ink = 0;
+  int right = 0;
+  for (int x = 0; x < 400; ++x) {
+    for (int y = 0; y < 40; ++y) {
+      if (dc.GetPixel(x, y) != TColor::White) {
+        ++ink;
+        right = std::max(right, x);
+      }
+    }
+  }
+  EXPECT_GT(ink, 60);
+  EXPECT_NEAR(right, 10 + dc.GetTextExtent("打印机").cx, 4);
 }
 
 class RenderTest : public vesk::test::UiTest {};

@@ -1,10 +1,10 @@
-#include "win/GlobalMemory.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "runtime/FaultInjector.h"
+#include "win/GlobalMemory.h"
 
 TEST(GlobalMemory, BlockIsZeroedLockableAndFreedOnce) {
   const size_t blocks = GlobalBlockCount();
@@ -44,4 +44,29 @@ TEST(GlobalMemory, InjectedFailureGivesNull) {
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, 16);  // only the next call was told to fail
   EXPECT_NE(block, nullptr);
   GlobalFree(block);
+}
+
+// Thousands of live blocks, freed out of order and replaced: each keeps its own size and
+// locks, and a freed handle stays refused while others come and go.
+TEST(GlobalMemory, ManyBlocksKeepTheirOwnRecords) {
+  std::vector<HGLOBAL> blocks;
+  for (size_t i = 0; i < 5000; ++i) {
+    blocks.push_back(GlobalAlloc(GMEM_FIXED, i % 97));
+    ASSERT_NE(blocks.back(), nullptr);
+  }
+  for (size_t i = 0; i < blocks.size(); i += 2) {
+    ASSERT_EQ(GlobalFree(blocks[i]), nullptr);
+  }
+  for (size_t i = 0; i < blocks.size(); i += 2) {
+    EXPECT_EQ(GlobalLock(blocks[i]), nullptr) << i;
+    blocks[i] = GlobalAlloc(GMEM_FIXED, 3);
+    ASSERT_NE(blocks[i], nullptr);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(GlobalSize(blocks[i]), i % 2 == 0 ? 3u : i % 97) << i;
+    EXPECT_EQ(GlobalLock(blocks[i]), blocks[i]) << i;
+    EXPECT_EQ(GlobalUnlock(blocks[i]), 0) << i;
+  }
+  for (HGLOBAL block : blocks) EXPECT_EQ(GlobalFree(block), nullptr);
+  for (HGLOBAL block : blocks) EXPECT_EQ(GlobalSize(block), 0u);
 }

@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{R"({"nextId":-1})", "/nextId", "out of range"},
         ShapeCase{R"({"nextId":4294967296})", "/nextId", "out of range"},
         ShapeCase{R"({"nextId":1.5})", "/nextId", "whole number"},
-        ShapeCase{R"({"brokers":[{"registry":{"enabled":"yes"}}]})",
-                  "/brokers/0/registry/enabled", "true or false"},
+        ShapeCase{R"({"brokers":[{"registry":{"enabled":"yes"}}]})", "/brokers/0/registry/enabled",
+                  "true or false"},
         ShapeCase{R"({"printers":[{"attributes":{"3.2.22":[{"type":56,"bytes":"ABC"}]}}]})",
                   "/printers/0/attributes/3.2.22/0/bytes", "odd length"},
         ShapeCase{R"({"printers":[{"attributes":{"3.2.22":[{"bytes":"0G"}]}}]})",
@@ -188,6 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{R"({"printers":[{"name":"A"},{"name":"B","jobs":[1,{"id":2,"id":3}]}]})",
                   "/printers/1/jobs/1/id", "member given twice"},
         ShapeCase{R"({"tree":"A","tree":"B"})", "/tree", "member given twice"},
+        // An object of many members: the twice-given one far from the first.
+        ShapeCase{R"({"identifierNames":{"1":"a","2":"a","3":"a","4":"a","5":"a","6":"a",)"
+                  R"("7":"a","8":"a","9":"a","10":"a","11":"a","12":"a","13":"a","14":"a",)"
+                  R"("15":"a","16":"a","17":"a","18":"a","3":"b"}})",
+                  "/identifierNames/3", "member given twice"},
         ShapeCase{R"([])", "/", "expected an object"}));
 
 // A world that reads but does not hold together is refused at load, before anything

@@ -38,6 +38,9 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   Direction GetDirection() const { return direction_; }
+  // The most bytes one character takes in the local charset, so that a caller can size a
+  // buffer that any text fits in without asking first.
+  int32_t MaxLocalCharSize() const;
   const std::string& GetCharset() const { return charset_; }
 
   // Local text -> UTF-16 (LocalToUnicode handles only).

@@ -2,6 +2,7 @@
 // case rules apply. Handles made after a change use the new charset; existing ones keep theirs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vesk::locale {
@@ -14,5 +15,9 @@ std::string GetLocalCharset();
 // Locale for upper-casing, as a language tag ("en_US" unless changed; "tr" for Turkish rules).
 void SetCaseLocale(const std::string& locale);
 std::string GetCaseLocale();
+
+// Counts changes of either setting, so that what was derived from them (upper-cased keys,
+// cached handles) can be checked for staleness without copying the settings.
+uint64_t LocalSettingsGeneration();
 
 }  // namespace vesk::locale

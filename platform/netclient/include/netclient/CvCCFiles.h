@@ -37,3 +37,12 @@ int32_t CvAddTrustee(CvCCConnHandle_T connHandle, const char* volumePath, uint32
 // last one. The connection must be authenticated.
 int32_t CvScanTrustees(CvCCConnHandle_T connHandle, const char* volumePath, uint32_t index,
                        uint32_t* objectID, uint32_t* rightsMask);
+
+// Copies the workstation file `localPath` to the server path `serverPath` (its folder must
+// exist or be the volume's root), replacing a file of that name. The copy is written beside
+// the target under a temporary name and renamed over it, so a failed copy leaves what was
+// there. `localPath` must name a regular file; kCvCCErrNoSuchPath when it is missing or goes
+// away while it is read, kCvCCErrTooLarge when it has more than `maxBytes` bytes (nothing is
+// written then). Out: *copied, the bytes written (0 on failure); may be null.
+int32_t CvCopyFileToServer(const char* localPath, const char* serverPath, uint64_t maxBytes,
+                           uint64_t* copied);

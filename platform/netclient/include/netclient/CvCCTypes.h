@@ -29,6 +29,7 @@ inline constexpr int32_t kCvCCErrNoFiles = 34828;           // no sandbox root: 
 inline constexpr int32_t kCvCCErrIo = 34829;                // the host file system refused
 inline constexpr int32_t kCvCCErrNotSaved = 34830;          // the change could not be saved; undone
 inline constexpr int32_t kCvCCErrNoMoreEntries = 34831;     // reading past the last entry
+inline constexpr int32_t kCvCCErrTooLarge = 34832;         // a file larger than the call allows
 // Not a failure: CvCCLicenseConn on a connection that is licensed already.
 inline constexpr int32_t kCvCCAlreadyLicensed = 34836;
 

@@ -91,6 +91,19 @@ class TMessageQueue : public std::enable_shared_from_this<TMessageQueue> {
   void AddPaint(HWND window);
   void RemovePaint(HWND window);
 
+  // ---- waiting on more than the queue (a presenter on a display) ----
+  // Replaces the queue's own wait: `waiter(limitMs)` blocks until its own sources, the
+  // queue's wake descriptor or the limit (ms of wall time), and returns true when it did
+  // or found something. Null puts the queue's own wait back.
+  using TWaiter = std::function<bool(int64_t limitMs)>;
+  void SetWaiter(TWaiter waiter) { waiter_ = std::move(waiter); }
+  // Readable whenever the queue is woken (a post from any thread, a quit, the clock
+  // moving); the waiter drains it with DrainWake.
+  int WakeFd() const { return wakeFd_; }
+  void DrainWake();
+  // Messages delivered to windows so far, so a presenter knows when to redraw.
+  uint64_t DispatchCount() const { return dispatched_; }
+
   // ---- focus and capture of this thread ----
   HWND focus = nullptr;
   HWND capture = nullptr;
@@ -133,6 +146,10 @@ class TMessageQueue : public std::enable_shared_from_this<TMessageQueue> {
   int64_t watchdogMs_ = 5000;
   std::vector<TWindow*> modalStack_;
   bool clockMoved_ = false;
+  TWaiter waiter_;
+  int wakeFd_ = -1;
+  uint64_t dispatched_ = 0;
+  void Wake();
   uint64_t clockObserver_ = 0;
   std::shared_ptr<vesk::Clock> clock_;
   friend class ::TWindow;

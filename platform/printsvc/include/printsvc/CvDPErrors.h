@@ -37,5 +37,14 @@ inline constexpr uint32_t kCvDPErrBadFilter = 0xC0012;      // a filter that is 
 inline constexpr uint32_t kCvDPErrShortListChanged = 0xC0014;  // the workstation's printer list
                                                                // was brought up to date
 
+// Resource uploads; the error record's detail text names the file and what was wrong.
+inline constexpr uint32_t kCvDPErrNoSuchPath = 0x5130001;       // no such workstation folder
+inline constexpr uint32_t kCvDPErrResNameRefused = 0x5130002;   // a file name that is not one name
+inline constexpr uint32_t kCvDPErrResPathRefused = 0x5130003;   // a folder path that is refused
+inline constexpr uint32_t kCvDPErrResFileMissing = 0x5130004;   // the file is not there (any more)
+inline constexpr uint32_t kCvDPErrResTooLarge = 0x5130005;      // a file over the upload limit
+inline constexpr uint32_t kCvDPErrResNoFolder = 0x5130006;      // the service takes no uploads
+inline constexpr uint32_t kCvDPErrResUploadFailed = 0x5130007;  // the server refused the copy
+
 // The module name the library stores in the accessor with its own failures.
 inline constexpr const char* kCvDPModuleName = "dpclient";

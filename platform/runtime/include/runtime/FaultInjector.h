@@ -4,6 +4,7 @@
 // set the accessor's error word and return the status. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -54,9 +55,13 @@ class FaultInjector {
     int skip = 0;
     int remaining = 0;  // -1: always
   };
+  // Keeps `entries_` equal to the armed faults and counted names; called with the mutex held.
+  void Recount();
+
   mutable std::mutex mutex_;
   std::map<std::string, Armed, std::less<>> armed_;
   std::map<std::string, size_t, std::less<>> counted_;
+  std::atomic<size_t> entries_{0};  // read without the mutex by Empty
 };
 
 // The one fault injector of the process.

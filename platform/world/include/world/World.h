@@ -184,6 +184,41 @@ struct NotificationProfile {
   bool operator==(const NotificationProfile&) const = default;
 };
 
+// A lookup table that a stand-in derives from a world's data and keeps with the world.
+struct WorldIndex {
+  virtual ~WorldIndex() = default;
+};
+
+// The derived tables of one world, and the count of changes to the names they index.
+// Not part of the world's contents: a copy starts without tables, comparisons ignore
+// them and world files never hold them. Like the world, used on one thread.
+class WorldIndexes {
+ public:
+  enum class Slot { kDirectory, kJobConfigurations, kCount };
+
+  WorldIndexes() = default;
+  WorldIndexes(const WorldIndexes&) {}
+  WorldIndexes& operator=(const WorldIndexes&) {
+    Changed();
+    return *this;
+  }
+  bool operator==(const WorldIndexes&) const { return true; }
+
+  // The table in `slot`, null until one is kept there.
+  WorldIndex* Get(Slot slot) const { return tables_[static_cast<size_t>(slot)].get(); }
+  void Keep(Slot slot, std::unique_ptr<WorldIndex> table) const {
+    tables_[static_cast<size_t>(slot)] = std::move(table);
+  }
+  // Counts changes to names or to the set of objects that a table may have indexed;
+  // tables remember the count they were built at.
+  uint64_t Generation() const { return generation_; }
+  void Changed() { ++generation_; }
+
+ private:
+  mutable std::unique_ptr<WorldIndex> tables_[static_cast<size_t>(Slot::kCount)];
+  uint64_t generation_ = 0;
+};
+
 // Where each job of a queue is, by id: a table kept beside the queue and checked on every
 // use (the job at the remembered place must have the wanted id), made again when it is out
 // of date. A lookup costs one step until the queue changes, and one pass after a change.
@@ -236,6 +271,10 @@ struct Printer {
   std::vector<Job> jobs;
   std::vector<EventObject> events;  // what it can report
   std::vector<NotificationProfile> profiles;
+  // Lookup tables of the stand-ins (the job configurations by name). Adding or removing
+  // configurations is noticed by itself; code that renames one in place calls
+  // indexes.Changed() afterwards.
+  WorldIndexes indexes;
   JobPlaces jobPlaces;  // FindJob's table
 
   bool operator==(const Printer&) const = default;
@@ -299,6 +338,10 @@ struct Resource {
   std::string annotation;
   std::vector<uint8_t> identifier;
   std::string file;  // file name under the world's sandbox, empty when none
+  // The client platform a driver is for (the workstation's operating-system code), 0 for
+  // resources that serve every platform.
+  uint32_t platform = 0;
+  uint32_t size = 0;  // bytes of the file as it was uploaded (uploads are bounded)
   AttributeMap attributes;
 
   bool operator==(const Resource&) const = default;
@@ -320,6 +363,9 @@ struct NotificationService {
 
 struct ResourceService {
   bool enabled = true;
+  // Server path of the volume folder that uploaded files go to ("\\FS1\SYS\RESOURCES");
+  // empty when the service takes no uploads.
+  std::string folder;
   std::vector<Resource> resources;
 
   bool operator==(const ResourceService&) const = default;
@@ -387,41 +433,6 @@ struct Workstation {
                                        // as last brought in step with them
 
   bool operator==(const Workstation&) const = default;
-};
-
-// A lookup table that a stand-in derives from a world's data and keeps with the world.
-struct WorldIndex {
-  virtual ~WorldIndex() = default;
-};
-
-// The derived tables of one world, and the count of changes to the names they index.
-// Not part of the world's contents: a copy starts without tables, comparisons ignore
-// them and world files never hold them. Like the world, used on one thread.
-class WorldIndexes {
- public:
-  enum class Slot { kDirectory, kServiceObjects, kCount };
-
-  WorldIndexes() = default;
-  WorldIndexes(const WorldIndexes&) {}
-  WorldIndexes& operator=(const WorldIndexes&) {
-    Changed();
-    return *this;
-  }
-  bool operator==(const WorldIndexes&) const { return true; }
-
-  // The table in `slot`, null until one is kept there.
-  WorldIndex* Get(Slot slot) const { return tables_[static_cast<size_t>(slot)].get(); }
-  void Keep(Slot slot, std::unique_ptr<WorldIndex> table) const {
-    tables_[static_cast<size_t>(slot)] = std::move(table);
-  }
-  // Counts changes to names or to the set of objects that a table may have indexed;
-  // tables remember the count they were built at.
-  uint64_t Generation() const { return generation_; }
-  void Changed() { ++generation_; }
-
- private:
-  mutable std::unique_ptr<WorldIndex> tables_[static_cast<size_t>(Slot::kCount)];
-  uint64_t generation_ = 0;
 };
 
 struct World {

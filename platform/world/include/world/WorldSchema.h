@@ -235,6 +235,8 @@ struct Schema<Resource> {
     v("annotation", &Resource::annotation);
     v("identifier", &Resource::identifier);
     v("file", &Resource::file);
+    v("platform", &Resource::platform);
+    v("size", &Resource::size);
     v("attributes", &Resource::attributes);
   }
 };
@@ -262,6 +264,7 @@ struct Schema<ResourceService> {
   template <class V>
   static void Fields(V& v) {
     v("enabled", &ResourceService::enabled);
+    v("folder", &ResourceService::folder);
     v("resources", &ResourceService::resources);
   }
 };

@@ -1,0 +1,5 @@
+#include "dialogs/TDirSelectDialog.h"
+
+TDirSelectDialog::TDirSelectDialog(TWindow* parent, TOpenSaveDialog::TData& data,
+                                   TResId templateId, const char* title, TModule* module)
+    : TFileOpenDialog(parent, data, templateId, title, module) {}
