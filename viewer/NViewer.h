@@ -281,6 +281,9 @@ class NViewer : public TControl {
   int InteruptJob(void* job);
   int PromoteJob(int row);
   int PromoteJob(void* job);
+  // Asks for the new position: through the job dialogs when the host gave some, else with
+  // ReorderDlg. True for OK with a position other than `position`.
+  bool AskPosition(char* label, int position, int lowest, int highest, int* wanted);
   int ReOrderJob(int row);
   int ReOrderJob(void* job, int row);
   int MoveJob(int row);

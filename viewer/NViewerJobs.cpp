@@ -22,6 +22,7 @@
 #include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPRole.h"
 #include "viewer/NViewer.h"
+#include "viewer/ReorderDlg.h"
 #include "viewer/ViewerText.h"
 #include "viewer/WideText.h"
 #include "win/MessageBox.h"
@@ -518,12 +519,19 @@ int NViewer::ReOrderJob(void* job, int row) {
   return Refused(CvDPJobReorder(accessor_, static_cast<CvDPRef_T>(job), after));
 }
 
+bool NViewer::AskPosition(char* label, int position, int lowest, int highest, int* wanted) {
+  if (jobDialogs_ != nullptr) return jobDialogs_->Reorder(*this, label, position, lowest, highest, wanted);
+  *wanted = position;
+  ReorderDlg dialog(this, label, wanted, lowest, highest);
+  dialog.SetHelpFileType(helpFileType_);
+  return dialog.Execute() == IDOK && *wanted != position;
+}
+
 int NViewer::ReOrderJob(int row) {
   if (CheckJobViewer() != kNVOk) return kNVWrongKind;
   row = RowOf(row);
   ItemInfo* item = items_->At(row);
   if (item == nullptr) return kNVNoRow;
-  if (jobDialogs_ == nullptr) return kNVNoDialog;
   char label[kJobLabelSize + 1] = {};
   GetName(label, sizeof(label), row);
   if (char* lineBreak = std::strpbrk(label, "\r\n")) *lineBreak = ' ';
@@ -532,7 +540,7 @@ int NViewer::ReOrderJob(int row) {
   int highest = items_->Count();
   int wanted = 0;
   int result = kNVOk;
-  if (jobDialogs_->Reorder(*this, label, position, lowest, highest, &wanted)) {
+  if (AskPosition(label, position, lowest, highest, &wanted)) {
     uint32_t after = kCvDPJobFirst;
     if (wanted > 1) {
       int followRow = row >= wanted ? wanted - 2 : wanted - 1;

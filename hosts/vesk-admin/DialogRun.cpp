@@ -67,17 +67,21 @@ void ShowTab(TPropertyDialog& dialog, std::optional<int> tab) {
 
 }  // namespace
 
-void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::string& png) {
+void RenderDialog(TDialog& dialog, const std::function<void()>& prepare, const std::string& png) {
   if (!dialog.Create()) throw std::runtime_error("the dialog's window could not be made");
   struct End {
-    TPropertyDialog& d;
+    TDialog& d;
     ~End() {
       if (d.IsWindow()) d.Destroy(IDCANCEL);
     }
   } end{dialog};
   dialog.ShowWindow(SW_SHOW);
-  ShowTab(dialog, tab);
+  if (prepare) prepare();
   if (!owl::RenderToPng(dialog, png)) throw std::runtime_error("could not write " + png);
+}
+
+void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::string& png) {
+  RenderDialog(dialog, [&] { ShowTab(dialog, tab); }, png);
 }
 
 int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab) {
@@ -97,7 +101,8 @@ int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab) {
   return result;
 }
 
-int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::string& script) {
+int RunDialogScript(TDialog& dialog, const std::function<std::string()>& prepare,
+                    const std::string& script) {
   owl::UiScript s = owl::UiScript::Load(script);
   for (const owl::UiScriptStep& step : s.Steps()) {
     if (step.action == "open") {
@@ -105,10 +110,10 @@ int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::
     }
   }
   owl::UiDriver driver;
-  std::string tabError;
+  std::string prepareError;
   driver.OnDialogCaption("", [&](owl::UiDriver& d, TDialog& running) {
-    if (tab && !dialog.SelectPage(*tab)) {
-      tabError = "the dialog has no tab " + std::to_string(*tab);
+    if (prepare) prepareError = prepare();
+    if (!prepareError.empty()) {
       running.Destroy(IDCANCEL);
       return;
     }
@@ -116,9 +121,19 @@ int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::
   });
   const int result = dialog.Execute();
   if (driver.PendingAnswers() > 0) driver.DropLastAnswer();
-  if (!tabError.empty()) throw std::runtime_error(tabError);
+  if (!prepareError.empty()) throw std::runtime_error(prepareError);
   s.ThrowIfFailed();
   return result;
+}
+
+int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::string& script) {
+  return RunDialogScript(
+      dialog,
+      [&]() -> std::string {
+        if (tab && !dialog.SelectPage(*tab)) return "the dialog has no tab " + std::to_string(*tab);
+        return {};
+      },
+      script);
 }
 
 }  // namespace vesk::admin

@@ -29,12 +29,18 @@ DialogRunOptions TakeDialogRunOptions(std::vector<std::string>& args);
 // Renders `dialog` (its window made here and ended again) with `tab` shown, to `png`.
 // Throws std::runtime_error when the window or the file cannot be made.
 void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::string& png);
+// Any dialog: `prepare` (may be empty) runs once its window is shown, before the picture.
+void RenderDialog(TDialog& dialog, const std::function<void()>& prepare, const std::string& png);
 
 // Runs `dialog` modally with the script's lines inside it; the script may not open
 // dialogs of its own. Returns the dialog's end code (IDOK when its OK was accepted).
 // Throws owl::UiScriptError for a script that cannot be read or fails; the dialog was then
 // cancelled.
 int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::string& script);
+// Any dialog: `prepare` (may be empty) runs as the dialog starts; a text it returns ends the
+// dialog and is thrown as std::runtime_error.
+int RunDialogScript(TDialog& dialog, const std::function<std::string()>& prepare,
+                    const std::string& script);
 
 // Runs `dialog` modally for a person on the display the thread's presenter shows windows
 // on, with `tab` shown first. Returns the dialog's end code.

@@ -1,15 +1,19 @@
 #include "ManagerCommands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
+#include "LibraryRun.h"
+#include "dialogs/TWaitForLoadingPSMDialog.h"
 #include "printsvc/CvDP.h"
 #include "services/VesmIdent.h"
 #include "services/VesmVPList.h"
@@ -27,7 +31,7 @@ struct ManagerLine {
   std::vector<std::string> words;              // "manager" and its arguments
 };
 
-const char* const kOptions[] = {"--world", "--state", "--message", "--type"};
+const char* const kOptions[] = {"--world", "--state", "--message", "--type", "--wait"};
 
 // Splits the line into options with their values and words. Every option takes a value,
 // given as the next word or after "=".
@@ -125,6 +129,40 @@ CvDPShutdownType ShutdownTypeOf(const std::string& text) {
   throw UsageError("--type is now, current-job or all-jobs, not " + text);
 }
 
+int32_t WaitSeconds(const std::string& text) {
+  int32_t seconds = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec != std::errc() || end != text.data() + text.size() || seconds < 0 || seconds > 86400) {
+    throw UsageError("--wait takes the seconds to wait, 0 to 86400, not " + text);
+  }
+  return seconds;
+}
+
+// Waits headless for the manager to report itself running, polling as the wait dialog does;
+// the question at the time limit goes to the console.
+int WaitForManager(AccessorRef_T accessor, const std::string& manager, int32_t seconds,
+                   std::ostream& out) {
+  LibraryRun library;
+  if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
+  const std::u16string name = ToUtf16(manager);
+  TWaitForLoadingPSMDialog dialog(nullptr, accessor, name.c_str(), seconds);
+  if (!dialog.IsValid()) throw std::runtime_error("the wait for " + manager + " could not be set up");
+  out << manager << ": waiting up to " << seconds << " seconds for it to run\n" << std::flush;
+  switch (dialog.Execute()) {
+    case TWaitForLoadingPSMDialog::kRunning:
+      out << manager << ": running\n";
+      return kExitOk;
+    case TWaitForLoadingPSMDialog::kCancelled:
+    case TWaitForLoadingPSMDialog::kStillStarting:
+      out << manager << ": still starting; stopped waiting\n";
+      return kExitOk;
+    default:
+      // A failed command saves nothing: the start is not kept either.
+      throw std::runtime_error(manager + " did not come up (its state could not be read, it reports "
+                               "neither starting nor running, or it did not answer)");
+  }
+}
+
 int RunManager(const ManagerLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   if (w.size() < 3) throw UsageError(kUsage);
@@ -138,6 +176,9 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
     throw UsageError("--type goes with shutdown");
   }
   const CvDPShutdownType type = ShutdownTypeOf(Option(line, "--type"));
+  const std::string wait = Option(line, "--wait");
+  if (!wait.empty() && verb != "start") throw UsageError("--wait goes with start");
+  const int32_t waitSeconds = wait.empty() ? 0 : WaitSeconds(wait);
 
   using Action = std::function<int32_t(VesmVPList&, const char*)>;
   const char* text = message.empty() ? nullptr : message.c_str();
@@ -192,6 +233,7 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
     out << " (state " << Shown(now->status) << ")";
   }
   out << "\n";
+  if (!wait.empty()) return WaitForManager(accessor, w[2], waitSeconds, out);
   return kExitOk;
 }
 
@@ -199,7 +241,7 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
 
 std::optional<int> RunManagerCommand(const std::vector<std::string>& args, std::ostream& out,
                                      std::ostream& err) {
-  if (CommandWord(args, {"--message", "--type"}) != "manager") return std::nullopt;
+  if (CommandWord(args, {"--message", "--type", "--wait"}) != "manager") return std::nullopt;
   return RunReportingErrors("manager", err, [&]() -> int {
     return RunManager(SplitLine(args), out);
   });
@@ -211,7 +253,8 @@ std::vector<std::vector<std::string>> ManagerCommandRows() {
           {"manager add|remove MANAGER AGENT",
            "create or remove an agent (shut it down first; remove was delete)"},
           {"manager start|shutdown MANAGER AGENT",
-           "start or shut down an agent [--message TEXT] [--type now|current-job|all-jobs]"},
+           "start or shut down an agent [--message TEXT] [--type now|current-job|all-jobs]; "
+           "start --wait SECONDS waits for the manager to run"},
           {"manager pause|resume|enable|disable MANAGER AGENT",
            "control a running agent; saved with the world"}};
 }

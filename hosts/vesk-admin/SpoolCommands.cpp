@@ -8,6 +8,9 @@
 #include "AdminText.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
+#include "DialogRun.h"
+#include "LibraryRun.h"
+#include "dialogs/TSelectVolumeDialog.h"
 #include "core/StringValue.h"
 #include "printer/PrinterSpoolingConfig.h"
 #include "printsvc/CvDP.h"
@@ -17,7 +20,9 @@ namespace vesk::admin {
 namespace {
 
 constexpr uint32_t kNoLimit = 0x7FFFFFFF;
-constexpr const char* kSpoolUsage = "usage: spool show PRINTER | spool set PRINTER FIELD VALUE";
+constexpr const char* kSpoolUsage =
+    "usage: spool show PRINTER | spool set PRINTER FIELD VALUE | "
+    "spool choose PRINTER SERVER --script FILE|--png FILE";
 constexpr const char* kQueuesUsage =
     "usage: queues list PRINTER | queues add|interval PRINTER QUEUE SECONDS | "
     "queues remove PRINTER QUEUE";
@@ -207,7 +212,8 @@ void EditQueue(const AdminSession& session, PrinterSpoolingConfig& config,
 void CheckShape(const std::vector<std::string>& w) {
   const size_t n = w.size();
   if (w[0] == "spool") {
-    const bool ok = (n == 3 && w[1] == "show") || (n == 5 && w[1] == "set");
+    const bool ok = (n == 3 && w[1] == "show") || (n == 5 && w[1] == "set") ||
+                    (n == 4 && w[1] == "choose");
     if (!ok) throw UsageError(kSpoolUsage);
     return;
   }
@@ -217,10 +223,41 @@ void CheckShape(const std::vector<std::string>& w) {
   if (n == 5) Seconds(w[4]);
 }
 
-int RunSpool(const SpoolLine& line, std::ostream& out) {
+// The spool volume picked in the volume dialog on SERVER's volumes, by a script; with a
+// PNG only the dialog's picture is made and nothing changes.
+void ChooseVolume(const AdminSession& session, PrinterSpoolingConfig& config, const std::string& name,
+                  const std::string& server, const DialogRunOptions& run, std::ostream& out) {
+  LibraryRun library;
+  if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
+  char chosen[TSelectVolumeDialog::kOutputChars] = {};
+  TSelectVolumeDialog dialog(nullptr, session.Directory(), session.Accessor(), server.c_str(), chosen, 0);
+  if (!dialog.IsValid()) throw std::runtime_error("the volume dialog could not be made");
+  if (!run.png.empty()) {
+    RenderDialog(dialog, {}, run.png);
+    out << "The volumes of " << server << ": drawn to " << run.png << "\n";
+    return;
+  }
+  if (RunDialogScript(dialog, {}, run.script) != IDOK || chosen[0] == '\0') {
+    out << "The volumes of " << server << ": cancelled, nothing was written\n";
+    return;
+  }
+  SetField(config, "volume", CheckedValue(session, config, "volume", chosen));
+  if (int32_t rc = config.Set()) ThrowCallFailure(config.accessor, "PrinterSpoolingConfig::Set", rc);
+  out << name << ": volume set to " << chosen << "\n";
+}
+
+int RunSpool(const SpoolLine& line, const DialogRunOptions& run, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   CheckShape(w);
-  const bool reads = w[1] == "show" || w[1] == "list";
+  const bool choosing = w[0] == "spool" && w[1] == "choose";
+  if (choosing && run.script.empty() == run.png.empty()) {
+    throw UsageError("spool choose takes --script FILE or --png FILE");
+  }
+  if (!choosing && (!run.script.empty() || !run.png.empty() || run.tab)) {
+    throw UsageError("--script and --png go with spool choose");
+  }
+  if (run.tab) throw UsageError("the volume dialog has no tabs");
+  const bool reads = w[1] == "show" || w[1] == "list" || (choosing && run.script.empty());
   OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
@@ -237,6 +274,8 @@ int RunSpool(const SpoolLine& line, std::ostream& out) {
     }
   } else if (w[1] == "show") {
     ShowSpool(config, name, out);
+  } else if (choosing) {
+    ChooseVolume(session, config, name, w[3], run, out);
   } else {
     SetField(config, w[3], CheckedValue(session, config, w[3], w[4]));
     if (int32_t rc = config.Set()) ThrowCallFailure(accessor, "PrinterSpoolingConfig::Set", rc);
@@ -249,14 +288,19 @@ int RunSpool(const SpoolLine& line, std::ostream& out) {
 
 std::optional<int> RunSpoolCommand(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err) {
-  const std::string word = CommandWord(args);
+  const std::string word = CommandWord(args, {"--script", "--png", "--tab"});
   if (word != "spool" && word != "queues") return std::nullopt;
-  return RunReportingErrors(word, err,
-                            [&]() -> int { return RunSpool(SplitWorldOptions(args), out); });
+  return RunReportingErrors(word, err, [&]() -> int {
+    std::vector<std::string> rest = args;
+    const DialogRunOptions run = TakeDialogRunOptions(rest);
+    return RunSpool(SplitWorldOptions(rest), run, out);
+  });
 }
 
 std::vector<std::vector<std::string>> SpoolCommandRows() {
   return {{"spool show PRINTER", "spool volume, file server, limits and scheduling"},
+          {"spool choose PRINTER SERVER --script FILE|--png FILE",
+           "the spool volume picked among SERVER's volumes in the volume dialog"},
           {"spool set PRINTER FIELD VALUE",
            "volume, choice, limit1 or limit2 (a number or none); saved with the world"},
           {"queues list PRINTER", "the queues a printer services, with polling intervals"},

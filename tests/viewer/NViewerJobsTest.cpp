@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ViewerFixture.h"
+#include "controls/NDesignerButton.h"
+#include "controls/NIncDec.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPJob.h"
 #include "win/WinMessages.h"
@@ -259,7 +261,6 @@ TEST_F(NViewerJobsTest, CancelAsksFirstAndARefusalLeavesRowsAndViewsInStep) {
 
 TEST_F(NViewerJobsTest, ReorderDialogBoundsAndTheJobToFollow) {
   NViewer& v = Jobs();
-  EXPECT_EQ(v.ReOrderJob(2), kNVNoDialog);  // no dialog to open
   v.SetJobDialogs(&dialogs_);
 
   dialogs_.answer = 0;  // cancelled
@@ -287,6 +288,28 @@ TEST_F(NViewerOperatorJobsTest, ReorderMovesUpAfterTheJobBeforeTheNewPlace) {
   dialogs_.answer = 3;  // a.doc from 1 to 3: after the job now third
   EXPECT_EQ(v.ReOrderJob(0), kNVOk);
   EXPECT_EQ(Column(v, 1), (std::vector<std::string>{"c.doc", "b.doc", "a.doc"}));
+}
+
+// Without job dialogs from the host the viewer asks with its own position dialog.
+TEST_F(NViewerOperatorJobsTest, ReorderByTheViewersOwnDialog) {
+  NViewer& v = Jobs();
+  ui().OnDialog(830, [](owl::UiDriver& d, TDialog&) {
+    EXPECT_EQ(d.Text(832), "c.doc");
+    auto& position = d.Get<NIncDec>(837);
+    d.Click(*position.GetDownButton());  // 3 to 2
+    d.Click(*position.GetDownButton());  // to 1
+    d.Click(*position.GetDownButton());  // not below the first place
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(v.ReOrderJob(2), kNVOk);
+  EXPECT_EQ(QueueNames(), (std::vector<std::string>{"c.doc", "a.doc", "b.doc", "d.doc"}));
+  // Cancelled: the queue stays and nothing is asked of the printer.
+  TheCallLog().Clear();
+  ui().OnDialog(830, [](owl::UiDriver& d, TDialog&) { d.Click(IDCANCEL); });
+  EXPECT_EQ(v.ReOrderJob(0), kNVOk);
+  EXPECT_EQ(TheCallLog().Count("CvDPJobReorder"), 0u);
+  EXPECT_EQ(QueueNames(), (std::vector<std::string>{"c.doc", "a.doc", "b.doc", "d.doc"}));
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
 }
 
 TEST_F(NViewerJobsTest, MoveAndCopyDialogsAreShownTheJobAndItsPrinter) {
