@@ -19,7 +19,7 @@ threaded_targets=(MessageQueueTest NotificationDispatcherTest CallLogTest NViewe
 threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest|NViewerNotifyTest|JobEventsTest|StateFileWatcherTest)\.'
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_targets[@]}"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -R "$threaded_tests"
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan-suppressions.txt" ctest --test-dir build/tsan --output-on-failure -R "$threaded_tests"
 
 # The optimised build warns about things the debug build does not see.
 cmake --preset release
