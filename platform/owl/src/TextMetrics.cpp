@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pango/pangocairo.h>
@@ -133,12 +135,46 @@ FontSpec SpecOf(const TFont& font) {
 
 static LineMetrics MeasureMetrics(const FontSpec& fontSpec);
 
+namespace {
+// Widths of texts this thread has laid out, by face and text. A list that is read again
+// (a refresh, an event that re-reads the jobs) measures the same captions and cells, and a
+// shaped layout costs far more than a look-up. Emptied when full, so it stays bounded.
+class MeasuredWidths {
+ public:
+  int* Find(const FontSpec& fontSpec, std::string_view text) {
+    MakeKey(fontSpec, text);
+    auto it = widths_.find(key_);
+    return it == widths_.end() ? nullptr : &it->second;
+  }
+  void Keep(int width) {  // for the text of the last Find
+    if (widths_.size() >= kMostTexts) widths_.clear();
+    widths_.emplace(key_, width);
+  }
+
+ private:
+  static constexpr size_t kMostTexts = 32768;
+  void MakeKey(const FontSpec& fontSpec, std::string_view text) {
+    key_.assign(fontSpec.family);
+    key_ += '\0';
+    key_ += std::to_string(fontSpec.pixelSize);
+    key_ += fontSpec.bold ? 'b' : '-';
+    key_ += fontSpec.italic ? 'i' : '-';
+    key_.append(text);
+  }
+  std::string key_;
+  std::unordered_map<std::string, int> widths_;
+};
+}  // namespace
+
 TSize MeasureText(const FontSpec& fontSpec, std::string_view text) {
   LineMetrics m = MetricsOf(fontSpec);
   if (text.empty()) return TSize(0, m.height);
+  thread_local MeasuredWidths measured;
+  if (const int* width = measured.Find(fontSpec, text)) return TSize(*width, m.height);
   PangoLayout* layout = LayoutFor(fontSpec, text);
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  measured.Keep(logical.width);
   return TSize(logical.width, m.height);
 }
 
