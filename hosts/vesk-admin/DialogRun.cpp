@@ -20,7 +20,7 @@ PrinterByName::PrinterByName(AccessorRef_T accessor, const std::string& name) : 
   std::u16string wide = ToUtf16(name);
   CvDPFullName full{0, wide.data(), nullptr};
   if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw UsageError("no printer " + name);
+    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + name);
     ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
   }
 }

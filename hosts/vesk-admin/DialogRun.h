@@ -49,7 +49,7 @@ int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab);
 // it for a script that opened it. `what` says what the dialog shows. Returns the exit status.
 using DialogUse = std::function<int(TPropertyDialog& dialog, const std::string& what)>;
 
-// A reference to the printer named `name`, released with the object. Throws UsageError for
+// A reference to the printer named `name`, released with the object. Throws NotFoundError for
 // a printer the world does not have, std::runtime_error for any other failure.
 class PrinterByName {
  public:

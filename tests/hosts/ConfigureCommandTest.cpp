@@ -99,7 +99,7 @@ TEST_F(ConfigureCommandTest, RendersEachModeAndRefusesWrongLines) {
   EXPECT_EQ(Run({"configure", "SalesLaser", "--job", "x", "--png", "a.png"}), kExitUsage);
   EXPECT_EQ(Run({"configure", "SalesLaser", "--job", "999", "--png", "a.png"}), kExitUsage);
   EXPECT_TRUE(Complains("no job 999"));
-  EXPECT_EQ(Run({"configure", "NoSuchPrinter", "--png", "a.png"}), kExitUsage);
+  EXPECT_EQ(Run({"configure", "NoSuchPrinter", "--png", "a.png"}), kExitFailed);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(NotifyEditCommandTest, RendersTheDialogAndRefusesWrongLines) {
   EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "x"}), kExitUsage);
   EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "9"}), kExitFailed);
   EXPECT_TRUE(Complains("no tab 9"));
-  EXPECT_EQ(Run({"notify", "edit", kUser, "NoSuchPrinter", "--png", png}), kExitUsage);
+  EXPECT_EQ(Run({"notify", "edit", kUser, "NoSuchPrinter", "--png", png}), kExitFailed);
 }
 
 }  // namespace
