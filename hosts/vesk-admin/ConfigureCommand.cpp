@@ -7,6 +7,7 @@
 #include "AdminSession.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
+#include "ConfigOptions.h"
 #include "DialogRun.h"
 #include "LibraryRun.h"
 #include "config_dialogs/TProfilesDialog.h"
@@ -131,7 +132,7 @@ int WithProfilesDialog(AccessorRef_T accessor, std::vector<std::string> args, co
   }
   if (args.size() != 1) throw UsageError(kUsage);
   const std::string& printerName = args[0];
-  PrinterByName printer(accessor, printerName);
+  PrinterHandle printer(accessor, printerName);
   CvDPRef_T job = nullptr;
   struct ReleaseJob {
     AccessorRef_T accessor;
@@ -143,7 +144,7 @@ int WithProfilesDialog(AccessorRef_T accessor, std::vector<std::string> args, co
   std::string what;
   std::unique_ptr<TProfilesDialog> dialog;
   if (target.job) {
-    if (int32_t rc = CvDPJobCreateRefBasedOnJobId(accessor, printer.Get(), *target.job, &job)) {
+    if (int32_t rc = CvDPJobCreateRefBasedOnJobId(accessor, printer.get(), *target.job, &job)) {
       if (accessor->errorWord == kCvDPErrNoSuchObject) {
         throw UsageError(printerName + " holds no job " + std::to_string(*target.job));
       }
@@ -151,17 +152,17 @@ int WithProfilesDialog(AccessorRef_T accessor, std::vector<std::string> args, co
     }
     what = "job " + std::to_string(*target.job) + " on " + printerName;
     const std::string caption = std::to_string(*target.job);
-    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.Get(), job, kAllRights, caption.c_str(), 0);
+    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.get(), job, kAllRights, caption.c_str(), 0);
   } else if (target.defaults) {
     what = "the defaults of " + printerName;
-    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.Get(), kAllRights, nullptr, 0);
+    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.get(), kAllRights, nullptr, 0);
   } else {
-    if (target.config.empty()) target.config = FirstConfiguration(accessor, printer.Get());
+    if (target.config.empty()) target.config = FirstConfiguration(accessor, printer.get());
     if (target.config.empty()) {
       throw UsageError(printerName + " has no configuration: name one with --config, or use --defaults");
     }
     what = "configuration " + target.config + " of " + printerName;
-    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.Get(), kAllRights,
+    dialog = std::make_unique<TProfilesDialog>(nullptr, accessor, printer.get(), kAllRights,
                                                target.config.c_str(), nullptr, 0, 0);
   }
   if (!dialog->IsValid()) throw std::runtime_error("the profiles dialog cannot show " + what);

@@ -16,19 +16,6 @@
 
 namespace vesk::admin {
 
-PrinterByName::PrinterByName(AccessorRef_T accessor, const std::string& name) : accessor_(accessor) {
-  std::u16string wide = ToUtf16(name);
-  CvDPFullName full{0, wide.data(), nullptr};
-  if (int32_t rc = CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_)) {
-    if (accessor->errorWord == kCvDPErrNoSuchObject) throw NotFoundError("no printer " + name);
-    ThrowCallFailure(accessor, "CvDPPrtCreateRefBasedOnFQN", rc);
-  }
-}
-
-PrinterByName::~PrinterByName() {
-  if (ref_ != nullptr) CvDPPrtReleaseRef(accessor_, &ref_);
-}
-
 DialogRunOptions TakeDialogRunOptions(std::vector<std::string>& args) {
   DialogRunOptions options;
   std::vector<std::string> rest;

@@ -49,19 +49,4 @@ int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab);
 // it for a script that opened it. `what` says what the dialog shows. Returns the exit status.
 using DialogUse = std::function<int(TPropertyDialog& dialog, const std::string& what)>;
 
-// A reference to the printer named `name`, released with the object. Throws NotFoundError for
-// a printer the world does not have, std::runtime_error for any other failure.
-class PrinterByName {
- public:
-  PrinterByName(AccessorRef_T accessor, const std::string& name);
-  ~PrinterByName();
-  PrinterByName(const PrinterByName&) = delete;
-  PrinterByName& operator=(const PrinterByName&) = delete;
-  CvDPRef_T Get() const { return ref_; }
-
- private:
-  AccessorRef_T accessor_;
-  CvDPRef_T ref_ = nullptr;
-};
-
 }  // namespace vesk::admin

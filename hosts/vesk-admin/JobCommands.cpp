@@ -7,6 +7,7 @@
 #include "AdminSession.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
+#include "ConfigOptions.h"
 #include "ViewerTable.h"
 #include "core/ErrorText.h"
 #include "core/Memory.h"
@@ -24,28 +25,6 @@ const char* const kJobOperations =
     "move|copy PRINTER JOB TARGET";
 
 namespace {
-
-// A printer reference by the printer's service or directory name.
-class HeldPrinter {
- public:
-  HeldPrinter(AccessorRef_T accessor, const std::string& name) : accessor_(accessor) {
-    std::u16string wide(name.begin(), name.end());
-    CvDPFullName full{0, wide.data(), nullptr};
-    if (CvDPPrtCreateRefBasedOnFQN(accessor, &full, &ref_) != 0 || ref_ == nullptr) {
-      throw std::runtime_error("no printer " + name);
-    }
-  }
-  ~HeldPrinter() {
-    if (ref_ != nullptr) CvDPPrtReleaseRef(accessor_, &ref_);
-  }
-  HeldPrinter(const HeldPrinter&) = delete;
-  HeldPrinter& operator=(const HeldPrinter&) = delete;
-  CvDPRef_T get() const { return ref_; }
-
- private:
-  AccessorRef_T accessor_;
-  CvDPRef_T ref_ = nullptr;
-};
 
 // The reorder "dialog" of a command line: it answers with the position it was given.
 class GivenPosition : public NViewerJobDialogs {
@@ -186,7 +165,7 @@ std::optional<JobRequest> ParseJobRequest(const std::vector<std::string>& words,
 int RunJobOperation(AccessorRef_T accessor, const JobRequest& request, std::ostream& out,
                     std::ostream& err) {
   StartedLibrary library;
-  HeldPrinter printer(accessor, request.printer);
+  PrinterHandle printer(accessor, request.printer);
   JobView view(accessor, printer.get(), kJobFilterAll);
   NViewer& v = *view.viewer;
   const int row = view.RowOf(request.jobId);
@@ -219,7 +198,7 @@ int RunJobOperation(AccessorRef_T accessor, const JobRequest& request, std::ostr
       return kExitFailed;
     }
   } else {
-    HeldPrinter target(accessor, request.argument);
+    PrinterHandle target(accessor, request.argument);
     void* job = nullptr;
     if (op == "move") {
       rc = v.MoveJob(target.get(), &job, row);
@@ -247,7 +226,7 @@ int RunJobOperation(AccessorRef_T accessor, const JobRequest& request, std::ostr
 int ShowJobs(AccessorRef_T accessor, const std::string& printer, bool mine, std::ostream& out,
              std::ostream&) {
   StartedLibrary library;
-  HeldPrinter held(accessor, printer);
+  PrinterHandle held(accessor, printer);
   JobView view(accessor, held.get(), mine ? kJobFilterMine : kJobFilterAll);
   ViewerTable table = ReadViewerTable(*view.viewer);
   out << "Jobs on " << printer << " (" << table.rows.size() << ")\n";

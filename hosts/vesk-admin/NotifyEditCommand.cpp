@@ -7,6 +7,7 @@
 #include "AdminSession.h"
 #include "AdminWorld.h"
 #include "CommandLine.h"
+#include "ConfigOptions.h"
 #include "DialogRun.h"
 #include "LibraryRun.h"
 #include "notify/TNotifyDialog.h"
@@ -45,11 +46,11 @@ int RunNotifyEdit(std::vector<std::string> args, std::ostream& out) {
 
 int WithNotifyDialog(AccessorRef_T accessor, const std::string& user, const std::string& printer,
                      const DialogUse& use) {
-  PrinterByName ref(accessor, printer);
+  PrinterHandle ref(accessor, printer);
   std::vector<char> name(user.begin(), user.end());
   name.push_back('\0');
   // Boxes the dialog shows while it is made go to the console unless a script answers them.
-  TNotifyDialog dialog(nullptr, accessor, ref.Get(), name.data(), nullptr);
+  TNotifyDialog dialog(nullptr, accessor, ref.get(), name.data(), nullptr);
   if (dialog.IsFailed()) throw std::runtime_error(user + " has no notification settings to edit on " + printer);
   return use(dialog, "Notification settings of " + user + " on " + printer);
 }
