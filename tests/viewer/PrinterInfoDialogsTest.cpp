@@ -1,0 +1,247 @@
+// The printer and job information dialogs against a world in code: the texts they read, the
+// order of the state reasons, the state picture, a printer known only by its address, and
+// reads that fail.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "admin/CvAdmin.h"
+#include "owl/ListBox.h"
+#include "owl/Render.h"
+#include "printsvc/CvDPAccessor.h"
+#include "printsvc/CvDPErrors.h"
+#include "win/Help.h"
+#include "viewer/NGlobalPrinterInfo.h"
+#include "viewer/PrinterInfoReads.h"
+#include "ViewerFixture.h"
+
+namespace vesk::test {
+namespace {
+
+const std::string kPaused = "1.3.6.1.4.1.32473.1.1.9.6";
+const std::string kTonerLow = "1.3.6.1.4.1.32473.1.1.13.0";
+const std::string kPaperJam = "1.3.6.1.4.1.32473.1.1.13.1";
+const std::string kNoText = "1.3.6.1.4.1.32473.1.1.13.9";
+
+// A state reason: an identifier (form 1) or, for a text that is not dotted, a text (form 2).
+vesk::Value Reason(const std::string& what, int severity) {
+  vesk::Value v;
+  v.type = kCvDPTypeStateReason;
+  if (!what.empty() && what[0] >= '0' && what[0] <= '9') {
+    v.form = kCvDPNameOrOidOid;
+    v.oid = what;
+  } else {
+    v.form = kCvDPNameOrOidName;
+    v.text = what;
+  }
+  v.number = severity;
+  return v;
+}
+
+// SalesLaser: in the directory and installed, with a state text, reasons of every severity
+// (one without a text of its own) and both job counters. Plotter: an agent known only by
+// its address. Bare: in the directory, with nothing but its name.
+vesk::World InfoWorld() {
+  WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
+  b.Broker("BRK1", "Sales");
+  b.Manager("PSM1", "Sales");
+  b.Printer("SalesLaser").InstalledOnWorkstation().WithDirectoryObject("Sales")
+      .Attribute(Entry(17), TextValue(6, "Colour laser"))
+      .Attribute(Entry(18), TextValue(6, "Second floor, room 204"))
+      .Attribute(Entry(108), NumberValue(9, 2))
+      .Attribute(Entry(109), OidValue(36, kPaused))
+      .Attribute(Entry(100), Reason(kTonerLow, 2))
+      .Attribute(Entry(100), Reason(kPaperJam, 3))
+      .Attribute(Entry(100), Reason("cover open", 7))
+      .Attribute(Entry(100), Reason(kPaused, 2))
+      .Attribute(Entry(100), Reason(kNoText, 1))
+      .Attribute(Entry(100), Reason("Door", 3))
+      .Attribute(Own(3, 2, 30), NumberValue(9, 2))
+      .Attribute(Own(3, 2, 31), NumberValue(9, 5));
+  Advertise(b, "SalesLaser", 1, IpBytes(10, 0, 0, 5));
+  b.Printer("Plotter").Attribute(Entry(109), OidValue(36, kPaused))
+      .Attribute(Own(3, 2, 30), NumberValue(9, 0))
+      .Attribute(Own(3, 2, 31), NumberValue(9, 1));
+  Advertise(b, "Plotter", 0, IpxBytes(1));
+  b.Printer("Bare").WithDirectoryObject("Sales");
+  b.Raw().workstation.defaultPrinter = "SalesLaser";
+  b.Raw().identifierNames[kTonerLow] = "Toner low";
+  b.Raw().identifierNames[kPaperJam] = "Paper jam";
+  return b.Build();
+}
+
+class PrinterInfoDialogsTest : public ViewerTest {
+ protected:
+  PrinterInfoDialogsTest() : ViewerTest(InfoWorld()) {}
+
+  CvDPRef_T AddressRef(const char16_t* label, std::vector<uint8_t> bytes, uint32_t type) {
+    CvDPNetAddress address{type, static_cast<uint32_t>(bytes.size()), bytes.data()};
+    std::u16string text = label;
+    CvDPText record{static_cast<uint32_t>((text.size() + 1) * 2), text.data()};
+    CvDPRef_T ref = nullptr;
+    EXPECT_EQ(CvDPPrtCreateRefBasedOnAddr(accessor_, &address, &record, &ref), 0);
+    printers_.push_back(ref);
+    return ref;
+  }
+  static std::vector<int> Visible(owl::UiDriver& d, std::initializer_list<int> ids) {
+    std::vector<int> shown;
+    for (int id : ids) {
+      if (d.IsVisible(id)) shown.push_back(id);
+    }
+    return shown;
+  }
+  static void Render(TDialog& dialog, const std::string& name) {
+    std::filesystem::create_directories(VESK_TEST_RENDER_DIR);
+    EXPECT_TRUE(owl::RenderToPng(dialog, std::string(VESK_TEST_RENDER_DIR) + "/" + name));
+  }
+};
+
+TEST_F(PrinterInfoDialogsTest, ReasonsOrderedBySeverityThenCaseBlindText) {
+  TListBox list(&owner_, 1, 0, 0, 100, 100);
+  ASSERT_TRUE(list.Create());
+  const struct {
+    const char* text;
+    uint32_t severity;
+  } inserted[] = {{"beta", 2}, {"Alpha", 3}, {"gamma", 1}, {"alpha", 2}, {"Beta", 2}, {"zulu", 1}, {"ALPHA", 3}};
+  for (const auto& r : inserted) {
+    int row = list.InsertString(r.text, ReasonInsertIndex(list, r.text, r.severity));
+    list.SetItemData(row, static_cast<LPARAM>(r.severity));
+  }
+  std::vector<std::string> rows;
+  for (int i = 0; i < list.GetCount(); ++i) rows.push_back(list.GetStringAt(i));
+  // Equal texts of one severity: the newer goes first.
+  EXPECT_EQ(rows, (std::vector<std::string>{"gamma", "zulu", "alpha", "Beta", "beta", "ALPHA", "Alpha"}));
+  EXPECT_EQ(ReasonSeverity(3), 3u);
+  EXPECT_EQ(ReasonSeverity(2), 2u);
+  for (uint32_t other : {0u, 1u, 4u, 0xFFFFFFFFu}) EXPECT_EQ(ReasonSeverity(other), 1u) << other;
+}
+
+TEST_F(PrinterInfoDialogsTest, DirectoryPrinterShowsItsRecordStatusReasonsAndJobs) {
+  NGlobalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"SalesLaser"));
+  ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog& dlg) {
+    EXPECT_EQ(d.Text(300), "SalesLaser");
+    EXPECT_EQ(d.Text(304), "Colour laser");
+    EXPECT_EQ(d.Text(305), "Second floor, room 204");
+    EXPECT_EQ(d.Text(306), "CN=SalesLaser.OU=Sales.O=Acme");
+    EXPECT_EQ(d.Text(312), "Paused");
+    EXPECT_EQ(d.Text(303), "7");
+    // The reason without a display text is left out; "cover open" ranks as severity 1.
+    EXPECT_EQ(d.Rows(311), (std::vector<std::string>{"cover open", "Paused", "Toner low", "Door", "Paper jam"}));
+    // No ready flag: the first (lowest) reason decides, severity 1.
+    EXPECT_EQ(Visible(d, {313, 415, 314}), std::vector<int>{313});
+    Render(dlg, "global_printer_info.png");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(dialog.Execute(), IDOK);
+}
+
+TEST_F(PrinterInfoDialogsTest, StateFromReadyFlagReasonsOrUnreadableStatus) {
+  // Each row: the reasons and ready flag the printer has, or a status that cannot be read,
+  // and the picture shown.
+  const struct {
+    const char* what;
+    std::vector<vesk::Value> reasons;
+    int readyFlag;  // -1: none
+    bool failStatus;
+    int image;
+  } cases[] = {
+      {"no reasons", {}, -1, false, 313},
+      {"a warning first", {Reason("x", 3), Reason("y", 2)}, -1, false, 415},
+      {"errors only", {Reason("x", 3)}, -1, false, 314},
+      {"not ready", {Reason("x", 3)}, 0, false, 415},
+      {"ready", {}, 1, false, 313},
+      {"unreadable", {}, -1, true, 314},
+  };
+  const std::string reasonsKey = Entry(100);
+  const std::string readyKey = Entry(120);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vesk::Printer& bare = *World().FindPrinter("Bare");
+    bare.attributes[Entry(109)] = {OidValue(36, kPaused)};
+    bare.attributes[reasonsKey] = c.reasons;
+    if (c.readyFlag < 0) bare.attributes.erase(readyKey);
+    else bare.attributes[readyKey] = {NumberValue(34, c.readyFlag)};
+    if (c.failStatus) TheFaults().FailNext("CvDPPrtGetStatus", -1, kCvDPErrBadReference);
+    NGlobalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"Bare"));
+    ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog&) {
+      EXPECT_EQ(Visible(d, {313, 415, 314}), std::vector<int>{c.image});
+      EXPECT_EQ(d.Text(312), c.failStatus ? "Unknown" : "Paused");
+      EXPECT_EQ(static_cast<int>(d.Rows(311).size()), c.failStatus ? 0 : static_cast<int>(c.reasons.size()));
+      // Bare has no job counters: the count stays as the template has it.
+      EXPECT_EQ(d.Text(303), "");
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+  }
+}
+
+TEST_F(PrinterInfoDialogsTest, AgentKnownByAddressAndUnreadableRecord) {
+  NGlobalPrinterInfo dialog(nullptr, accessor_, AddressRef(u"Plotter", IpxBytes(1), 0));
+  ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog& dlg) {
+    EXPECT_EQ(d.Text(300), "Plotter");
+    EXPECT_EQ(d.Text(304), "Not in the directory");
+    EXPECT_EQ(d.Text(305), "Not in the directory");
+    EXPECT_EQ(d.Text(306), "(Known by network address only)");
+    EXPECT_EQ(d.Text(303), "1");
+    EXPECT_EQ(d.Rows(311), std::vector<std::string>{});
+    Render(dlg, "global_printer_info_address.png");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(dialog.Execute(), IDOK);
+
+  // Neither the record nor a job counter can be read: "Unknown" in the four texts and the
+  // template's count; the dialog still opens.
+  TheFaults().FailNext("CvDPPrtGetPrinterInfo", -1, kCvDPErrBadReference);
+  TheFaults().FailLater("CvDPPrtGetAttributeSet", 1, -1, kCvDPErrBadReference);
+  NGlobalPrinterInfo failed(nullptr, accessor_, PrinterRef(u"SalesLaser"));
+  ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog&) {
+    for (int id : {300, 304, 305, 306}) EXPECT_EQ(d.Text(id), "Unknown") << id;
+    EXPECT_EQ(d.Text(312), "Paused");
+    EXPECT_EQ(d.Text(303), "");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(failed.Execute(), IDOK);
+}
+
+TEST_F(PrinterInfoDialogsTest, HelpTopicFollowsTheHelpFileTypeAndClosesWithTheDialog) {
+  const ModuleState saved = TheModuleState();
+  std::snprintf(TheModuleState().adminHelpPath, sizeof saved.adminHelpPath, "/nls/ADMIN.HLP");
+  std::snprintf(TheModuleState().userHelpPath, sizeof saved.userHelpPath, "/nls/USER.HLP");
+  std::snprintf(TheModuleState().migrationHelpPath, sizeof saved.migrationHelpPath, "/nls/MIGRATE.HLP");
+  const struct {
+    int32_t type;
+    const char* file;
+    unsigned long topic;
+  } cases[] = {{1, "/nls/ADMIN.HLP", 395}, {2, "/nls/USER.HLP", 435}, {3, "/nls/MIGRATE.HLP", 395}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ClearWinHelpCalls();
+    {
+      NGlobalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"Bare"));
+      dialog.SetHelpFileType(c.type);
+      ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog& dlg) {
+        d.Click(NGlobalPrinterInfo::kHelpId);
+        dlg.SendMessage(kCvAF1HelpMessage, 0, 0);
+        d.Click(IDOK);
+      });
+      EXPECT_EQ(dialog.Execute(), IDOK);
+    }
+    const std::vector<WinHelpCall> calls = WinHelpCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (int i : {0, 1}) {
+      EXPECT_EQ(calls[i].file, c.file);
+      EXPECT_EQ(calls[i].command, HELP_CONTEXT);
+      EXPECT_EQ(calls[i].data, c.topic);
+    }
+    EXPECT_EQ(calls[2].file, c.file);
+    EXPECT_EQ(calls[2].command, HELP_QUIT);
+  }
+  TheModuleState() = saved;
+}
+
+}  // namespace
+}  // namespace vesk::test
