@@ -14,7 +14,10 @@
 #include "printsvc/CvDPAccessor.h"
 #include "printsvc/CvDPErrors.h"
 #include "win/Help.h"
+#include "directory/CvDSContext.h"
+#include "printsvc/CvDPNSrv.h"
 #include "viewer/NGlobalPrinterInfo.h"
+#include "viewer/NLocalPrinterInfo.h"
 #include "viewer/PrinterInfoReads.h"
 #include "ViewerFixture.h"
 
@@ -42,8 +45,9 @@ vesk::Value Reason(const std::string& what, int severity) {
 }
 
 // SalesLaser: in the directory and installed, with a state text, reasons of every severity
-// (one without a text of its own) and both job counters. Plotter: an agent known only by
-// its address. Bare: in the directory, with nothing but its name.
+// (one without a text of its own) and both job counters; the default printer. Plotter: an
+// agent known only by its address. Bare: in the directory, with nothing but its name. All
+// three are installed.
 vesk::World InfoWorld() {
   WorldBuilder b;
   b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
@@ -63,11 +67,11 @@ vesk::World InfoWorld() {
       .Attribute(Own(3, 2, 30), NumberValue(9, 2))
       .Attribute(Own(3, 2, 31), NumberValue(9, 5));
   Advertise(b, "SalesLaser", 1, IpBytes(10, 0, 0, 5));
-  b.Printer("Plotter").Attribute(Entry(109), OidValue(36, kPaused))
+  b.Printer("Plotter").InstalledOnWorkstation().Attribute(Entry(109), OidValue(36, kPaused))
       .Attribute(Own(3, 2, 30), NumberValue(9, 0))
       .Attribute(Own(3, 2, 31), NumberValue(9, 1));
   Advertise(b, "Plotter", 0, IpxBytes(1));
-  b.Printer("Bare").WithDirectoryObject("Sales");
+  b.Printer("Bare").InstalledOnWorkstation().WithDirectoryObject("Sales");
   b.Raw().workstation.defaultPrinter = "SalesLaser";
   b.Raw().identifierNames[kTonerLow] = "Toner low";
   b.Raw().identifierNames[kPaperJam] = "Paper jam";
@@ -93,6 +97,17 @@ class PrinterInfoDialogsTest : public ViewerTest {
       if (d.IsVisible(id)) shown.push_back(id);
     }
     return shown;
+  }
+  // What both printer dialogs show of SalesLaser.
+  static void ExpectSalesLaser(owl::UiDriver& d) {
+    EXPECT_EQ(d.Text(300), "SalesLaser");
+    EXPECT_EQ(d.Text(304), "Colour laser");
+    EXPECT_EQ(d.Text(305), "Second floor, room 204");
+    EXPECT_EQ(d.Text(306), "CN=SalesLaser.OU=Sales.O=Acme");
+    EXPECT_EQ(d.Text(312), "Paused");
+    EXPECT_EQ(d.Text(303), "7");
+    // The reason without a display text is left out; "cover open" ranks as severity 1.
+    EXPECT_EQ(d.Rows(311), (std::vector<std::string>{"cover open", "Paused", "Toner low", "Door", "Paper jam"}));
   }
   static void Render(TDialog& dialog, const std::string& name) {
     std::filesystem::create_directories(VESK_TEST_RENDER_DIR);
@@ -123,14 +138,7 @@ TEST_F(PrinterInfoDialogsTest, ReasonsOrderedBySeverityThenCaseBlindText) {
 TEST_F(PrinterInfoDialogsTest, DirectoryPrinterShowsItsRecordStatusReasonsAndJobs) {
   NGlobalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"SalesLaser"));
   ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog& dlg) {
-    EXPECT_EQ(d.Text(300), "SalesLaser");
-    EXPECT_EQ(d.Text(304), "Colour laser");
-    EXPECT_EQ(d.Text(305), "Second floor, room 204");
-    EXPECT_EQ(d.Text(306), "CN=SalesLaser.OU=Sales.O=Acme");
-    EXPECT_EQ(d.Text(312), "Paused");
-    EXPECT_EQ(d.Text(303), "7");
-    // The reason without a display text is left out; "cover open" ranks as severity 1.
-    EXPECT_EQ(d.Rows(311), (std::vector<std::string>{"cover open", "Paused", "Toner low", "Door", "Paper jam"}));
+    ExpectSalesLaser(d);
     // No ready flag: the first (lowest) reason decides, severity 1.
     EXPECT_EQ(Visible(d, {313, 415, 314}), std::vector<int>{313});
     Render(dlg, "global_printer_info.png");
@@ -140,43 +148,112 @@ TEST_F(PrinterInfoDialogsTest, DirectoryPrinterShowsItsRecordStatusReasonsAndJob
 }
 
 TEST_F(PrinterInfoDialogsTest, StateFromReadyFlagReasonsOrUnreadableStatus) {
-  // Each row: the reasons and ready flag the printer has, or a status that cannot be read,
-  // and the picture shown.
+  // Each row: the reasons, ready flag and state text the printer has, or a status that
+  // cannot be read, and the picture each dialog shows.
   const struct {
     const char* what;
     std::vector<vesk::Value> reasons;
     int readyFlag;  // -1: none
+    bool stateText;
     bool failStatus;
-    int image;
+    int localImage;
+    int globalImage;
   } cases[] = {
-      {"no reasons", {}, -1, false, 313},
-      {"a warning first", {Reason("x", 3), Reason("y", 2)}, -1, false, 415},
-      {"errors only", {Reason("x", 3)}, -1, false, 314},
-      {"not ready", {Reason("x", 3)}, 0, false, 415},
-      {"ready", {}, 1, false, 313},
-      {"unreadable", {}, -1, true, 314},
+      {"no reasons", {}, -1, true, false, 313, 313},
+      {"a warning first", {Reason("x", 3), Reason("y", 2)}, -1, true, false, 415, 415},
+      {"errors only", {Reason("x", 3)}, -1, true, false, 314, 314},
+      {"not ready", {Reason("x", 3)}, 0, true, false, 415, 415},
+      {"ready", {Reason("x", 2)}, 1, true, false, 415, 415},
+      {"no state text: reasons not listed", {Reason("x", 3)}, -1, false, false, 313, 313},
+      {"unreadable", {Reason("x", 2)}, -1, true, true, 416, 314},
   };
-  const std::string reasonsKey = Entry(100);
-  const std::string readyKey = Entry(120);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
     vesk::Printer& bare = *World().FindPrinter("Bare");
-    bare.attributes[Entry(109)] = {OidValue(36, kPaused)};
-    bare.attributes[reasonsKey] = c.reasons;
-    if (c.readyFlag < 0) bare.attributes.erase(readyKey);
-    else bare.attributes[readyKey] = {NumberValue(34, c.readyFlag)};
-    if (c.failStatus) TheFaults().FailNext("CvDPPrtGetStatus", -1, kCvDPErrBadReference);
-    NGlobalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"Bare"));
-    ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog&) {
-      EXPECT_EQ(Visible(d, {313, 415, 314}), std::vector<int>{c.image});
-      EXPECT_EQ(d.Text(312), c.failStatus ? "Unknown" : "Paused");
-      EXPECT_EQ(static_cast<int>(d.Rows(311).size()), c.failStatus ? 0 : static_cast<int>(c.reasons.size()));
+    if (c.stateText) bare.attributes[Entry(109)] = {OidValue(36, kPaused)};
+    else bare.attributes.erase(Entry(109));
+    bare.attributes[Entry(108)] = {NumberValue(9, 1)};
+    bare.attributes[Entry(100)] = c.reasons;
+    if (c.readyFlag < 0) bare.attributes.erase(Entry(120));
+    else bare.attributes[Entry(120)] = {NumberValue(34, c.readyFlag)};
+    const size_t listed = c.stateText && !c.failStatus ? c.reasons.size() : 0;
+    const std::string status = c.stateText && !c.failStatus ? "Paused" : "Unknown";
+    const auto check = [&](owl::UiDriver& d, std::initializer_list<int> pictures, int image) {
+      EXPECT_EQ(Visible(d, pictures), std::vector<int>{image});
+      EXPECT_EQ(d.Text(312), status);
+      EXPECT_EQ(d.Rows(311).size(), listed);
       // Bare has no job counters: the count stays as the template has it.
       EXPECT_EQ(d.Text(303), "");
       d.Click(IDOK);
-    });
-    EXPECT_EQ(dialog.Execute(), IDOK);
+    };
+    {
+      SCOPED_TRACE(std::string("local: ") + c.what);
+      if (c.failStatus) TheFaults().FailNext("CvDPPrtGetStatus", -1, kCvDPErrBadReference);
+      NLocalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"Bare"));
+      ui().OnDialog(NLocalPrinterInfo::kTemplateName,
+                    [&](owl::UiDriver& d, TDialog&) { check(d, {313, 415, 314, 416}, c.localImage); });
+      EXPECT_EQ(dialog.Execute(), IDOK);
+    }
+    {
+      SCOPED_TRACE(std::string("directory: ") + c.what);
+      if (c.failStatus) TheFaults().FailNext("CvDPPrtGetStatus", -1, kCvDPErrBadReference);
+      NGlobalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"Bare"));
+      ui().OnDialog(NGlobalPrinterInfo::kTemplateName,
+                    [&](owl::UiDriver& d, TDialog&) { check(d, {313, 415, 314}, c.globalImage); });
+      EXPECT_EQ(dialog.Execute(), IDOK);
+    }
   }
+}
+
+TEST_F(PrinterInfoDialogsTest, InstalledPrinterShowsItsRegisteredNameAndWhetherItIsTheDefault) {
+  CvDSContext_T context = 0;
+  ASSERT_EQ(CvDPNSrvGetNativeLodeContext(accessor_, &context), 0);
+  ASSERT_EQ(CvDSSetContext(context, kCvDSCtxTreeName, u"ELSEWHERE"), 0);
+  TheCallLog().Clear();
+  NLocalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"SalesLaser"));
+  ui().OnDialog(NLocalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog& dlg) {
+    EXPECT_EQ(d.Text(301), "SalesLaser");
+    EXPECT_EQ(d.Text(309), "This is your default printer.");
+    ExpectSalesLaser(d);
+    EXPECT_EQ(Visible(d, {313, 415, 314, 416}), std::vector<int>{313});
+    Render(dlg, "local_printer_info.png");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(dialog.Execute(), IDOK);
+  // The printer's tree is set for the status and job reads and only borrowed.
+  std::vector<std::string> order;
+  for (const CallEntry& e : TheCallLog().Entries()) {
+    if (e.name == "CvDSSetContext" && e.args.find("value=") != std::string::npos) {
+      order.push_back(e.args.substr(e.args.find("value=")));
+    } else if (e.name == "CvDPPrtGetStatus" || e.name == "CvDPPrtGetAttributeSet") {
+      order.push_back(e.name);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"value=\"T\"", "CvDPPrtGetStatus", "CvDPPrtGetAttributeSet",
+                                             "CvDPPrtGetAttributeSet", "value=\"ELSEWHERE\""}));
+  char16_t tree[kCvDSMaxDNBuffer] = {};
+  ASSERT_EQ(CvDSGetContext(context, kCvDSCtxTreeName, tree), 0);
+  EXPECT_EQ(std::u16string(tree), u"ELSEWHERE");
+
+  // Another installed printer, known only by address: no default text, the address texts.
+  World().workstation.defaultPrinter = "plotter";
+  NLocalPrinterInfo other(nullptr, accessor_, PrinterRef(u"Bare"));
+  ui().OnDialog(NLocalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog&) {
+    EXPECT_EQ(d.Text(301), "Bare");
+    EXPECT_EQ(d.Text(309), "");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(other.Execute(), IDOK);
+  NLocalPrinterInfo plotter(nullptr, accessor_, PrinterRef(u"Plotter"));
+  ui().OnDialog(NLocalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog& dlg) {
+    EXPECT_EQ(d.Text(301), "Plotter");
+    EXPECT_EQ(d.Text(309), "This is your default printer.");  // registered names compare case-blind
+    EXPECT_EQ(d.Text(304), "Not in the directory");
+    EXPECT_EQ(d.Text(305), "Not in the directory");
+    EXPECT_EQ(d.Text(306), "(Known by network address only)");
+    Render(dlg, "local_printer_info_address.png");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(plotter.Execute(), IDOK);
 }
 
 TEST_F(PrinterInfoDialogsTest, AgentKnownByAddressAndUnreadableRecord) {
