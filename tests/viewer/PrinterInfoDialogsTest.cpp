@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "owl/Render.h"
 #include "printsvc/CvDPAccessor.h"
 #include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPJob.h"
 #include "win/Help.h"
 #include "directory/CvDSContext.h"
 #include "printsvc/CvDPNSrv.h"
 #include "viewer/NGlobalPrinterInfo.h"
 #include "viewer/NLocalPrinterInfo.h"
+#include "viewer/TDocDetailsDialog.h"
 #include "viewer/PrinterInfoReads.h"
 #include "ViewerFixture.h"
 
@@ -28,6 +31,9 @@ const std::string kPaused = "1.3.6.1.4.1.32473.1.1.9.6";
 const std::string kTonerLow = "1.3.6.1.4.1.32473.1.1.13.0";
 const std::string kPaperJam = "1.3.6.1.4.1.32473.1.1.13.1";
 const std::string kNoText = "1.3.6.1.4.1.32473.1.1.13.9";
+const std::string kHeldByOperator = "1.3.6.1.4.1.32473.1.1.14.0";
+const std::string kWaiting = "1.3.6.1.4.1.32473.1.1.14.1";
+const std::string kAfterHours = "1.3.6.1.4.1.32473.1.1.14.2";
 
 // A state reason: an identifier (form 1) or, for a text that is not dotted, a text (form 2).
 vesk::Value Reason(const std::string& what, int severity) {
@@ -66,6 +72,10 @@ vesk::World InfoWorld() {
       .Attribute(Entry(100), Reason("Door", 3))
       .Attribute(Own(3, 2, 30), NumberValue(9, 2))
       .Attribute(Own(3, 2, 31), NumberValue(9, 5));
+  b.Job("quarterly report.pdf", "CN=alice.OU=Sales.O=Acme", "held");
+  b.Raw().printers.back().jobs.back().attributes[Entry(118)] = {
+      OidValue(36, kWaiting), OidValue(36, kNoText), OidValue(36, kHeldByOperator), OidValue(36, kAfterHours)};
+  b.Job("notes.txt", "CN=alice.OU=Sales.O=Acme");
   Advertise(b, "SalesLaser", 1, IpBytes(10, 0, 0, 5));
   b.Printer("Plotter").InstalledOnWorkstation().Attribute(Entry(109), OidValue(36, kPaused))
       .Attribute(Own(3, 2, 30), NumberValue(9, 0))
@@ -75,6 +85,9 @@ vesk::World InfoWorld() {
   b.Raw().workstation.defaultPrinter = "SalesLaser";
   b.Raw().identifierNames[kTonerLow] = "Toner low";
   b.Raw().identifierNames[kPaperJam] = "Paper jam";
+  b.Raw().identifierNames[kHeldByOperator] = "Held by the operator";
+  b.Raw().identifierNames[kWaiting] = "waiting for the printer";
+  b.Raw().identifierNames[kAfterHours] = "After hours only";
   return b.Build();
 }
 
@@ -91,6 +104,17 @@ class PrinterInfoDialogsTest : public ViewerTest {
     printers_.push_back(ref);
     return ref;
   }
+  CvDPRef_T JobRef(CvDPRef_T printer, uint32_t id) {
+    CvDPRef_T job = nullptr;
+    EXPECT_EQ(CvDPJobCreateRefBasedOnJobId(accessor_, printer, id, &job), 0);
+    jobs_.push_back(job);
+    return job;
+  }
+  ~PrinterInfoDialogsTest() override {
+    for (CvDPRef_T& job : jobs_) CvDPJobReleaseRef(accessor_, &job);
+  }
+  std::vector<CvDPRef_T> jobs_;
+
   static std::vector<int> Visible(owl::UiDriver& d, std::initializer_list<int> ids) {
     std::vector<int> shown;
     for (int id : ids) {
@@ -318,6 +342,56 @@ TEST_F(PrinterInfoDialogsTest, HelpTopicFollowsTheHelpFileTypeAndClosesWithTheDi
     EXPECT_EQ(calls[2].command, HELP_QUIT);
   }
   TheModuleState() = saved;
+}
+
+TEST_F(PrinterInfoDialogsTest, JobDetailsShowTheCallersValuesAndTheJobsStateReasons) {
+  CvDPRef_T printer = PrinterRef(u"SalesLaser");
+  const std::vector<vesk::Job>& queue = World().FindPrinter("SalesLaser")->jobs;
+  std::tm submitted{};
+  submitted.tm_year = 126;
+  submitted.tm_mon = 2;
+  submitted.tm_mday = 7;
+  submitted.tm_hour = 9;
+  submitted.tm_min = 5;
+  char name[] = "quarterly report.pdf";
+  char owner[] = "alice";
+  TDocDetailsDialog dialog(accessor_, nullptr, printer, JobRef(printer, queue.at(0).id), name, owner,
+                           &submitted, 4294967295ul);
+  ui().OnDialog(TDocDetailsDialog::kTemplateId, [&](owl::UiDriver& d, TDialog& dlg) {
+    EXPECT_EQ(d.Text(832), "quarterly report.pdf");
+    EXPECT_EQ(d.Text(815), "alice");
+    EXPECT_EQ(d.Text(831), "3/7/2026");
+    EXPECT_EQ(d.Text(818), "09:05");
+    EXPECT_EQ(d.Text(822), "4294967295");
+    EXPECT_EQ(d.Text(833), "Held");
+    // Case-blind text order; the reason without a display text is left out.
+    EXPECT_EQ(d.Rows(811), (std::vector<std::string>{"After hours only", "Held by the operator",
+                                                     "waiting for the printer"}));
+    EXPECT_TRUE(d.IsVisible(834));
+    Render(dlg, "job_details.png");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(dialog.Execute(), IDOK);
+
+  // A job without reasons and without a known time; then one whose status cannot be read.
+  std::tm unknown{};
+  unknown.tm_year = -1900;
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "status fails" : "no reasons");
+    if (fail) TheFaults().FailNext("CvDPJobGetStatus", -1, kCvDPErrBadReference);
+    TDocDetailsDialog plain(accessor_, nullptr, printer, JobRef(printer, queue.at(1).id), nullptr, nullptr,
+                            &unknown, 0);
+    ui().OnDialog(TDocDetailsDialog::kTemplateId, [&](owl::UiDriver& d, TDialog&) {
+      EXPECT_EQ(d.Text(832), "");
+      EXPECT_EQ(d.Text(831), "");
+      EXPECT_EQ(d.Text(818), "");
+      EXPECT_EQ(d.Text(822), "0");
+      EXPECT_EQ(d.Text(833), fail ? "Unknown" : "Pending");
+      EXPECT_EQ(d.Rows(811), std::vector<std::string>{});
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(plain.Execute(), IDOK);
+  }
 }
 
 }  // namespace
