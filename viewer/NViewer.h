@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,7 @@
 
 class NClub;
 class NIconView;
+class PrinterInfoDialog;
 class TFont;
 class TModule;
 struct CvDPNtfyEvent;
@@ -305,6 +307,9 @@ class NViewer : public TControl {
   // NLocalPrinterInfo in an installed-printer viewer, NGlobalPrinterInfo in the others.
   // 0; 1 for no printer; 100 when the dialog cannot be created.
   int DisplayPrinterInfo(void* printer);
+  // The information dialog DisplayPrinterInfo runs for `printer`, made but not run (owned
+  // by the caller), with the viewer's help file type; null when out of memory.
+  std::unique_ptr<PrinterInfoDialog> NewPrinterInfo(void* printer);
   // ---- end information dialogs ----
 
   // ---- notifications ----

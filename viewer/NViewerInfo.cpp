@@ -23,15 +23,20 @@ int NViewer::DisplayInfo(int row) {
   return code != kNVOk ? code : DisplayPrinterInfo(ref);
 }
 
-int NViewer::DisplayPrinterInfo(void* printer) {
-  if (printer == nullptr) return kNVNoRow;
+std::unique_ptr<PrinterInfoDialog> NViewer::NewPrinterInfo(void* printer) {
   std::unique_ptr<PrinterInfoDialog> dialog;
   if (itemType_ == NVInstalled) {
     dialog.reset(new (std::nothrow) NLocalPrinterInfo(this, accessor_, printer));
   } else {
     dialog.reset(new (std::nothrow) NGlobalPrinterInfo(this, accessor_, printer));
   }
+  if (dialog != nullptr) dialog->SetHelpFileType(helpFileType_);
+  return dialog;
+}
+
+int NViewer::DisplayPrinterInfo(void* printer) {
+  if (printer == nullptr) return kNVNoRow;
+  std::unique_ptr<PrinterInfoDialog> dialog = NewPrinterInfo(printer);
   if (dialog == nullptr) return kNVNoDialog;
-  dialog->SetHelpFileType(helpFileType_);
   return dialog->Execute() < 0 ? kNVNoDialog : kNVOk;
 }
