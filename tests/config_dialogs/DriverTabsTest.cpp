@@ -14,6 +14,7 @@
 #include "../controls/OwnerRecorder.h"
 #include "../printer/PrinterFixture.h"
 #include "RenderCheck.h"
+#include "config_dialogs/ConfigText.h"
 #include "config_dialogs/TDefaultDriversTabDialog.h"
 #include "config_dialogs/TDriversTabDialog.h"
 #include "config_dialogs/TProfilesDialog.h"
@@ -151,6 +152,38 @@ class DriverTabsTest : public UiTest {
   CvDPRef_T pub_ = nullptr;
 };
 
+TEST_F(DriverTabsTest, TheResourceServiceIsFoundByThePrinterKindOrThePageStaysOut) {
+  struct Case {
+    const char* what;
+    std::function<void(vesk::Printer&)> change;
+    bool viaRegistry;  // CvDPResCreateRefBasedOnSrsSAP instead of the printer's attribute
+    bool shown;
+  } cases[] = {
+      {"named in its attributes", [](vesk::Printer&) {}, false, true},
+      {"writable on the agent: through the registry",
+       [](vesk::Printer& p) {
+         p.agentAttributesWritable = true;
+         p.attributes.erase(EntryId(103));
+       },
+       true, true},
+      {"named nowhere", [](vesk::Printer& p) { p.attributes.erase(EntryId(103)); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vesk::World fresh = DriverWorld();
+    Desk() = *fresh.FindPrinter("Desk");
+    c.change(Desk());
+    TheCallLog().Clear();
+    TProfilesDialog dialog(nullptr, accessor_, desk_, 0x2, "Only", nullptr, 0, 0);
+    ASSERT_TRUE(dialog.IsValid());
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.GetPageCount(), c.shown ? 3 : 2);
+    EXPECT_EQ(Calls({"CvDPResCreateRefBasedOnSrsSAP"}).size(), c.viaRegistry ? 1u : 0u);
+    dialog.Destroy();
+  }
+  EXPECT_EQ(MessageBoxCalls().size(), 0u);
+}
+
 TEST_F(DriverTabsTest, OkWithoutAChangeInstallsNothing) {
   // Desk's driver is listed and selected; a driver the service does not list leaves the list
   // without a selection. Either way OK sets nothing.
@@ -209,7 +242,7 @@ TEST_F(DriverTabsTest, ADriverThatNeedsARestartSaysSoAsksForItAndIsSet) {
   });
   EXPECT_EQ(Calls(kDriverCalls), kDriverCalls);  // installed, restart asked for, then set
   ASSERT_EQ(MessageBoxCalls().size(), 1u);
-  EXPECT_EQ(MessageBoxCalls()[0].caption.rfind("Printer Driver", 0), 0u);
+  EXPECT_EQ(MessageBoxCalls()[0].caption.rfind(ConfigString(2029), 0), 0u);
   EXPECT_EQ(MessageBoxCalls()[0].flags & MB_ICONMASK, 0u);  // no icon
   EXPECT_EQ(RestartRequests(), std::vector<UINT>{EWX_REBOOT});
   EXPECT_EQ(Desk().driverName, "Laser NT");
@@ -223,7 +256,7 @@ TEST_F(DriverTabsTest, AFailedInstallOrSetRefusesOkAndKeepsTheDriver) {
     OnDesk([&](owl::UiDriver& u, TProfilesDialog& d) {
       ASSERT_TRUE(u.SelectRow(TDriversTabDialog::kDriverList, 0));
       TheFaults().FailNext(failing, 77, 0x30001);
-      u.AnswerMessageBox(IDOK, "printer driver");
+      u.AnswerMessageBox(IDOK, "driver could not be installed");
       u.Click(IDOK);
       EXPECT_FALSE(d.IsEnding());
       EXPECT_EQ(Desk().driverName, "Jet NT");
@@ -232,7 +265,7 @@ TEST_F(DriverTabsTest, AFailedInstallOrSetRefusesOkAndKeepsTheDriver) {
       EXPECT_TRUE(d.IsEnding());
     });
     ASSERT_EQ(MessageBoxCalls().size(), 1u);
-    EXPECT_EQ(MessageBoxCalls()[0].caption.rfind("Print Services", 0), 0u);
+    EXPECT_EQ(MessageBoxCalls()[0].caption.rfind(ConfigString(kConfigFailureTitle), 0), 0u);
     EXPECT_EQ(Desk().driverName, "Laser NT");
   }
 }
