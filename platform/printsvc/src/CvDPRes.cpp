@@ -48,16 +48,7 @@ CvDPText TextOf(std::u16string& s) {
   return CvDPText{static_cast<uint32_t>((s.size() + 1) * sizeof(char16_t)), s.data()};
 }
 
-// Records a failure with a detail text that says which file and what was wrong.
-CvDPStatus FailWith(AccessorRef_T accessor, uint32_t word, uint32_t line, const std::string& file,
-                    const char* why) {
-  const CvDPStatus status = Fail(accessor, word, line);
-  if (accessor != nullptr && accessor->detailText != nullptr) {
-    std::snprintf(accessor->detailText, kCvDPDetailTextSize, "\"%s\": %s", file.c_str(), why);
-  }
-  return status;
-}
-#define RES_FAIL(accessor, word, file, why) FailWith(accessor, word, __LINE__, file, why)
+#define RES_FAIL(accessor, word, file, why) FailNamingFile(accessor, word, __LINE__, file, why)
 
 const char* KindOf(CvDPResourceListTypeEnum type) {
   switch (type) {

@@ -426,6 +426,24 @@ class WorldJobService final : public JobService {
     }
     return change.Commit();
   }
+
+  uint32_t Submit(const JobCaller&, const std::string& printerName, Job job,
+                  uint32_t* newId) override {
+    Change change;
+    Printer* printer = change.Find(printerName);
+    if (printer == nullptr) return kCvDPErrBadReference;
+    const uint32_t previousNextId = change.world().nextId;
+    job.id = change.world().AllocateId();
+    const uint32_t id = job.id;
+    printer->jobs.push_back(std::move(job));
+    change.Announce(WorldChangeKind::kJobAdded, WorldChangeReason::kNone, *printer, id);
+    if (uint32_t w = change.Commit()) {
+      change.world().nextId = previousNextId;
+      return w;
+    }
+    *newId = id;
+    return 0;
+  }
 };
 
 std::mutex& ServiceMutex() {
