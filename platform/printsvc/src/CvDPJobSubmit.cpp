@@ -118,6 +118,9 @@ CvDPStatus ReadDocumentFile(AccessorRef_T accessor, const std::string& path, uin
     if (errno == ENOENT || errno == ENOTDIR) {
       return TRANSFER_FAIL(accessor, kCvDPErrDocNoFile, path, "there is no such file");
     }
+    if (errno == ENAMETOOLONG) {
+      return TRANSFER_FAIL(accessor, kCvDPErrDocNoFile, path, "a name in the path is too long");
+    }
     return TRANSFER_FAIL(accessor, kCvDPErrDocUnreadable, path, std::strerror(errno));
   }
   if (!S_ISREG(before.st_mode)) {
