@@ -43,15 +43,6 @@ CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line) {
   return static_cast<CvDPStatus>(word);
 }
 
-CvDPStatus FailNamingFile(AccessorRef_T accessor, uint32_t word, uint32_t line,
-                          const std::string& file, const char* why) {
-  const CvDPStatus status = Fail(accessor, word, line);
-  if (accessor != nullptr && accessor->detailText != nullptr) {
-    std::snprintf(accessor->detailText, kCvDPDetailTextSize, "\"%s\": %s", file.c_str(), why);
-  }
-  return status;
-}
-
 std::string RefArg(const void* p) {
   if (p == nullptr) return "null";
   char buf[24];

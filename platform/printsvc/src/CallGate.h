@@ -21,10 +21,6 @@ CvDPStatus EnterCall(AccessorRef_T accessor, std::string_view name, std::string 
 // nothing.
 CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line);
 
-// Fail, then the accessor's detail text: the file in quotes and what was wrong with it
-// ("\"a.txt\": the file is empty"), cut to the detail-text buffer.
-CvDPStatus FailNamingFile(AccessorRef_T accessor, uint32_t word, uint32_t line,
-                          const std::string& file, const char* why);
 
 // Joins texts by appending. Used instead of "a" + b: GCC 12 warns wrongly (-Wrestrict) about
 // that form at -O3, and warnings are errors.

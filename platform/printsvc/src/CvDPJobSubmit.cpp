@@ -17,6 +17,7 @@
 #include "JobService.h"
 #include "ObjectRef.h"
 #include "OidCodec.h"
+#include "ResourceFiles.h"
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
@@ -85,7 +86,7 @@ std::string Shown(const std::string& file) {
   return file.size() > 120 ? file.substr(0, 117) + "..." : file;
 }
 #define TRANSFER_FAIL(accessor, word, file, why) \
-  FailNamingFile(accessor, word, __LINE__, Shown(file), why)
+  FailWithDetail(accessor, word, __LINE__, Shown(file), why)
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
