@@ -380,6 +380,10 @@ class NViewer : public TControl {
   void DrawJobCells(int row, const ItemInfo* item, const std::string& state);
   // The move (copy 0) and copy (copy 1) dialogs of a row.
   int MoveOrCopy(int row, int copy);
+  // Printer operations: the images of a row as it becomes the default or stops being it,
+  // and putting them on the row with its default flag.
+  void DefaultRowImages(const ItemInfo* item, bool isDefault, HICON* icon, HBITMAP* bitmap) const;
+  void ShowDefaultImages(int row, bool isDefault);
   // Shows the out-of-memory box of a failed text slot.
   void ReportNoMemory();
   // The row's job form checks: 1 no row, 2 not a set-up job viewer.

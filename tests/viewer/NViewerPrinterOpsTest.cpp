@@ -11,7 +11,11 @@
 #include "config_dialogs/TProfilesDialog.h"
 #include "core/ErrorRecord.h"
 #include "printsvc/CvDPErrors.h"
+#include "owl/Application.h"
+#include "runtime/CallLog.h"
 #include "viewer/PrintFile.h"
+#include "win/Broadcast.h"
+#include "win/DynamicLibrary.h"
 
 namespace vesk::test {
 namespace {
@@ -29,10 +33,13 @@ vesk::World OpsWorld() {
   WorldBuilder b;
   b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
   b.Broker("BRK1", "Sales").Manager("PSM1", "Sales");
-  b.Printer("Laser").InstalledOnWorkstation().WithDirectoryObject("Sales").State("paused")
-      .JobConfig("Standard", {{Entry(92), {NumberValue(57, 80)}}}, {{Entry(94), {NumberValue(13, 2)}}});
-  b.Printer("Open").InstalledOnWorkstation().AgentAttributesWritable().State("paused");
-  b.Printer(kLongName).InstalledOnWorkstation().State("paused");
+  b.Printer("Laser").InstalledOnWorkstation().WithDirectoryObject("Sales").State("idle")
+      .JobConfig("Standard", {{Entry(92), {NumberValue(57, 80)}}}, {{Entry(94), {NumberValue(13, 2)}}})
+      .WithDriver("TESTDRV90", "Test driver");
+  b.Printer("Open").InstalledOnWorkstation().AgentAttributesWritable().State("idle")
+      .WithDriver("TESTDRV13", "Test driver");
+  b.Printer(kLongName).InstalledOnWorkstation().State("paused").WithDriver("TESTDRV00", "Test driver");
+  b.Raw().workstation.defaultPrinter = "Laser";
   return b.Build();
 }
 
@@ -165,6 +172,136 @@ TEST_F(NViewerPrinterOpsTest, PrintFileHoldsPathsUpToItsBufferAndRefusesLongerOn
     EXPECT_EQ(print.JobRef(), nullptr);
   }
   EXPECT_TRUE(P("Laser").jobs.empty());
+}
+
+TEST_F(NViewerPrinterOpsTest, TheDefaultPrinterMovesWithItsImagesAndStaysOne) {
+  NViewer& v = Make(NVInstalled);
+  v.Refresh(1);
+  const int laser = RowOf(v, "Laser"), open = RowOf(v, "Open");
+  ASSERT_EQ(v.GetDefaultRow(), laser);
+  ClearSettingsBroadcasts();
+  auto shows = [&](int row, bool isDefault) {
+    const ItemInfo* item = v.GetItemInfoPtr(row);
+    EXPECT_EQ(item->isDefault, isDefault ? 1 : 0);
+    EXPECT_EQ(v.GetTable()->GetCellBitmap(row, 0),
+              isDefault ? item->printer.defaultBitmap : item->printer.normalBitmap);
+  };
+  // Twice: making the default printer the default again leaves it the one default row.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(v.SetDefaultPrinter(open), kNVOk);
+    EXPECT_EQ(World().workstation.defaultPrinter, "Open");
+    EXPECT_EQ(v.GetDefaultRow(), open);
+    shows(open, true);
+    shows(laser, false);
+  }
+  EXPECT_EQ(SettingsBroadcasts(), (std::vector<std::string>{"windows", "windows"}));
+
+  // A stopped printer's row has pictures of its own, different as default and not.
+  v.GetItemInfoPtr(laser)->printer.state = 3;
+  ASSERT_EQ(v.SetDefaultPrinter(laser), kNVOk);
+  const HBITMAP stoppedDefault = v.GetTable()->GetCellBitmap(laser, 0);
+  ASSERT_EQ(v.SetDefaultPrinter(open), kNVOk);
+  const HBITMAP stopped = v.GetTable()->GetCellBitmap(laser, 0);
+  EXPECT_NE(stoppedDefault, nullptr);
+  EXPECT_NE(stopped, nullptr);
+  EXPECT_NE(stoppedDefault, stopped);
+  EXPECT_NE(stopped, v.GetItemInfoPtr(laser)->printer.normalBitmap);
+
+  // 1 with "the workstation's list changed" is success; anything else is refused after the
+  // client library's error display, and the default row stays.
+  TheFaults().FailNext("CvDPPrtSetDefaultPrinter", 1, kCvDPErrShortListChanged);
+  EXPECT_EQ(v.SetDefaultPrinter(laser), kNVOk);
+  EXPECT_EQ(v.GetDefaultRow(), laser);
+  TheCallLog().Clear();
+  TheFaults().FailNext("CvDPPrtSetDefaultPrinter", 0x30001, 0x30001);
+  EXPECT_EQ(v.SetDefaultPrinter(open), kNVRefused);
+  EXPECT_EQ(TheCallLog().Count("CvDPLibDisplayError"), 1u);
+  EXPECT_EQ(v.GetDefaultRow(), laser);
+  shows(open, false);
+}
+
+TEST_F(NViewerPrinterOpsTest, DeletingAsksFirstRemovesTheSelectionAndRefreshesOnce) {
+  NViewer& v = Make(NVInstalled, nullptr, kNViewerMultiSel);
+  v.Refresh(1);
+  ASSERT_EQ(v.GetCount(), 3);
+  for (int r = 0; r < 3; ++r) v.GetTable()->SelectRow(r);
+  ASSERT_EQ(v.GetSelectedItem(1), 2);
+
+  ui().AnswerMessageBox(IDCANCEL, "Remove the selected printer");
+  EXPECT_EQ(v.PrinterDelete(-1, 1), kNVOk);
+  EXPECT_EQ(v.GetCount(), 3);
+  EXPECT_EQ(World().workstation.defaultPrinter, "Laser");
+
+  // A removal the client library refuses stops there: what went before stays gone, and
+  // nothing is broadcast or listed again.
+  ClearSettingsBroadcasts();
+  TheCallLog().Clear();
+  TheFaults().FailLater("CvDPPrtRemoveInstalledPrinter", 1, 0x30001, 0x30001);
+  EXPECT_EQ(v.PrinterDelete(-1, 0), kNVRefused);
+  EXPECT_EQ(v.GetCount(), 2);
+  EXPECT_TRUE(SettingsBroadcasts().empty());
+  EXPECT_EQ(TheCallLog().Count("CvDPPrtListInstalledPrinters2"), 0u);
+
+  TheFaults().Clear();
+  TheCallLog().Clear();
+  for (int r = 0; r < v.GetCount(); ++r) v.GetTable()->SelectRow(r);
+  ui().AnswerMessageBox(IDOK, "Remove the selected printer");
+  EXPECT_EQ(v.PrinterDelete(-1, 1), kNVOk);
+  EXPECT_EQ(v.GetCount(), 0);
+  EXPECT_EQ(TheCallLog().Count("CvDPPrtRemoveInstalledPrinter"), 2u);
+  EXPECT_EQ(TheCallLog().Count("CvDPPrtListInstalledPrinters2"), 1u);
+  EXPECT_EQ(SettingsBroadcasts(), (std::vector<std::string>{"windows"}));
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
+  for (const vesk::Printer& p : World().printers) EXPECT_FALSE(p.installedOnWorkstation) << p.name;
+  EXPECT_EQ(World().workstation.defaultPrinter, "");
+}
+
+TEST_F(NViewerPrinterOpsTest, DeletingTheDefaultPrinterLeavesAnotherOneTheDefault) {
+  NViewer& v = Make(NVInstalled);
+  v.Refresh(1);
+  EXPECT_EQ(v.PrinterDelete(RowOf(v, "Laser"), 0), kNVOk);
+  ASSERT_EQ(v.GetCount(), 2);
+  EXPECT_EQ(RowOf(v, "Laser"), -1);
+  ASSERT_NE(World().workstation.defaultPrinter, "");
+  EXPECT_EQ(v.GetDefaultRow(), RowOf(v, World().workstation.defaultPrinter));
+  EXPECT_EQ(v.PrinterDelete(5, 0), kNVNoRow);
+}
+
+TEST_F(NViewerPrinterOpsTest, TheDriverSetUpCallsTheDriversEntryWithTheThreeDimensionalLook) {
+  // Held open here, so the driver's record outlives the viewer's use of it.
+  HMODULE both = LoadLibrary("TESTDRV90.DRV");
+  HMODULE older = LoadLibrary("TESTDRV13.DRV");
+  ASSERT_NE(both, nullptr) << LoadLibraryError();
+  ASSERT_NE(older, nullptr) << LoadLibraryError();
+  using Calls = const char* (*)();
+  auto callsOf = [](HMODULE m) { return std::string(reinterpret_cast<Calls>(GetProcAddress(m, "TestDriverCalls"))()); };
+  const int loaded = LoadedLibraryCount();
+
+  NViewer& v = Make(NVInstalled);
+  v.Refresh(1);
+  EXPECT_EQ(v.PrinterDriverSetup(RowOf(v, "Laser")), kNVOk);
+  const std::string extended =
+      "90 window=set driver=set device=Laser port=VESK:Laser look=3d out=null in=null profile=null mode=7\n";
+  EXPECT_EQ(callsOf(both), extended);
+  EXPECT_EQ(v.PrinterDriverSetup(RowOf(v, "Open")), kNVOk);
+  EXPECT_EQ(callsOf(older), "13 window=set driver=set device=Open port=VESK:Open look=3d\n");
+  EXPECT_FALSE(owl::Ctl3dAutosubclassEnabled());
+  EXPECT_EQ(LoadedLibraryCount(), loaded);
+
+  // Neither entry, no such library, a name that is a path, a driver that cannot be read.
+  EXPECT_EQ(v.PrinterDriverSetup(RowOf(v, kLongName)), kNVNoDriver);
+  for (const char* name : {"NOSUCHDRV", "../viewer/TESTDRV90", "/tmp/TESTDRV90"}) {
+    SCOPED_TRACE(name);
+    P("Laser").driverName = name;
+    EXPECT_EQ(v.PrinterDriverSetup(RowOf(v, "Laser")), kNVNoDriver);
+  }
+  EXPECT_EQ(callsOf(both), extended);  // still the one call
+  TheFaults().FailNext("CvDPPrtGetPort", 0x30001, 0x30001);
+  EXPECT_EQ(v.PrinterDriverSetup(RowOf(v, "Open")), kNVRefused);
+  EXPECT_FALSE(owl::Ctl3dAutosubclassEnabled());
+  EXPECT_EQ(LoadedLibraryCount(), loaded);
+  FreeLibrary(both);
+  FreeLibrary(older);
 }
 
 }  // namespace
