@@ -175,6 +175,8 @@ struct Schema<Printer> {
     v("jobs", &Printer::jobs);
     v("events", &Printer::events);
     v("profiles", &Printer::profiles);
+    v("driverName", &Printer::driverName);
+    v("driverKeyName", &Printer::driverKeyName);
   }
 };
 
@@ -335,6 +337,17 @@ struct Schema<InstalledPrinter> {
 };
 
 template <>
+struct Schema<InstalledDriver> {
+  template <class V>
+  static void Fields(V& v) {
+    v("name", &InstalledDriver::name);
+    v("keyName", &InstalledDriver::keyName);
+    v("platform", &InstalledDriver::platform);
+    v("files", &InstalledDriver::files);
+  }
+};
+
+template <>
 struct Schema<Workstation> {
   template <class V>
   static void Fields(V& v) {
@@ -345,6 +358,8 @@ struct Schema<Workstation> {
     v("defaultPrinter", &Workstation::defaultPrinter);
     v("shortList", &Workstation::shortList);
     v("printers", &Workstation::printers);
+    v("drivers", &Workstation::drivers);
+    v("driverInstallNeedsRestart", &Workstation::driverInstallNeedsRestart);
   }
 };
 
