@@ -44,14 +44,8 @@ vesk::World FilterWorld() {
       .Attribute(entry(18), TextValue(1, "Lab"));
   b.Printer("Direct").Attribute(entry(17), TextValue(3, "Plotter")).Attribute(entry(6), NumberValue(34, 1));
   b.Printer("Hidden").Attribute(entry(17), TextValue(3, "Plotter"));
-  vesk::World w = b.Build();
-  vesk::RegistryServer direct;
-  direct.name = "Direct";
-  direct.type = 2;
-  direct.addressKind = 1;
-  direct.address = {0, 0, 10, 0, 0, 7};
-  w.brokers[0].registry.servers.push_back(direct);
-  return w;
+  b.RegistryServer("Direct", 2).RegistryAddress(1, {0, 0, 10, 0, 0, 7});
+  return b.Build();
 }
 
 // One value of a match: a text (types 1, 3) or a number.
