@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "FilterExpression.h"
 #include "JobService.h"
 #include "Roles.h"
 #include "ServiceObjects.h"
@@ -60,15 +61,6 @@ bool IsOwner(const Job& job, const JobCaller& caller) {
   return !caller.user.empty() && SameName(job.owner, caller.user);
 }
 
-// Whether two world values are the same for a filter: qualified names by their name part
-// as directory names, everything else as stored.
-bool ValuesMatch(const vesk::Value& a, const vesk::Value& b) {
-  if (a.type == kCvDPTypeQualifiedName && b.type == kCvDPTypeQualifiedName) {
-    return SameName(a.text, b.text);
-  }
-  return a == b;
-}
-
 // The job's attributes as a listing filter sees them: what it stores, with its name and
 // owner where it stores none.
 bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
@@ -86,7 +78,7 @@ bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
     }
     bool any = false;
     for (const vesk::Value& want : m.values) {
-      for (const vesk::Value& have : held) any = any || ValuesMatch(want, have);
+      for (const vesk::Value& have : held) any = any || FilterValuesEqual(want, have);
     }
     if (!any) return false;
   }
