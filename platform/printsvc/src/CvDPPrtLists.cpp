@@ -227,18 +227,32 @@ CvDPStatus CvDPPrtCreateRefBasedOnAddr(AccessorRef_T accessor, const CvDPNetAddr
 }
 
 CvDPStatus CvDPPrtListGlobalPrinters(AccessorRef_T accessor, uint32_t scope, uint32_t nameKind,
-                                     CvDPListCallback_T callback, void* context) {
+                                     CvDPListCallback_T callback, void* context,
+                                     CvDPRef_T filter) {
   CVDP_ENTER(accessor, "CvDPPrtListGlobalPrinters",
-             Cat("scope=", Num(scope), " kind=", Num(nameKind)));
+             Cat("scope=", Num(scope), " kind=", Num(nameKind), " filter=", RefArg(filter)));
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
-  if (callback == nullptr || scope != 0 || nameKind != kCvDPNameKindDirectory) {
+  if (callback == nullptr || scope != 0 ||
+      (nameKind != kCvDPNameKindDirectory && nameKind != kCvDPNameKindAddress)) {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  FilterExpression expression;
+  if (filter != nullptr) {
+    if (uint32_t word = FilterOf(accessor, filter, &expression)) return CVDP_FAIL(accessor, word);
   }
   std::vector<std::unique_ptr<CvDPPrtGlobalListItem>> listed;
   {
     std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
     for (const vesk::Printer& p : world->printers) {
-      if (p.directoryName.empty()) continue;
+      if (nameKind == kCvDPNameKindDirectory ? p.directoryName.empty() : !p.directoryName.empty()) {
+        continue;
+      }
+      if (nameKind == kCvDPNameKindAddress) {
+        uint32_t type = 0;
+        std::vector<uint8_t> bytes;
+        if (!RegistryAddress(*world, p.name, &type, &bytes)) continue;
+      }
+      if (filter != nullptr && !expression.Accepts(p.attributes)) continue;
       auto item = std::make_unique<CvDPPrtGlobalListItem>();
       FillInfo(*world, p, item.get());
       listed.push_back(std::move(item));

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "FilterExpression.h"
 #include "JobService.h"
 #include "Roles.h"
 #include "ServiceObjects.h"
@@ -25,6 +26,7 @@ constexpr const char* kJobNameKey = "1.3.6.1.4.1.32473.1.2.50.90";
 constexpr const char* kJobOwnerKey = "1.3.6.1.4.1.32473.1.2.50.91";
 constexpr const char* kSubmissionKey = "1.3.6.1.4.1.32473.1.2.50.115";
 constexpr const char* kJobSizeKey = "1.3.6.1.4.1.32473.1.2.50.119";
+constexpr const char* kJobStateReasonsKey = "1.3.6.1.4.1.32473.1.2.50.118";
 constexpr const char* kJobsCancelledKey = "1.3.6.1.4.1.32473.1.2.3.2.18";
 
 using vesk::Job;
@@ -60,15 +62,6 @@ bool IsOwner(const Job& job, const JobCaller& caller) {
   return !caller.user.empty() && SameName(job.owner, caller.user);
 }
 
-// Whether two world values are the same for a filter: qualified names by their name part
-// as directory names, everything else as stored.
-bool ValuesMatch(const vesk::Value& a, const vesk::Value& b) {
-  if (a.type == kCvDPTypeQualifiedName && b.type == kCvDPTypeQualifiedName) {
-    return SameName(a.text, b.text);
-  }
-  return a == b;
-}
-
 // The job's attributes as a listing filter sees them: what it stores, with its name and
 // owner where it stores none.
 bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
@@ -86,7 +79,7 @@ bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
     }
     bool any = false;
     for (const vesk::Value& want : m.values) {
-      for (const vesk::Value& have : held) any = any || ValuesMatch(want, have);
+      for (const vesk::Value& have : held) any = any || FilterValuesEqual(want, have);
     }
     if (!any) return false;
   }
@@ -251,6 +244,12 @@ class WorldJobService final : public JobService {
     out->retained = Is(*job, "completed");
     out->pagesPrinted =
         vesk::LiveQueues::PagesPrinted(*printer, *job, static_cast<int64_t>(vesk::WallMs()));
+    out->stateReasons.clear();
+    if (auto it = job->attributes.find(kJobStateReasonsKey); it != job->attributes.end()) {
+      for (const vesk::Value& reason : it->second) {
+        if (!reason.oid.empty()) out->stateReasons.push_back(reason.oid);
+      }
+    }
     return 0;
   }
 

@@ -176,11 +176,16 @@ CvDPStatus CvDPPrtSyncInstalledPrinters(AccessorRef_T accessor, uint32_t flags);
 CvDPStatus CvDPPrtCreateRefBasedOnAddr(AccessorRef_T accessor, const CvDPNetAddress* address,
                                        const CvDPText* label, CvDPRef_T* out);
 
-// Lists the printers published in the directory (those with a directory object), in the
-// world's order, with (index, count, CvDPPrtGlobalListItem*) items of name kind 2. `scope`
-// 0 is the whole tree; `nameKind` 2 asks for directory names (the only kind listed).
+// Lists the printers that can be installed, in the world's order, with (index, count,
+// CvDPPrtGlobalListItem*) items. `nameKind` 2 gives those published in the directory
+// (with a directory object; items of name kind 2), 4 those known only by the address a
+// broker's registry holds for them (items of name kind 4); other kinds are refused with
+// kCvDPErrBadArgument. `scope` 0 is the whole tree. `filter` (a complete filter of
+// CvDPFlt.h, or null) keeps only the printers whose own attributes pass it; a filter that
+// is not complete is refused with kCvDPErrBadFilter before anything is listed.
 CvDPStatus CvDPPrtListGlobalPrinters(AccessorRef_T accessor, uint32_t scope, uint32_t nameKind,
-                                     CvDPListCallback_T callback, void* context);
+                                     CvDPListCallback_T callback, void* context,
+                                     CvDPRef_T filter = nullptr);
 
 // ---------------------------------------------------------------------------------------
 // Jobs of a printer.
