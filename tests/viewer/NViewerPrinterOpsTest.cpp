@@ -2,6 +2,7 @@
 // profiles dialog, with its label cut to 31 characters) and printing a file with PrintFile.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -259,7 +260,14 @@ TEST_F(NViewerPrinterOpsTest, DeletingAsksFirstRemovesTheSelectionAndRefreshesOn
 TEST_F(NViewerPrinterOpsTest, DeletingTheDefaultPrinterLeavesAnotherOneTheDefault) {
   NViewer& v = Make(NVInstalled);
   v.Refresh(1);
+  // An extension's menu command on the row: the host hears that its menu goes.
+  auto* menu = static_cast<ItemMenuEntry*>(std::calloc(1, sizeof(ItemMenuEntry)));
+  menu->menuId = 3007;
+  v.GetItemInfoPtr(RowOf(v, "Laser"))->menus = menu;
+  owner_.sent.clear();
   EXPECT_EQ(v.PrinterDelete(RowOf(v, "Laser"), 0), kNVOk);
+  ASSERT_EQ(owner_.Of(kNVMsgPrinterMenuGone).size(), 1u);
+  EXPECT_EQ(owner_.Of(kNVMsgPrinterMenuGone)[0].word, 3007u);
   ASSERT_EQ(v.GetCount(), 2);
   EXPECT_EQ(RowOf(v, "Laser"), -1);
   ASSERT_NE(World().workstation.defaultPrinter, "");
