@@ -12,6 +12,7 @@
 #include "AdminWorld.h"
 #include "world/WorldTransaction.h"
 #include "CommandLine.h"
+#include "InstallCommand.h"
 #include "JobCommands.h"
 #include "PrintersWindow.h"
 #include "ViewerTable.h"
@@ -38,12 +39,15 @@ constexpr const char* kUsage =
     "Usage: vesk-printers [--world FILE] [--state FILE] [--agents|--directory]\n"
     "                     [--view icons|table] [--png FILE] [--watch]\n"
     "       vesk-printers [OPTIONS] jobs PRINTER [--mine]\n"
-    "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n\n"
+    "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n"
+    "       vesk-printers [--world FILE] [--state FILE] install [--script FILE | --png FILE [--expanded]]\n\n"
     "Shows your printers and the documents waiting on them.\n\n"
     "  (no command)       the printers' table\n"
     "  jobs PRINTER       the documents waiting on PRINTER (--mine: only yours)\n"
     "  OPERATION          pause, resume, cancel, reprint, promote, interrupt PRINTER JOB;\n"
-    "                     reorder PRINTER JOB POSITION; move, copy PRINTER JOB TARGET\n\n"
+    "                     reorder PRINTER JOB POSITION; move, copy PRINTER JOB TARGET\n"
+    "  install            the printer selection: install, remove, configure printers and\n"
+    "                     choose the default (--script runs a UI script in it)\n\n"
     "  --agents           the printer agents on the network instead of your printers\n"
     "  --directory        the printers published in the directory\n"
     "  --view icons|table the view shown in --png and --watch (default table)\n"
@@ -298,6 +302,7 @@ std::atomic<bool>& WatchStopRequested() {
 }
 
 int RunPrinters(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (IsInstallCommand(args)) return RunInstall(args, out, err);
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {
