@@ -11,6 +11,7 @@
 #include "controls/HelpFile.h"
 #include "controls/HeyListBox.h"
 #include "controls/WaitCursor.h"
+#include "core/DirectoryName.h"
 #include "core/ErrorText.h"
 #include "core/Memory.h"
 #include "core/StringCompare.h"
@@ -146,6 +147,13 @@ std::string InstallDlg::ProposedName(AccessorRef_T accessor, const LongListPrint
   }
   OwnedText local = ToLocal(accessor, entry.id.fqn.record.name);
   std::string name = local ? local.get() : "";
+  // The name as the library keeps directory names: typeless and canonical ("CN=P.OU=S.O=A"
+  // proposes "P.S.A"). A name the directory cannot make typeless is proposed as it stands.
+  char* typeless = nullptr;
+  if (!name.empty() && HeySetStringToDN(accessor, &typeless, name.c_str()) == 0 && typeless != nullptr) {
+    name = typeless;
+  }
+  MyFree(typeless);
   name.erase(0, name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
   if (truncate && CharCount(name) > kTruncatedChars) {
     name = FirstChars(name, kTruncatedChars);

@@ -4,6 +4,7 @@
 // printer name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "../controls/OwnerRecorder.h"
+#include "controls/HeyListBox.h"
 #include "install/InstallDlg.h"
+#include "admin/NDlgDSFlatBrowser.h"
 #include "install/PrintSelDlg.h"
 #include "module/ModuleState.h"
 #include "owl/Render.h"
@@ -47,7 +50,12 @@ vesk::World SelectionWorld() {
       .Attribute("1.3.6.1.4.1.32473.1.2.50.18", TextValue(1, "Second floor, room 201"));
   b.Printer("Legacy").WithDirectoryObject("Sales");
   b.Printer("Remote");
+  b.Printer("Upstairs").WithDirectoryObject("Sales");
+  b.Printer("Basement").WithDirectoryObject("Sales");
   vesk::World w = b.Build();
+  vesk::DirectoryValue alice;
+  alice.syntax = 1;
+  alice.text = "CN=alice.OU=Sales.O=Acme";
   w.workstation.defaultPrinter = "LASER";
   auto address = [](uint32_t type, std::vector<uint8_t> bytes) {
     vesk::DirectoryValue v;
@@ -59,7 +67,15 @@ vesk::World SelectionWorld() {
   for (vesk::DirectoryObject& o : w.directory) {
     if (o.name.starts_with("CN=Color.")) o.attributes["Network Address"] = {address(1, {0, 0, 10, 0, 0, 8})};
     if (o.name.starts_with("CN=Laser.")) o.attributes["Network Address"] = {address(1, {0, 0, 10, 0, 0, 9})};
-    if (o.name.starts_with("CN=Legacy.")) o.attributes["Network Address"] = {address(0, std::vector<uint8_t>(12, 1))};
+    if (o.name.starts_with("CN=Legacy.")) {
+      o.attributes["Network Address"] = {address(0, std::vector<uint8_t>(12, 1))};
+      o.attributes["Users"] = {alice};
+    }
+    if (o.name.starts_with("CN=Upstairs.")) {
+      o.attributes["Network Address"] = {address(1, {0, 0, 10, 0, 0, 11})};
+      o.attributes["Users"] = {alice};
+    }
+    if (o.name.starts_with("CN=Basement.")) o.attributes["Network Address"] = {address(1, {0, 0, 10, 0, 0, 12})};
   }
   return w;
 }
@@ -128,7 +144,7 @@ TEST_F(PrintSelDlgTest, ExpandingListsWhatThisWorkstationCanReachOnceAndCollapsi
     u.Click(PrintSelDlg::kMore);
     // Legacy is reachable over IPX only; Remote and Color are in the registry as well.
     EXPECT_EQ(u.Rows(PrintSelDlg::kAvailable),
-              (std::vector<std::string>{"Laser", "Color", "Remote", "Color"}));
+              (std::vector<std::string>{"Laser", "Color", "Upstairs", "Basement", "Remote", "Color"}));
     EXPECT_EQ(u.Text(PrintSelDlg::kMore), "<< &Less");
     EXPECT_EQ(d.GetWindowRect().bottom, u.Get(PrintSelDlg::kExpandedBottom).GetWindowRect().bottom);
     EXPECT_EQ(u.SelIndex(PrintSelDlg::kAvailable), 0);
@@ -137,7 +153,7 @@ TEST_F(PrintSelDlgTest, ExpandingListsWhatThisWorkstationCanReachOnceAndCollapsi
     EXPECT_TRUE(u.IsEnabled(PrintSelDlg::kInstall));
     EXPECT_EQ(u.Text(PrintSelDlg::kDirectoryName), "CN=Laser.OU=Sales.O=Acme");
     EXPECT_EQ(u.Text(PrintSelDlg::kTransports), "IP");
-    u.SelectRow(PrintSelDlg::kAvailable, 2);
+    u.SelectRow(PrintSelDlg::kAvailable, 4);
     EXPECT_EQ(u.Text(PrintSelDlg::kDirectoryName), "(Known by network address only)");
     Render(d, "print_sel_expanded");
 
@@ -158,7 +174,7 @@ TEST_F(PrintSelDlgTest, InstallingWithADriverChosenFromTheServiceAddsTheNewPrint
   Run([&](owl::UiDriver& u, TDialog&) {
     u.Click(PrintSelDlg::kMore);
     ui().OnDialog("INSTALL_DLG", [&](owl::UiDriver& i, TDialog& d) {
-      EXPECT_EQ(i.Text(InstallDlg::kName), "CN=Color.OU=Sales.O=Acme");
+      EXPECT_EQ(i.Text(InstallDlg::kName), "Color.Sales.Acme");
       EXPECT_EQ(i.Rows(InstallDlg::kConfigs),
                 (std::vector<std::string>{"[Default Printer Configuration]", "Draft", "Photo"}));
       i.SelectRow(InstallDlg::kConfigs, 2);
@@ -256,9 +272,74 @@ TEST_F(PrintSelDlgTest, RemovingAndSettingTheDefaultTellTheOtherPrograms) {
   EXPECT_TRUE(scoped_.World().workstation.printers.empty());
 }
 
+TEST_F(PrintSelDlgTest, BrowsingAddsAPrinterOnlyForItsUsersAndFindsOneListedAlready) {
+  // Each pick: the printer, and the message the browse ends with (none: it was added or found).
+  const struct {
+    const char* printer;
+    const char* box;
+  } picks[] = {
+      {"Color", nullptr},
+      {"Upstairs", nullptr},
+      {"Legacy", "The chosen printer could not be added to the list."},
+      {"Basement", "You are not a user of this printer."},
+  };
+  Run([&](owl::UiDriver& u, TDialog& d) {
+    u.Click(PrintSelDlg::kMore);
+    // Upstairs and Basement left out of the list, as a filter would have left them.
+    HeyListBox& list = *static_cast<PrintSelDlg&>(d).AvailableList();
+    for (const char* gone : {"Upstairs", "Basement"}) {
+      const int row = list.FindExactString(gone);
+      ASSERT_GE(row, 0);
+      delete reinterpret_cast<LongListPrinterInfo*>(list.GetItemData(row));
+      list.DeleteString(row);
+    }
+    for (const auto& pick : picks) {
+      ui().OnDialog("CVA_FLATBROWSER", [&](owl::UiDriver& b, TDialog& d) {
+        static_cast<NDlgDSFlatBrowser&>(d).Browse("Sales.Acme");
+        ASSERT_TRUE(b.SelectRow(b.Get(NDlgDSFlatBrowser::kIdObjects, &d),
+                                b.FindRow(b.Get(NDlgDSFlatBrowser::kIdObjects, &d),
+                                          std::string(pick.printer) + " (Vesk Printer)")));
+        b.Click(b.Get(IDOK, &d));
+      });
+      if (pick.box != nullptr) ui().AnswerMessageBox(IDOK, pick.box);
+      const size_t roleQueries = vesk::TheCallLog().Count("CvDPNSrvQueryRoleMembership");
+      u.Click(PrintSelDlg::kBrowse);
+      const std::vector<std::string> rows = u.Rows(PrintSelDlg::kAvailable);
+      if (std::string(pick.printer) == "Color") {
+        EXPECT_EQ(u.SelIndex(PrintSelDlg::kAvailable), 1);
+        EXPECT_EQ(vesk::TheCallLog().Count("CvDPNSrvQueryRoleMembership"), roleQueries);
+      } else if (std::string(pick.printer) == "Upstairs") {
+        EXPECT_EQ(rows.back(), "Upstairs");
+        EXPECT_EQ(u.SelIndex(PrintSelDlg::kAvailable), static_cast<int>(rows.size()) - 1);
+        EXPECT_EQ(u.Text(PrintSelDlg::kDirectoryName), "CN=Upstairs.OU=Sales.O=Acme");
+      }
+    }
+    const std::vector<std::string> rows = u.Rows(PrintSelDlg::kAvailable);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string("Upstairs")), 1);
+    u.Click(IDCANCEL);
+  });
+  ui().ExpectAllAnswered();
+}
+
+TEST_F(PrintSelDlgTest, APrinterKnownByAddressOffersNoConfigurations) {
+  Run([&](owl::UiDriver& u, TDialog&) {
+    u.Click(PrintSelDlg::kMore);
+    ui().OnDialog("INSTALL_DLG", [&](owl::UiDriver& i, TDialog&) {
+      EXPECT_EQ(i.Rows(InstallDlg::kConfigs), (std::vector<std::string>{"[Default Printer Configuration]"}));
+      EXPECT_FALSE(i.IsEnabled(InstallDlg::kShowConfig));
+      EXPECT_EQ(i.Text(InstallDlg::kName), "Remote");
+      EXPECT_EQ(i.Text(InstallDlg::kDirectoryName), "");
+      i.Click(IDCANCEL);
+    });
+    u.DoubleClickRow(PrintSelDlg::kAvailable, 4);
+    u.Click(IDCANCEL);
+  });
+  EXPECT_EQ(vesk::TheCallLog().Count("CvDPPrtCreateRefBasedOnAddr"), 1u);
+}
+
 TEST_F(PrintSelDlgTest, TheProposedNameIsCutOnTheOlderSystemsAndNeverInsideACharacter) {
   LongListPrinterInfo byName(accessor_);
-  std::u16string dotted = u".CN_Colour_Laser_Second_Floor.OU=Sales.O=Acme";
+  std::u16string dotted = u".CN=Colour_Laser_Second_Floor.OU=Sales.O=Acme";
   byName.nameKind = kCvDPNameKindDirectory;
   byName.id.fqn.record.name = dotted.data();
   LongListPrinterInfo byAddress(accessor_);
@@ -270,8 +351,8 @@ TEST_F(PrintSelDlgTest, TheProposedNameIsCutOnTheOlderSystemsAndNeverInsideAChar
     bool truncate;
     std::string proposed;
   } cases[] = {
-      {&byName, true, "CN_Colour_Laser_Second_Floor"},
-      {&byName, false, "CN_Colour_Laser_Second_Floor.OU=Sales.O=Acme"},
+      {&byName, true, "Colour_Laser_Second_Floor"},  // 28 characters, then its last period
+      {&byName, false, "Colour_Laser_Second_Floor.Sales.Acme"},
       {&byAddress, true, std::string(27, 'a')},
       {&byAddress, false, wide},
   };
