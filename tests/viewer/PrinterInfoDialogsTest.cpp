@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,8 +206,8 @@ TEST_F(PrinterInfoDialogsTest, StateFromReadyFlagReasonsOrUnreadableStatus) {
       EXPECT_EQ(Visible(d, pictures), std::vector<int>{image});
       EXPECT_EQ(d.Text(312), status);
       EXPECT_EQ(d.Rows(311).size(), listed);
-      // Bare has no job counters: the count stays as the template has it.
-      EXPECT_EQ(d.Text(303), "");
+      // Bare keeps no job counters: the service counts its empty queue.
+      EXPECT_EQ(d.Text(303), "0");
       d.Click(IDOK);
     };
     {
@@ -313,23 +314,40 @@ TEST_F(PrinterInfoDialogsTest, HelpTopicFollowsTheHelpFileTypeAndClosesWithTheDi
   std::snprintf(TheModuleState().adminHelpPath, sizeof saved.adminHelpPath, "/nls/ADMIN.HLP");
   std::snprintf(TheModuleState().userHelpPath, sizeof saved.userHelpPath, "/nls/USER.HLP");
   std::snprintf(TheModuleState().migrationHelpPath, sizeof saved.migrationHelpPath, "/nls/MIGRATE.HLP");
+  CvDPRef_T bare = PrinterRef(u"Bare");
+  CvDPRef_T laser = PrinterRef(u"SalesLaser");
+  CvDPRef_T job = JobRef(laser, World().FindPrinter("SalesLaser")->jobs.at(0).id);
+  enum Kind { kDirectory, kInstalled, kJob };
   const struct {
+    Kind kind;
     int32_t type;
     const char* file;
     unsigned long topic;
-  } cases[] = {{1, "/nls/ADMIN.HLP", 395}, {2, "/nls/USER.HLP", 435}, {3, "/nls/MIGRATE.HLP", 395}};
+  } cases[] = {{kDirectory, 1, "/nls/ADMIN.HLP", 395}, {kDirectory, 2, "/nls/USER.HLP", 435},
+               {kDirectory, 3, "/nls/MIGRATE.HLP", 395}, {kInstalled, 1, "/nls/ADMIN.HLP", 435},
+               {kInstalled, 2, "/nls/USER.HLP", 435},    {kJob, 2, "/nls/USER.HLP", 290}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(std::to_string(c.kind) + " type " + std::to_string(c.type));
     ClearWinHelpCalls();
     {
-      NGlobalPrinterInfo dialog(nullptr, accessor_, PrinterRef(u"Bare"));
-      dialog.SetHelpFileType(c.type);
-      ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [&](owl::UiDriver& d, TDialog& dlg) {
-        d.Click(NGlobalPrinterInfo::kHelpId);
+      std::unique_ptr<VeskTDialog> dialog;
+      TResId id(NGlobalPrinterInfo::kTemplateName);
+      if (c.kind == kDirectory) {
+        dialog = std::make_unique<NGlobalPrinterInfo>(nullptr, accessor_, bare);
+      } else if (c.kind == kInstalled) {
+        dialog = std::make_unique<NLocalPrinterInfo>(nullptr, accessor_, bare);
+        id = TResId(NLocalPrinterInfo::kTemplateName);
+      } else {
+        dialog = std::make_unique<TDocDetailsDialog>(accessor_, nullptr, laser, job, nullptr, nullptr, nullptr, 0);
+        id = TResId(TDocDetailsDialog::kTemplateId);
+      }
+      dialog->SetHelpFileType(c.type);
+      ui().OnDialog(id, [&](owl::UiDriver& d, TDialog& dlg) {
+        d.Click(PrinterInfoDialog::kHelpId);
         dlg.SendMessage(kCvAF1HelpMessage, 0, 0);
         d.Click(IDOK);
       });
-      EXPECT_EQ(dialog.Execute(), IDOK);
+      EXPECT_EQ(dialog->Execute(), IDOK);
     }
     const std::vector<WinHelpCall> calls = WinHelpCalls();
     ASSERT_EQ(calls.size(), 3u);
@@ -342,6 +360,43 @@ TEST_F(PrinterInfoDialogsTest, HelpTopicFollowsTheHelpFileTypeAndClosesWithTheDi
     EXPECT_EQ(calls[2].command, HELP_QUIT);
   }
   TheModuleState() = saved;
+}
+
+TEST_F(PrinterInfoDialogsTest, ViewersOpenTheInformationDialogOfTheirKind) {
+  NViewer& installed = Make(NVInstalled);
+  installed.SetHelpFileType(2);
+  installed.Refresh(1);
+  NViewer& directory = Make(NVDirectory);
+  directory.Refresh(1);
+  const struct {
+    NViewer* viewer;
+    const char* dialog;
+    int32_t helpType;
+  } cases[] = {{&installed, NLocalPrinterInfo::kTemplateName, 2}, {&directory, NGlobalPrinterInfo::kTemplateName, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    std::string shown;
+    ui().OnDialog(c.dialog, [&](owl::UiDriver& d, TDialog& dlg) {
+      shown = d.Text(PrinterInfoDialog::kNameId);
+      EXPECT_EQ(dynamic_cast<VeskTDialog&>(dlg).GetHelpFileType(), c.helpType);
+      d.Click(IDOK);
+    });
+    c.viewer->SelectItem(1);
+    char label[64] = {};
+    c.viewer->GetName(label, sizeof label, 1);
+    EXPECT_EQ(c.viewer->DisplayInfo(-1), kNVOk);
+    EXPECT_EQ(shown, label);
+    EXPECT_EQ(c.viewer->DisplayInfo(99), kNVNoRow);
+    EXPECT_EQ(c.viewer->DisplayPrinterInfo(nullptr), kNVNoRow);
+  }
+  NViewer& jobs = Make(NVJobs, PrinterRef(u"SalesLaser"));
+  jobs.Refresh(1);
+  ui().OnDialog(TDocDetailsDialog::kTemplateId, [](owl::UiDriver& d, TDialog&) {
+    EXPECT_EQ(d.Text(TDocDetailsDialog::kNameId), "notes.txt");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(jobs.DisplayInfo(1), kNVOk);
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
 }
 
 TEST_F(PrinterInfoDialogsTest, JobDetailsShowTheCallersValuesAndTheJobsStateReasons) {
