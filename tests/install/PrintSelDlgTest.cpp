@@ -15,6 +15,7 @@
 #include "controls/HeyListBox.h"
 #include "install/InstallDlg.h"
 #include "admin/NDlgDSFlatBrowser.h"
+#include "install/FilterDlg.h"
 #include "install/PrintSelDlg.h"
 #include "module/ModuleState.h"
 #include "owl/Render.h"
@@ -22,6 +23,7 @@
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
 #include "support/WorldBuilder.h"
+#include "viewer/NGlobalPrinterInfo.h"
 #include "support/ui/UiTest.h"
 #include "win/Broadcast.h"
 #include "win/MessageBox.h"
@@ -335,6 +337,31 @@ TEST_F(PrintSelDlgTest, APrinterKnownByAddressOffersNoConfigurations) {
     u.Click(IDCANCEL);
   });
   EXPECT_EQ(vesk::TheCallLog().Count("CvDPPrtCreateRefBasedOnAddr"), 1u);
+}
+
+TEST_F(PrintSelDlgTest, TheFilterNarrowsTheListAndInformationShowsThePickedPrinter) {
+  Run([&](owl::UiDriver& u, TDialog&) {
+    u.Click(PrintSelDlg::kMore);
+    ui().OnDialog("FILTER_DLG", [](owl::UiDriver& f, TDialog& d) {
+      // The texts to choose from come from the selection's entries.
+      TWindow& texts = f.Get(FilterDlg::kFirstTexts, &d);
+      const int row = f.FindRow(texts, "Colour laser, duplex");
+      ASSERT_GE(row, 0);
+      f.SelectRow(texts, row);
+      f.Click(f.Get(IDOK, &d));
+    });
+    u.Click(PrintSelDlg::kFilter);
+    EXPECT_EQ(u.Rows(PrintSelDlg::kAvailable), (std::vector<std::string>{"Color"}));
+
+    u.SelectRow(PrintSelDlg::kAvailable, 0);
+    ui().OnDialog(NGlobalPrinterInfo::kTemplateName, [](owl::UiDriver& i, TDialog& d) {
+      EXPECT_NE(i.FindByText("Colour laser, duplex", &d), nullptr);
+      i.Click(i.Get(IDOK, &d));
+    });
+    u.Click(PrintSelDlg::kInformation);
+    u.Click(IDCANCEL);
+  });
+  ui().ExpectAllAnswered();
 }
 
 TEST_F(PrintSelDlgTest, TheProposedNameIsCutOnTheOlderSystemsAndNeverInsideACharacter) {
