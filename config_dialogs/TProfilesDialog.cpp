@@ -13,7 +13,6 @@
 #include "controls/TStaticChangeFocus.h"
 #include "controls/WaitCursor.h"
 #include "core/Memory.h"
-#include "core/StringCompare.h"
 #include "core/StringValue.h"
 #include "core/TextConversion.h"
 #include "notify/NotifyMessages.h"
@@ -170,8 +169,7 @@ TProfilesDialog::TProfilesDialog(TWindow* parent, AccessorRef_T accessor_, CvDPR
       }
     }
     defaultConfig = configList->defaultConfig;
-    if (configName == nullptr ||
-        HeyStrCmpI(nullptr, configName, ConfigString(kReservedNameText).c_str()) == 0) {
+    if (configName == nullptr || SameText(configName, kReservedNameText)) {
       Fail(0);
       return;
     }

@@ -182,6 +182,25 @@ TEST_F(ProfilesDialogTest, RefusedOpeningsAndTheirMessages) {
   EXPECT_EQ(ui().PendingAnswers(), 0u);
 }
 
+// Whichever allocation of the opening fails, the reserved name never passes for a new
+// configuration (the name check compares in memory of its own).
+TEST_F(ProfilesDialogTest, TheReservedNameIsRefusedWhenMemoryRunsShort) {
+  const char* reserved = "[Default Printer Configuration]";
+  TheFaults().StartCounting("GlobalAlloc");
+  Named("Sales", reserved);
+  const size_t opening = TheFaults().Counted("GlobalAlloc");
+  TheFaults().Clear();
+  for (size_t skip = 0; skip < opening; ++skip) {
+    for (int i = 0; i < 3; ++i) ui().AnswerMessageBox(IDOK);  // whatever a failure says
+    TheFaults().FailLater("GlobalAlloc", static_cast<int>(skip), 0, 0);
+    auto d = Named("Sales", reserved);
+    TheFaults().Clear();
+    EXPECT_FALSE(d->IsValid()) << "allocation #" << skip + 1;
+    while (ui().DropLastAnswer()) {
+    }
+  }
+}
+
 TEST_F(ProfilesDialogTest, ANewNameIsStoredOnOkOnly) {
   auto d = Named("Sales", "Drafts");
   ASSERT_TRUE(d->IsValid());
