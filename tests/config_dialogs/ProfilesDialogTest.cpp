@@ -163,6 +163,10 @@ TEST_F(ProfilesDialogTest, RefusedOpeningsAndTheirMessages) {
        "1 to 64 characters"},
       {"unreadable defaults", "Sales", "Keep", "CvDPPrtGetFQN", "default configuration could not be read"},
       {"unreadable list", "Sales", "Keep", "CvDPPrtListJobConfigs", nullptr},
+      // Single mode edits the first configuration: a list it could not read is refused
+      // rather than another configuration edited or a second one added.
+      {"unreadable list, single mode", "Desk", "Only", "CvDPPrtListJobConfigs", "could not be read"},
+      {"unreadable configuration, single mode", "Desk", "Only", "CvDPPrtGetJobConfig", "could not be read"},
       {"stale reference", "Sales", "Keep", "CvDPPrtValidateRef", nullptr},
   };
   for (const Case& c : cases) {
