@@ -12,6 +12,18 @@
 
 namespace vesk::admin {
 
+bool CommandLineWords::Has(std::string_view option) const {
+  return std::any_of(options.begin(), options.end(),
+                     [&](const auto& given) { return given.first == option; });
+}
+
+std::string CommandLineWords::Value(std::string_view option) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it) {
+    if (it->first == option) return it->second;
+  }
+  return {};
+}
+
 CommandLineWords SplitWorldOptions(const std::vector<std::string>& args) {
   CommandLineWords line;
   for (size_t i = 0; i < args.size(); ++i) {

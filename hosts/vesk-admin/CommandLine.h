@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "printsvc/CvDPTypes.h"
@@ -28,11 +29,17 @@ class NotFoundError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A command's words with the options every command takes (--world, --state) taken out.
+// A command's line as the grammar took it: the world options, the command word with the
+// words after it, and the command's own options in the order given.
 struct CommandLineWords {
   std::string world;
   std::string state;
   std::vector<std::string> words;  // the command word and its arguments
+  std::vector<std::pair<std::string, std::string>> options;  // {"--png", FILE}; a flag has ""
+
+  bool Has(std::string_view option) const;
+  // The value given last for `option`; "" when it is not given.
+  std::string Value(std::string_view option) const;
 };
 
 // Takes "--world FILE" and "--state FILE" (or "--world=FILE") out of `args`. Any other word

@@ -232,6 +232,14 @@ bool LimitSettings::Empty() const {
   return !copyLimit && !priorityLimit && !periodLimit && lock.empty() && unlock.empty();
 }
 
+std::vector<std::string_view> ConfigOptionNames(bool limits) {
+  std::vector<std::string_view> names;
+  for (const OptionName& o : kOptions) {
+    if (limits || !o.limit) names.push_back(o.name);
+  }
+  return names;
+}
+
 std::string ConfigCommandWord(const std::vector<std::string>& args) {
   std::vector<std::string> plain;
   for (size_t i = 0; i < args.size(); ++i) {

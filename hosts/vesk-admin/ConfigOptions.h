@@ -73,6 +73,10 @@ struct ConfigLine {
 // one (every setting, limit and lock option takes a value, as --world and --state do).
 std::string ConfigCommandWord(const std::vector<std::string>& args);
 
+// The names of the setting options ("--copies", ...), and with `limits` also of the limit
+// and lock options; every one takes a value.
+std::vector<std::string_view> ConfigOptionNames(bool limits);
+
 // Takes the setting and limit options ("--copies 2" or "--copies=2") out of `args`. An
 // option without its value is a UsageError.
 ConfigLine SplitConfigOptions(const std::vector<std::string>& args);

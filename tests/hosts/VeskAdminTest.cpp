@@ -172,7 +172,7 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
   for (const Case& c : {Case{{"--colour"}, "unknown option --colour"},
                         Case{{"frobnicate"}, "unknown command frobnicate"},
                         Case{{"--world"}, "--world needs a file name"},
-                        Case{{"--state="}, "--state= needs a file name"},
+                        Case{{"--state="}, "--state needs a file name"},
                         Case{{"tree", "extra"}, "tree takes no arguments"}}) {
     AdminRun run = Admin(c.args);
     EXPECT_EQ(run.status, kExitUsage) << c.message;
