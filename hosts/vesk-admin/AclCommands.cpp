@@ -159,11 +159,9 @@ int RunAcl(const AclLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunAclCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunAclCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err) {
-  if (CommandWord(args) != "acl") return std::nullopt;
-  return RunReportingErrors("acl", err,
-                            [&]() -> int { return RunAcl(SplitWorldOptions(args), out); });
+  return RunReportingErrors("acl", err, [&]() -> int { return RunAcl(line, out); });
 }
 
 std::vector<std::vector<std::string>> AclCommandRows() {

@@ -195,79 +195,15 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-struct Options {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;  // the command and anything after it
-};
-
-// Parses `args`; a problem is reported in `error`.
-std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
-  Options options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* target = nullptr;
-    std::string value;
-    bool inlineValue = false;
-    for (auto [flag, slot] : {std::pair{"--world", &options.world}, {"--state", &options.state}}) {
-      std::string prefix = std::string(flag) + "=";
-      if (arg == flag) {
-        target = slot;
-      } else if (arg.starts_with(prefix)) {
-        target = slot;
-        value = arg.substr(prefix.size());
-        inlineValue = true;
-      }
-    }
-    if (target != nullptr) {
-      if (!inlineValue) {
-        if (i + 1 >= args.size()) {
-          error = arg + " needs a file name";
-          return std::nullopt;
-        }
-        value = args[++i];
-      }
-      if (value.empty()) {
-        error = arg + " needs a file name";
-        return std::nullopt;
-      }
-      *target = value;
-    } else if (arg.starts_with("-") && arg != "-") {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else {
-      options.words.push_back(arg);
-    }
-  }
-  return options;
-}
-
-}  // namespace
-
-namespace {
-
 // The overview family: the report sections without arguments of their own.
-std::optional<int> RunOverviewCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunOverviewCommand(const CommandLineWords& line, std::ostream& out,
                                       std::ostream& err) {
-  std::string error;
-  std::optional<Options> options = Parse(args, error);
-  if (!options) {
-    err << "vesk-admin: " << error << "\nsee 'vesk-admin --help'\n";
-    return kExitUsage;
-  }
-  std::string name = options->words.empty() ? "overview" : options->words.front();
   const Command* command = nullptr;
   for (const Command& c : Commands()) {
-    if (name == c.name) command = &c;
-  }
-  if (command == nullptr) return std::nullopt;
-  if (options->words.size() > 1) {
-    err << "vesk-admin: " << name << " takes no arguments\nsee 'vesk-admin help " << name
-        << "'\n";
-    return kExitUsage;
+    if (line.words[0] == c.name) command = &c;
   }
   try {
-    OpenAdminWorld(options->world, options->state, StateAccess::kRead);
+    OpenAdminWorld(line.world, line.state, StateAccess::kRead);
     AdminSession session;
     const bool several = command->sections.size() > 1;
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
@@ -311,9 +247,9 @@ CommandRows OverviewCommandRows() {
 const std::vector<CommandFamily>& CommandTable();
 
 // "completion" and "man": what the table makes of itself, for the build to install.
-std::optional<int> RunMadeCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunMadeCommand(const CommandLineWords& line, std::ostream& out,
                                   std::ostream& err) {
-  if (args.empty() || (args[0] != "completion" && args[0] != "man")) return std::nullopt;
+  const std::vector<std::string>& args = line.words;
   if (args[0] == "man" && args.size() == 1) {
     out << ManPage(CommandTable(), VESK_VERSION);
     return kExitOk;
@@ -390,21 +326,6 @@ std::vector<const CommandFamily*> FamiliesOf(const std::string& word) {
   return families;
 }
 
-// The line as the families' runners still read it: the words, then each option with its
-// value, then the world options.
-std::vector<std::string> RunnerWords(const CommandLineWords& line, bool usesWorld) {
-  std::vector<std::string> words = line.words;
-  for (const auto& [name, value] : line.options) {
-    words.push_back(name);
-    if (!value.empty()) words.push_back(value);
-  }
-  if (usesWorld) {
-    if (!line.world.empty()) words.push_back("--world=" + line.world);
-    if (!line.state.empty()) words.push_back("--state=" + line.state);
-  }
-  return words;
-}
-
 }  // namespace
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -443,7 +364,6 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
            "and brokers\nsee 'vesk-admin --help'\n";
     return kExitUsage;
   }
-  const std::vector<std::string> words = RunnerWords(parsed.line, families.front()->usesWorld);
   SetVerbose(parsed.verbose);
   SetOutputFormat(parsed.format);
   WorldTransaction transaction(parsed.reset);
@@ -452,7 +372,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::ostringstream report;
   std::optional<int> ran;
   for (const CommandFamily* family : families) {
-    if (!ran) ran = family->run(words, report, err);
+    if (!ran) ran = family->run(parsed.line, report, err);
   }
   int status = ran.value_or(kExitUsage);
   if (status == kExitOk) {

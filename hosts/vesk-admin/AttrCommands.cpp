@@ -32,41 +32,14 @@ struct Line {
   bool hasJob = false;
 };
 
-// Splits off --world, --state (both also as --opt=FILE), --directory and --job ID.
-Line ParseLine(const std::vector<std::string>& args) {
-  Line line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* target = nullptr;
-    for (auto [flag, slot] :
-         {std::pair{"--world", &line.world}, {"--state", &line.state}, {"--job", &line.job}}) {
-      const std::string prefix = std::string(flag) + "=";
-      if (arg == flag) {
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
-          throw UsageError(arg + (slot == &line.job ? " needs a job id" : " needs a file name"));
-        }
-        *slot = args[++i];
-        target = slot;
-      } else if (arg.starts_with(prefix)) {
-        *slot = arg.substr(prefix.size());
-        if (slot->empty()) throw UsageError(std::string(flag) + " needs a value");
-        target = slot;
-      }
-    }
-    if (target == &line.job) line.hasJob = true;
-    if (target != nullptr) continue;
-    if (arg == "--directory") {
-      line.directory = true;
-    } else if (arg.starts_with("--")) {
-      throw UsageError("unknown option " + arg);
-    } else {
-      line.words.push_back(arg);
-    }
-  }
+// The line with the command's options read: --directory, --job ID.
+Line LineOf(const CommandLineWords& given) {
+  Line line{given.world, given.state, given.words, given.Has("--directory"),
+            given.Value("--job"), given.Has("--job")};
+  if (line.hasJob && line.job.empty()) throw UsageError("--job needs a job id");
   return line;
 }
 
-// The first word that is not an option or an option's value.
 
 std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t limit) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -385,12 +358,11 @@ int Props(const AdminSession& session, const Line& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunAttrCommand(const CommandLineWords& given, std::ostream& out,
                                   std::ostream& err) {
-  const std::string command = CommandWord(args, {"--job"});
-  if (command != "attr" && command != "props") return std::nullopt;
+  const std::string& command = given.words[0];
   return RunReportingErrors(command, err, [&]() -> int {
-    Line line = ParseLine(args);
+    Line line = LineOf(given);
     if (command == "attr" &&
         (line.words.size() < 2 ||
          (line.words[1] != "get" && line.words[1] != "set" && line.words[1] != "list"))) {

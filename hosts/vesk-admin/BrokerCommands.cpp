@@ -173,12 +173,9 @@ int RunBroker(const BrokerLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunBrokerCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunBrokerCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (CommandWord(args) != "broker") return std::nullopt;
-  return RunReportingErrors("broker", err, [&]() -> int {
-    return RunBroker(SplitWorldOptions(args), out);
-  });
+  return RunReportingErrors("broker", err, [&]() -> int { return RunBroker(line, out); });
 }
 
 std::vector<std::vector<std::string>> BrokerCommandRows() {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
 using CommandRows = std::vector<std::vector<std::string>>;  // {usage, summary} each
@@ -25,9 +27,8 @@ struct CommandOption {
 struct CommandFamily {
   std::vector<std::string> words;  // the command words the family answers, e.g. spool, queues
   bool usesWorld;                  // whether it reads the world (takes --world and --state)
-  // Runs the line when its first word is the family's; nullopt otherwise.
-  std::optional<int> (*run)(const std::vector<std::string>& args, std::ostream& out,
-                            std::ostream& err);
+  // Runs the line; nullopt when the line is one for another family of the same word.
+  std::optional<int> (*run)(const CommandLineWords& line, std::ostream& out, std::ostream& err);
   CommandRows (*rows)();
   std::vector<CommandOption> options = {};  // the family's own options
   bool takesWords = true;                   // whether words follow the command word

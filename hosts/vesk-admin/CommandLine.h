@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -42,15 +41,8 @@ struct CommandLineWords {
   std::string Value(std::string_view option) const;
 };
 
-// Takes "--world FILE" and "--state FILE" (or "--world=FILE") out of `args`. Any other word
-// that starts with "--" is refused as an unknown option; a value may still start with a
-// single "-". An option without its file name is refused too.
-CommandLineWords SplitWorldOptions(const std::vector<std::string>& args);
-
-// The first word of `args` that is neither an option nor an option's value. "--world" and
-// "--state" always take a value; `valueOptions` names the command's own such options.
-std::string CommandWord(const std::vector<std::string>& args,
-                        std::initializer_list<std::string_view> valueOptions = {});
+// Throws UsageError when `line` has options: they are those of another command of its word.
+void RefuseOptions(const CommandLineWords& line);
 
 // Whether failures are reported with their details (--verbose): the status, the error
 // word, the line and the module of the accessor's error record.

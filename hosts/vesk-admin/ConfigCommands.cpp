@@ -138,10 +138,9 @@ PrinterConfig* ReadStored(PrinterConfigList& list, const std::string& name) {
   return config;
 }
 
-int RunConfig(const ConfigLine& options, std::ostream& out) {
+int RunConfig(const CommandLineWords& line, std::ostream& out) {
   ConfigSettings settings;
-  ReadConfigOptions(options, &settings, nullptr);
-  const CommandLineWords line = SplitWorldOptions(options.rest);
+  ReadConfigOptions(line.options, &settings, nullptr);
   const std::vector<std::string>& w = line.words;
   CheckShape(w, settings);
   const std::string& verb = w[1];
@@ -229,12 +228,9 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunConfigCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunConfigCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (ConfigCommandWord(args) != "config") return std::nullopt;
-  return RunReportingErrors("config", err, [&]() -> int {
-    return RunConfig(SplitConfigOptions(args), out);
-  });
+  return RunReportingErrors("config", err, [&]() -> int { return RunConfig(line, out); });
 }
 
 std::vector<std::vector<std::string>> ConfigCommandRows() {

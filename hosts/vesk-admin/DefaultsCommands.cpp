@@ -89,11 +89,10 @@ bool ReadsBack(const PrinterDefaultConfig& written, const PrinterDefaultConfig& 
          AsStored(*written.defaults) == AsStored(*read.defaults) && holds(written) == holds(read);
 }
 
-int RunDefaults(const ConfigLine& options, std::ostream& out) {
+int RunDefaults(const CommandLineWords& line, std::ostream& out) {
   ConfigSettings settings;
   LimitSettings limits;
-  ReadConfigOptions(options, &settings, &limits);
-  const CommandLineWords line = SplitWorldOptions(options.rest);
+  ReadConfigOptions(line.options, &settings, &limits);
   const std::vector<std::string>& w = line.words;
   const bool show = w.size() == 3 && w[1] == "show";
   if (!show && !(w.size() == 3 && w[1] == "set")) throw UsageError(kUsage);
@@ -157,12 +156,9 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunDefaultsCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunDefaultsCommand(const CommandLineWords& line, std::ostream& out,
                                       std::ostream& err) {
-  if (ConfigCommandWord(args) != "defaults") return std::nullopt;
-  return RunReportingErrors("defaults", err, [&]() -> int {
-    return RunDefaults(SplitConfigOptions(args), out);
-  });
+  return RunReportingErrors("defaults", err, [&]() -> int { return RunDefaults(line, out); });
 }
 
 std::vector<std::vector<std::string>> DefaultsCommandRows() {

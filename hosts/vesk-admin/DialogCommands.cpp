@@ -94,24 +94,18 @@ int DialogList(std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-int DialogCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && args[0] == "list") return DialogList(out, err);
-  std::string templateName;
-  std::string png;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--png") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        err << "vesk-admin: --png needs a file name\n";
-        return kExitUsage;
-      }
-      png = args[++i];
-    } else if (templateName.empty() && !args[i].starts_with("-")) {
-      templateName = args[i];
-    } else {
-      err << "vesk-admin: dialog: unexpected " << args[i] << "\n";
-      return kExitUsage;
-    }
+int DialogCommand(const std::vector<std::string>& args, const std::string& png, bool pngGiven,
+                  std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && args[0] == "list" && !pngGiven) return DialogList(out, err);
+  if (pngGiven && png.empty()) {
+    err << "vesk-admin: --png needs a file name\n";
+    return kExitUsage;
   }
+  if (args.size() > 1) {
+    err << "vesk-admin: dialog: unexpected " << args[1] << "\n";
+    return kExitUsage;
+  }
+  const std::string templateName = args.empty() ? std::string() : args[0];
   if (templateName.empty() || png.empty()) {
     err << "vesk-admin: usage: dialog TEMPLATE --png FILE\n";
     return kExitUsage;
@@ -213,13 +207,17 @@ int ErrorCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
 }  // namespace
 
-std::optional<int> RunDialogCommand(const std::vector<std::string>& words, std::ostream& out,
+std::optional<int> RunDialogCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (words.empty()) return std::nullopt;
-  const std::vector<std::string> args(words.begin() + 1, words.end());
-  if (words[0] == "dialog") return DialogCommand(args, out, err);
-  if (words[0] == "error") return ErrorCommand(args, out, err);
-  return std::nullopt;
+  const std::vector<std::string> args(line.words.begin() + 1, line.words.end());
+  if (line.words[0] == "error") {
+    if (!line.options.empty()) {
+      err << "vesk-admin: error: " << line.options.front().first << " goes with dialog\n";
+      return kExitUsage;
+    }
+    return ErrorCommand(args, out, err);
+  }
+  return DialogCommand(args, line.Value("--png"), line.Has("--png"), out, err);
 }
 
 std::vector<std::vector<std::string>> DialogCommandRows() {

@@ -136,11 +136,9 @@ int RunDrivers(const CommandLineWords& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunDriverCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunDriverCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  const std::string word = CommandWord(args);
-  if (word != "drivers") return std::nullopt;
-  return RunReportingErrors(word, err, [&]() -> int { return RunDrivers(SplitWorldOptions(args), out); });
+  return RunReportingErrors("drivers", err, [&]() -> int { return RunDrivers(line, out); });
 }
 
 std::vector<std::vector<std::string>> DriverCommandRows() {

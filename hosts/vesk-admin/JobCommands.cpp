@@ -234,22 +234,12 @@ int ShowJobs(AccessorRef_T accessor, const std::string& printer, bool mine, std:
   return kExitOk;
 }
 
-std::optional<int> RunJobCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunJobCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err) {
-  const std::string command = CommandWord(args);
-  if (command != "jobs" && command != "job") return std::nullopt;
+  const std::string& command = line.words[0];
   return RunReportingErrors(command, err, [&]() -> int {
-    std::vector<std::string> plain;
-    bool mine = false;
-    std::vector<std::string> rest;
-    for (const std::string& a : args) {
-      if (a == "--mine" && command == "jobs") {
-        mine = true;
-      } else {
-        rest.push_back(a);
-      }
-    }
-    CommandLineWords line = SplitWorldOptions(rest);
+    const bool mine = line.Has("--mine");
+    if (mine && command != "jobs") throw UsageError("--mine goes with jobs");
     std::vector<std::string> words(line.words.begin() + 1, line.words.end());
     std::string error;
     std::optional<JobRequest> request;

@@ -152,12 +152,9 @@ int RunMedia(const MediaLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunMediaCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunMediaCommand(const CommandLineWords& line, std::ostream& out,
                                    std::ostream& err) {
-  const std::string word = CommandWord(args);
-  if (word != "media" && word != "stats") return std::nullopt;
-  return RunReportingErrors(word, err,
-                            [&]() -> int { return RunMedia(SplitWorldOptions(args), out); });
+  return RunReportingErrors(line.words[0], err, [&]() -> int { return RunMedia(line, out); });
 }
 
 std::vector<std::vector<std::string>> MediaCommandRows() {

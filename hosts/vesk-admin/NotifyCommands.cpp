@@ -285,11 +285,12 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunNotifyCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunNotifyCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (CommandWord(args) != "notify") return std::nullopt;
-  return RunReportingErrors("notify", err,
-                            [&]() -> int { return RunNotify(SplitWorldOptions(args), out); });
+  return RunReportingErrors("notify", err, [&]() -> int {
+    RefuseOptions(line);  // the options of the word are notify edit's
+    return RunNotify(line, out);
+  });
 }
 
 std::vector<std::vector<std::string>> NotifyCommandRows() {

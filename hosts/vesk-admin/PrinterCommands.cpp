@@ -153,7 +153,9 @@ int RunPrinter(const Line& line, std::ostream& out) {
     if (manager.empty()) throw NotFoundError(w[1] + " names no manager to " + w[2] + " it");
     const std::string agent = facts.found ? facts.agent : w[1];
     std::ostringstream err;
-    std::optional<int> status = RunManagerCommand({"manager", w[2], manager, agent}, out, err);
+    CommandLineWords managerLine;
+    managerLine.words = {"manager", w[2], manager, agent};
+    std::optional<int> status = RunManagerCommand(managerLine, out, err);
     if (!status || *status != kExitOk) {
       std::string message = err.str();
       const std::string prefix = "vesk-admin: manager: ";
@@ -198,12 +200,9 @@ int RunPrinter(const Line& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunPrinterCommand(const CommandLineWords& line, std::ostream& out,
                                      std::ostream& err) {
-  if (CommandWord(args) != "printer") return std::nullopt;
-  return RunReportingErrors("printer", err, [&]() -> int {
-    return RunPrinter(SplitWorldOptions(args), out);
-  });
+  return RunReportingErrors("printer", err, [&]() -> int { return RunPrinter(line, out); });
 }
 
 std::vector<std::vector<std::string>> PrinterCommandRows() {

@@ -286,14 +286,10 @@ int RunSpool(const SpoolLine& line, const DialogRunOptions& run, std::ostream& o
 
 }  // namespace
 
-std::optional<int> RunSpoolCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunSpoolCommand(const CommandLineWords& line, std::ostream& out,
                                    std::ostream& err) {
-  const std::string word = CommandWord(args, {"--script", "--png", "--tab"});
-  if (word != "spool" && word != "queues") return std::nullopt;
-  return RunReportingErrors(word, err, [&]() -> int {
-    std::vector<std::string> rest = args;
-    const DialogRunOptions run = TakeDialogRunOptions(rest);
-    return RunSpool(SplitWorldOptions(rest), run, out);
+  return RunReportingErrors(line.words[0], err, [&]() -> int {
+    return RunSpool(line, DialogRunOptionsOf(line), out);
   });
 }
 

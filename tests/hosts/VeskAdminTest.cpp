@@ -173,10 +173,19 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
                         Case{{"frobnicate"}, "unknown command frobnicate"},
                         Case{{"--world"}, "--world needs a file name"},
                         Case{{"--state="}, "--state needs a file name"},
-                        Case{{"tree", "extra"}, "tree takes no arguments"}}) {
+                        Case{{"tree", "extra"}, "tree takes no arguments"},
+                        Case{{"tree", "--", "extra"}, "tree takes no arguments"},
+                        Case{{"printers", "--json", "--tsv"}, "--json and --tsv exclude"},
+                        Case{{"help", "tree", "printers"}, "usage: help [COMMAND]"},
+                        Case{{"manager", "show", "PSM", "--tab", "1"}, "unknown option --tab"},
+                        Case{{"notify", "show", "alice", "Laser", "--png", "x.png"},
+                             "--png does not go with notify show"},
+                        Case{{"notify", "edit", "alice", "Laser", "--tab", "64"},
+                             "--tab takes a number from 0 to 63, not 64"}}) {
     AdminRun run = Admin(c.args);
     EXPECT_EQ(run.status, kExitUsage) << c.message;
-    EXPECT_NE(run.err.find(std::string("vesk-admin: ") + c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("vesk-admin: ")) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
   AdminRun help = Admin({"--help"});
@@ -184,6 +193,31 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
   for (const char* command : {"overview", "tree", "printers", "managers", "brokers"}) {
     EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
   }
+}
+
+// A value is taken as given where one stands: a command's name, a global option as an
+// option's value, and after "--" any word that looks like an option.
+TEST_F(VeskAdminTest, WordsThatLookLikeCommandsOrOptionsAreValuesWhereAValueStands) {
+  const std::vector<std::string> world = {"--world", world_.string(), "--state", state_.string()};
+  struct Case {
+    std::vector<std::string> args;
+    const char* stored;
+  };
+  for (const Case& c : {Case{{"printer", "Laser", "set", "location", "tree"}, "tree"},
+                        Case{{"printer", "Laser", "set", "location", "--", "--json"}, "--json"},
+                        Case{{"printer", "Laser", "set", "--", "location", "-v"}, "-v"},
+                        Case{{"printer", "Laser", "set", "location", "-12"}, "-12"}}) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), world.begin(), world.end());
+    AdminRun set = Admin(args);
+    ASSERT_EQ(set.status, kExitOk) << set.err;
+    AdminRun shown = Admin({"printer", "Laser", "--state", state_.string()});
+    EXPECT_NE(shown.out.find(std::string(" ") + c.stored + "\n"), std::string::npos)
+        << c.stored << "\n" << shown.out;
+  }
+  AdminRun message = Admin({"manager", "start", "PSM", "Desk", "--message", "--verbose",
+                            "--state", state_.string()});
+  EXPECT_EQ(message.err.find("status"), std::string::npos) << "--verbose was taken as the message";
 }
 
 TEST_F(VeskAdminTest, AMalformedWorldIsReportedAndNothingIsInstalled) {
