@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -89,10 +90,19 @@ std::string MemberName(const AdminSession& session, const std::string& word, boo
 }
 
 void List(VeskACL& acl, const std::string& object, std::ostream& out) {
-  out << "The " << kRoleNames[acl.role] << " of " << object << " (" << acl.GetMemberCount()
-      << ")\n";
+  Report report(out);
+  report.Value("object", object);
+  report.Value("role", kRoleNames[acl.role],
+               std::string("The ") + kRoleNames[acl.role] + " of " + object + " (" +
+                   std::to_string(acl.GetMemberCount()) + ")");
   // The list keeps the newest first: print in the directory's order.
-  for (int32_t i = acl.GetMemberCount() - 1; i >= 0; --i) out << "  " << acl.GetMember(i) << "\n";
+  std::vector<std::vector<std::string>> rows{{"MEMBER"}};
+  for (int32_t i = acl.GetMemberCount() - 1; i >= 0; --i) {
+    report.Line(std::string("  ") + acl.GetMember(i));
+    rows.push_back({acl.GetMember(i)});
+  }
+  report.Data("members", rows);
+  report.End();
 }
 
 int RunAcl(const AclLine& line, std::ostream& out) {

@@ -30,6 +30,7 @@
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
 #include "DirectoryTree.h"
+#include "Report.h"
 #include "ServiceObjects.h"
 #include "directory/CvDSContext.h"
 #include "directory/CvDSNames.h"
@@ -231,6 +232,7 @@ std::optional<int> RunOverviewCommand(const CommandLineWords& line, std::ostream
       }
     }
     if (TheOutputFormat() == OutputFormat::kJson) out << json.dump(2) << "\n";
+    SetReportEnded(true);
   } catch (const std::exception& e) {
     err << "vesk-admin: " << ShortenForMessage(e.what()) << "\n";
     return kExitFailed;
@@ -359,13 +361,9 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitOk;
   }
   const std::vector<const CommandFamily*> families = FamiliesOf(parsed.command);
-  if (parsed.format != OutputFormat::kText && families.front()->run != RunOverviewCommand) {
-    err << "vesk-admin: --json and --tsv are offered by overview, tree, printers, managers "
-           "and brokers\nsee 'vesk-admin --help'\n";
-    return kExitUsage;
-  }
   SetVerbose(parsed.verbose);
   SetOutputFormat(parsed.format);
+  SetReportEnded(false);
   WorldTransaction transaction(parsed.reset);
   CurrentTransaction current(transaction);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
@@ -375,6 +373,13 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!ran) ran = family->run(parsed.line, report, err);
   }
   int status = ran.value_or(kExitUsage);
+  if (status == kExitOk && parsed.format != OutputFormat::kText && !ReportEnded()) {
+    // Refused after the run, before the save: nothing it did is kept.
+    err << "vesk-admin: " << parsed.command << ": --json and --tsv go with the commands that "
+        << "show or list (this one changes or draws)\nsee 'vesk-admin help " << parsed.command
+        << "'\n";
+    status = kExitUsage;
+  }
   if (status == kExitOk) {
     try {
       transaction.Commit();

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -223,18 +224,29 @@ int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
     if (CvDPASNextAttrValue(accessor, set, &cursor) != 0) break;
   }
   CvDPASReleaseRef(accessor, &set);
-  out << name << " (type " << property.type << ", " << KindName(property.valueKind) << ")\n";
-  if (!displayable) {
-    out << "  (a value of this type has no display form)\n";
-    return kExitOk;
+  Report report(out);
+  report.Value("attribute", name);
+  report.Value("type", std::to_string(property.type));
+  report.Value("kind", KindName(property.valueKind),
+               name + " (type " + std::to_string(property.type) + ", " +
+                   KindName(property.valueKind) + ")");
+  report.Value("displayable", displayable ? "yes" : "no",
+               displayable ? "" : "  (a value of this type has no display form)");
+  std::vector<std::vector<std::string>> rows{{"VALUE"}};
+  if (displayable) {
+    if (property.values == nullptr) report.Line("  (no value)");
+    // Values were gathered newest first; print them in the object's order.
+    std::vector<std::string> texts;
+    for (const PropertyValue* v = property.values; v != nullptr; v = v->next) {
+      texts.insert(texts.begin(), ValueText(*v));
+    }
+    for (const std::string& t : texts) {
+      report.Line("  " + t);
+      rows.push_back({t});
+    }
   }
-  if (property.values == nullptr) out << "  (no value)\n";
-  // Values were gathered newest first; print them in the object's order.
-  std::vector<std::string> texts;
-  for (const PropertyValue* v = property.values; v != nullptr; v = v->next) {
-    texts.insert(texts.begin(), ValueText(*v));
-  }
-  for (const std::string& t : texts) out << "  " << t << "\n";
+  report.Data("values", rows);
+  report.End();
   return kExitOk;
 }
 
@@ -319,8 +331,11 @@ int AttrList(const AdminSession& session, const Line& line, std::ostream& out) {
     }
     rows.push_back({AttributeName(accessor, *p->oid), std::string(KindName(kind))});
   }
-  out << line.words[1] << ": attributes attr set takes (" << rows.size() - 1 << ")\n";
-  if (rows.size() > 1) out << Columns(rows, 2);
+  Report report(out);
+  report.Value("printer", line.words[1],
+               line.words[1] + ": attributes attr set takes (" + std::to_string(rows.size() - 1) + ")");
+  report.Table("attributes", rows);
+  report.End();
   return kExitOk;
 }
 
@@ -350,9 +365,13 @@ int Props(const AdminSession& session, const Line& line, std::ostream& out) {
   }
   if (job != nullptr) CvDPJobReleaseRef(accessor, &job);
   Check(status, "PropertyList::GetList");
-  out << (line.hasJob ? "Job " + line.job + " of " : std::string()) << line.words[1]
-      << ": properties (" << rows.size() - 1 << ")\n";
-  if (rows.size() > 1) out << Columns(rows, 2);
+  Report report(out);
+  report.Value("printer", line.words[1]);
+  if (line.hasJob) report.Value("job", line.job);
+  report.Line((line.hasJob ? "Job " + line.job + " of " : std::string()) + line.words[1] +
+              ": properties (" + std::to_string(rows.size() - 1) + ")");
+  report.Table("properties", rows);
+  report.End();
   return kExitOk;
 }
 

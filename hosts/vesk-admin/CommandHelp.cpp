@@ -123,8 +123,9 @@ const CommandRows& GlobalOptionRows() {
                        "$XDG_STATE_HOME/vesk/world.json)"},
       {"--reset", "discard the saved world and start again from --world"},
       {"-v, --verbose", "show the details of a failure: status, error word, line, module"},
-      {"--json", "print a listing as JSON (overview, tree, printers, managers, brokers)"},
-      {"--tsv", "print a listing as tab-separated fields without a header"},
+      {"--json", "print what a show or listing command shows as one JSON object"},
+      {"--tsv", "print it as tab-separated fields without a header"},
+      {"--", "every later word is a value, even one that starts with -"},
       {"-h, --help", "show the help, or with a command its own"},
       {"--version", "show the version"}};
   return rows;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -51,9 +52,12 @@ void Show(PrinterDefaultConfig& d, const std::string& printer, std::ostream& out
   }
   rows.insert(rows.begin(), {"SETTING", "VALUE", "LOCK OR LIMIT"});
   const bool writable = (d.refFlags & kCvDPRefTypeInstalled) == 0;
-  out << "Default configuration of " << printer << "\n"
-      << Columns(rows, 2)
-      << (writable ? "" : "  (installed on this workstation: its defaults cannot be written here)\n");
+  Report report(out);
+  report.Value("printer", printer, "Default configuration of " + printer);
+  report.Table("settings", rows);
+  report.Value("writable", writable ? "yes" : "no",
+               writable ? "" : "  (installed on this workstation: its defaults cannot be written here)");
+  report.End();
 }
 
 // A period in seconds, -1 for none: a period reads back in the largest unit that divides it.

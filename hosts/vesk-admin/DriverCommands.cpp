@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -96,11 +97,10 @@ int RunDrivers(const CommandLineWords& line, std::ostream& out) {
       const ResourceRowRecord* r = rows.RecordAt(i);
       table.push_back({rows.GetStringAt(i), r ? Narrow(r->textB) : "", r ? Narrow(r->textC) : ""});
     }
-    if (table.size() == 1) {
-      out << "no drivers for this platform\n";
-    } else {
-      out << Columns(table, 2);
-    }
+    Report report(out);
+    if (table.size() == 1) report.Line("no drivers for this platform");
+    report.Table("drivers", table);
+    report.End();
     return kExitOk;
   }
   const std::string& file = w[5];

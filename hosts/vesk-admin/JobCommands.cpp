@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminWorld.h"
@@ -229,8 +230,13 @@ int ShowJobs(AccessorRef_T accessor, const std::string& printer, bool mine, std:
   PrinterHandle held(accessor, printer);
   JobView view(accessor, held.get(), mine ? kJobFilterMine : kJobFilterAll);
   ViewerTable table = ReadViewerTable(*view.viewer);
-  out << "Jobs on " << printer << " (" << table.rows.size() << ")\n";
-  if (!table.rows.empty()) out << FormatViewerTable(table);
+  Report report(out);
+  report.Value("printer", printer, "Jobs on " + printer + " (" + std::to_string(table.rows.size()) + ")");
+  std::vector<std::vector<std::string>> rows{table.titles};
+  rows.insert(rows.end(), table.rows.begin(), table.rows.end());
+  if (!table.rows.empty()) report.Line(FormatViewerTable(table).substr(0, FormatViewerTable(table).size() - 1));
+  report.Data("jobs", rows);
+  report.End();
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -75,20 +76,24 @@ void ShowManager(const VesmIdent& ident, const std::string& name, std::ostream& 
     rows.push_back({n == 0 ? "Network address" : "", addresses.substr(start, end - start)});
     start = end + 1;
   }
-  out << "Manager " << name << "\n" << Columns(rows, 2);
+  Report report(out);
+  report.Value("manager", name, "Manager " + name);
+  report.Fields("identity", rows);
+  report.End();
 }
 
 // The agents in the manager's order (the list keeps the newest first).
 void ShowAgents(VesmVPList& agents, const std::string& name, std::ostream& out) {
-  out << "Printer agents of " << name << " (" << agents.GetVPCount() << ")\n";
-  if (agents.GetVPCount() == 0) return;
+  Report report(out);
+  report.Value("manager", name, "Printer agents of " + name + " (" + std::to_string(agents.GetVPCount()) + ")");
   std::vector<std::vector<std::string>> rows{{"NAME", "STATE", "RUNNING", "COMMENT", "CONTACT"}};
   for (int32_t i = agents.GetVPCount() - 1; i >= 0; --i) {
     const VP* vp = agents.GetVP(i);
     rows.push_back({Shown(vp->name), Shown(vp->status), vp->running ? "yes" : "no",
                     Shown(vp->comment), Shown(vp->contact)});
   }
-  out << Columns(rows, 2);
+  report.Table("agents", rows);
+  report.End();
 }
 
 CvDPShutdownType ShutdownTypeOf(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -69,14 +70,17 @@ NotiMethod* MethodNamed(AccessorRef_T accessor, NotiProfileList& list, const std
 void Show(NotiProfileList& list, const std::string& user, const std::string& printer,
           std::ostream& out) {
   HeyList& methods = list.GetMethodList();
-  out << "Notification of " << user << " by printer " << printer << "\n";
+  Report report(out);
+  report.Value("user", user);
+  report.Value("printer", printer, "Notification of " + user + " by printer " + printer);
+  std::vector<std::vector<std::string>> data{{"METHOD", "PROFILE", "WHAT", "NAME", "VALUE"}};
   for (int32_t i = methods.GetItemCount(HeyItemNotiMethod) - 1; i >= 0; --i) {
     auto* m = static_cast<NotiMethod*>(methods.GetItem(i, HeyItemNotiMethod)->payload);
     if (m == nullptr) continue;
     uint32_t id = 0;
     bool stored = list.GetProfileId(&m->method, &id) == 0;
-    out << "Method " << Text(m->displayName)
-        << (stored ? " (profile " + std::to_string(id) + ")" : std::string()) << "\n";
+    report.Line("Method " + Text(m->displayName) +
+                (stored ? " (profile " + std::to_string(id) + ")" : std::string()));
     std::vector<std::vector<std::string>> rows;
     int32_t prompts = m->parameters ? m->parameters->GetItemCount(HeyItemParameter) : 0;
     for (int32_t n = 0; n < prompts; ++n) {
@@ -98,9 +102,14 @@ void Show(NotiProfileList& list, const std::string& user, const std::string& pri
         }
       }
     }
+    for (const std::vector<std::string>& row : rows) {
+      data.push_back({Text(m->displayName), stored ? std::to_string(id) : "", row[0], row[1], row[2]});
+    }
     if (rows.empty()) rows.push_back({"(nothing delivered)"});
-    out << Columns(rows, 2);
+    if (TheOutputFormat() == OutputFormat::kText) out << Columns(rows, 2);
   }
+  report.Data("deliveries", data);
+  report.End();
 }
 
 // One change of a `notify set` line: "param N TEXT [WORD]" or "on|off OBJECT [CLASS [EVENT]]".

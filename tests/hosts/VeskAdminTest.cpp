@@ -60,6 +60,13 @@ class VeskAdminTest : public ::testing::Test {
         .Build();
   }
 
+  static std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   AdminRun Admin(std::vector<std::string> args) {
     return test::RunAdminLine(args);
   }
@@ -159,9 +166,46 @@ TEST_F(VeskAdminTest, ListingsComeAsJsonOrTabSeparatedFields) {
   EXPECT_NE(run({"--tsv"}).out.find("\nmanagers\tPSM\t.PSM.Sales.Acme\trunning\t2\n"),
             std::string::npos);
 
-  AdminRun unsupported = run({"config", "list", "Laser", "--json"});
-  EXPECT_EQ(unsupported.status, kExitUsage);
-  EXPECT_NE(unsupported.err.find("--json and --tsv are offered by overview"), std::string::npos);
+  // Every show and listing command: one JSON object, and rows of tab-separated fields.
+  struct Shape {
+    std::vector<std::string> words;
+    const char* pointer;  // a member of the object
+    nlohmann::json value;
+  };
+  for (const Shape& c : {
+           Shape{{"printer", "Desk"}, "/identity/status", "paused"},
+           Shape{{"printer", "Desk"}, "/identity/statusReasons", "Paused"},
+           Shape{{"printer", "Laser"}, "/identity/status", "idle, installed here"},
+           Shape{{"manager", "show", "PSM"}, "/manager", "PSM"},
+           Shape{{"manager", "agents", "PSM"}, "/agents/1/name", "Desk"},
+           Shape{{"broker", "show", "BRK"}, "/identity/running", "no"},
+           Shape{{"media", "Laser"}, "/printer", "Laser"},
+           Shape{{"stats", "show", "Laser"}, "/printer", "Laser"},
+           Shape{{"config", "list", "Laser"}, "/configurations", nlohmann::json::array()},
+           Shape{{"jobs", "Laser"}, "/jobs", nlohmann::json::array()}}) {
+    std::vector<std::string> words = c.words;
+    words.push_back("--json");
+    AdminRun json = run(words);
+    ASSERT_EQ(json.status, kExitOk) << c.words[0] << ": " << json.err;
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object.at(nlohmann::json::json_pointer(c.pointer)), c.value) << json.out;
+    words.back() = "--tsv";
+    AdminRun tsv = run(words);
+    ASSERT_EQ(tsv.status, kExitOk) << tsv.err;
+    std::istringstream lines(tsv.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(line.find('\t'), std::string::npos) << c.words[0] << ": " << line;
+    }
+  }
+
+  // A command that changes the world has no such form: refused, and nothing is saved.
+  const std::string before = std::filesystem::exists(state_) ? ReadText(state_) : "";
+  AdminRun change = run({"printer", "Laser", "set", "note", "x", "--json"});
+  EXPECT_EQ(change.status, kExitUsage);
+  EXPECT_NE(change.err.find("--json and --tsv go with the commands that show or list"),
+            std::string::npos) << change.err;
+  EXPECT_EQ(change.out, "");
+  EXPECT_EQ(std::filesystem::exists(state_) ? ReadText(state_) : "", before);
 }
 
 TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {

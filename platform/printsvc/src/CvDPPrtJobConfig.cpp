@@ -96,6 +96,22 @@ CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
     withState[textKey] = {text};
     map = &withState;
   }
+  // A printer written as paused, disabled or shut down without its reasons reports the one
+  // its state word names, as its manager takes the word when it next controls the agent.
+  const std::string reasonsKey = ToDotted(*CvDPAttrTableOid(accessor, kCvDPAttrStateReasons));
+  const bool stopped = vesk::NamesEqual(printer->state, "paused") ||
+                       vesk::NamesEqual(printer->state, "disabled") ||
+                       vesk::NamesEqual(printer->state, "shut down");
+  if (stopped && !map->contains(reasonsKey)) {
+    if (map != &withState) withState = printer->attributes;
+    vesk::Value reason;
+    reason.type = kCvDPTypeStateReason;
+    reason.form = kCvDPNameOrOidOid;
+    reason.oid = ToDotted(PrinterStateOid(printer->state));
+    reason.number = vesk::NamesEqual(printer->state, "shut down") ? 3 : 2;
+    withState[reasonsKey] = {reason};
+    map = &withState;
+  }
   if (uint32_t word = ReadAttributes(*map, &wanted, *set)) {
     return CVDP_FAIL(accessor, word);
   }
