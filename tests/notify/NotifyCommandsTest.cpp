@@ -97,14 +97,44 @@ TEST_F(NotifyCommandsTest, TheLogFileMethodIsSetUpInOneCommandAndExplainedWhenIn
       << err_.str();
   EXPECT_FALSE(std::filesystem::exists(StatePath()));  // nothing was saved
 
-  ASSERT_EQ(Run({"notify", "set", "alice", "SalesLaser", "Log file", "param", "0", "FS1_SYS.",
-                 "2", "param", "1", "LOGS/alice.log", "on", "Job events"}),
-            kExitOk)
-      << err_.str();
+  const std::vector<std::string> setUp{"notify", "set", "alice", "SalesLaser", "Log file",
+                                       "param", "0", "FS1_SYS.", "2", "param", "1",
+                                       "LOGS/alice.log", "on", "Job events"};
+  // A run that fails after the log file was made takes the file and its folders back.
+  TheFaults().FailLater("CvDPNtfyListProfiles", 1, 0x30001, 0x30001);
+  EXPECT_EQ(Run(setUp), kExitFailed);
+  EXPECT_TRUE(Complains("GetUserProfile")) << err_.str();  // the read-back, after the file
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "files" / "FS1" / "SYS" / "LOGS"));
+  EXPECT_FALSE(std::filesystem::exists(StatePath()));
+  TheFaults().Clear();
+
+  ASSERT_EQ(Run(setUp), kExitOk) << err_.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "files" / "FS1" / "SYS" / "LOGS"));
   ASSERT_EQ(Run({"notify", "show", "alice", "SalesLaser"}), kExitOk);
   EXPECT_TRUE(Says("Volume          .FS1_SYS.Acme [2]")) << out_.str();
   EXPECT_TRUE(Says("File path       LOGS/alice.log")) << out_.str();
+}
+
+// The events are listed, and taken, by the names the printer gives them, in any case.
+TEST_F(NotifyCommandsTest, EventsAreListedAndTakenByName) {
+  ASSERT_EQ(Run({"notify", "events", kUser, "SalesLaser"}), kExitOk) << err_.str();
+  EXPECT_TRUE(Says("Job events      2      Job held")) << out_.str();
+  ASSERT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Pop-up message", "on", "job EVENTS", "2",
+                 "JOB HELD"}),
+            kExitOk)
+      << err_.str();
+  ASSERT_EQ(Run({"notify", "show", kUser, "SalesLaser"}), kExitOk);
+  EXPECT_TRUE(Says("Job events / 2  Job held")) << out_.str();
+  const std::string saved = StateText();
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"on", "Queue events"}, {"on", "Job events", "2", "Job eaten"}}) {
+    std::vector<std::string> line{"notify", "set", kUser, "SalesLaser", "Pop-up message"};
+    line.insert(line.end(), words.begin(), words.end());
+    EXPECT_EQ(Run(line), kExitFailed) << words.back();
+    EXPECT_TRUE(Complains(words.back() + " is not an event")) << err_.str();
+    EXPECT_TRUE(Complains("one of: ")) << err_.str();
+    EXPECT_TRUE(StateText() == saved) << "the state file changed";
+  }
 }
 
 TEST_F(NotifyCommandsTest, RefusesBadWordsAndReportsAFailingWrite) {
