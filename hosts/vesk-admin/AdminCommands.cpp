@@ -330,6 +330,8 @@ std::vector<const CommandFamily*> FamiliesOf(const std::string& word) {
 
 }  // namespace
 
+const std::vector<CommandFamily>& AdminCommandTable() { return CommandTable(); }
+
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ParsedRun parsed;
   try {
