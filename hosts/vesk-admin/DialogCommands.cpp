@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "LibraryRun.h"
 #include "core/ErrorText.h"
@@ -78,19 +79,28 @@ int DialogList(std::ostream& out, std::ostream& err) {
     return kExitFailed;
   }
   const VeskResourceTable* table = VeskResourceModule()->GetTable();
-  out << "Templates rendered as they stand (dialog TEMPLATE --png FILE):\n";
+  Report report(out);
+  report.Line("Templates rendered as they stand (dialog TEMPLATE --png FILE):");
+  std::vector<std::vector<std::string>> plain{{"TEMPLATE", "CAPTION"}};
   for (uint32_t i = 0; i < table->dialogCount; ++i) {
     const VeskResDialog& d = table->dialogs[i];
     if (ClassOf(d) != nullptr) continue;
-    out << "  " << (d.name != nullptr ? d.name : std::to_string(d.id)) << "  \"" << d.caption << "\"\n";
+    const std::string name = d.name != nullptr ? d.name : std::to_string(d.id);
+    report.Line("  " + name + "  \"" + d.caption + "\"");
+    plain.push_back({name, d.caption});
   }
-  out << "Templates of dialogs built from their class (render them populated):\n";
+  report.Data("templates", plain);
+  report.Line("Templates of dialogs built from their class (render them populated):");
+  std::vector<std::vector<std::string>> classes{{"TEMPLATE", "CLASS", "SHOWN BY"}};
   for (uint32_t i = 0; i < table->dialogCount; ++i) {
     const VeskResDialog& d = table->dialogs[i];
     if (const ClassTemplate* c = ClassOf(d)) {
-      out << "  " << d.id << "  " << c->className << ": " << c->shownBy << "\n";
+      report.Line("  " + std::to_string(d.id) + "  " + c->className + ": " + c->shownBy);
+      classes.push_back({std::to_string(d.id), c->className, c->shownBy});
     }
   }
+  report.Data("classTemplates", classes);
+  report.End();
   return kExitOk;
 }
 
