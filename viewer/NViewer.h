@@ -23,6 +23,7 @@
 #include "viewer/ViewerText.h"
 
 class NClub;
+struct NClubCell;
 class NIconView;
 class TFont;
 class TModule;
@@ -352,6 +353,8 @@ class NViewer : public TControl {
   void RedrawJobs();
   // The cells of a job row with the given state text.
   void DrawJobCells(int row, const ItemInfo* item, const std::string& state);
+  // A cell of a job row the table draws from its record (the table's cell source).
+  void JobRowCell(int row, int column, NClubCell& cell);
   // The move (copy 0) and copy (copy 1) dialogs of a row.
   int MoveOrCopy(int row, int copy);
   // Shows the out-of-memory box of a failed text slot.
