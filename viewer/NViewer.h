@@ -409,6 +409,10 @@ class NViewer : public TControl {
   // long list of one owner's jobs asks the name service once, not once a row.
   std::map<std::u16string, bool, std::less<>> listingOwners_;
   OidTextCache stateTexts_;          // display texts of the states drawn
+  // While a printer listing runs: the current user by the tree the name service was set to
+  // for a printer ("" when left as it was), so each status profile does not ask again.
+  bool listingPrinters_ = false;
+  std::map<std::u16string, std::u16string, std::less<>> listingUsers_;
   // ---- window side state ----
   SnapinModuleEntry* jobExtension_ = nullptr;  // the module serving the job view
   TFont* font_ = nullptr;                      // the host's, for the icon view
