@@ -132,10 +132,12 @@ HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) {
   if (vesk::win::FaultTaken("GlobalAlloc")) return nullptr;
   if (bytes > SIZE_MAX - kHeader) return nullptr;
   // malloc and clearing rather than calloc, which the C library serves without its
-  // per-thread cache of small blocks.
+  // per-thread cache of small blocks. The empty statement between them keeps the compiler
+  // from folding the two back into calloc.
   const size_t size = kHeader + (bytes == 0 ? 1 : bytes);
   auto* memory = static_cast<unsigned char*>(std::malloc(size));
   if (memory == nullptr) return nullptr;
+  asm volatile("" : : "r"(memory) : "memory");
   std::memset(memory, 0, size);
   HGLOBAL handle = memory + kHeader;
   *HeaderOf(handle) = Block{flags, 0, bytes};
