@@ -1,7 +1,12 @@
 #include "controls/NIconView.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "admin/CvAdmin.h"
 #include "core/Memory.h"
@@ -10,12 +15,19 @@
 #include "owl/GdiObject.h"
 #include "owl/Icon.h"
 
-// One item, from the library's allocator, owned by the view.
+// One item, from the library's allocator, owned by the view. The caption it is added with
+// lives in the same block, just behind the record (one allocation a row, not two); a caption
+// set later is a block of its own.
 struct NIconView::Item {
   uint32_t handle;
   TIcon* icon;
   char* caption;
   bool measured;  // its caption counts in the column width and row height
+
+  char* Inline() { return reinterpret_cast<char*>(this + 1); }
+  void FreeCaption() {
+    if (caption != Inline()) MyFree(caption);
+  }
 };
 
 namespace {
@@ -152,33 +164,55 @@ int NIconView::SortedIndex(const char* caption) const {
 int NIconView::AddItem(const char* caption, TIcon* icon, uint32_t handle, int index) {
   // Rows live in the window: without one the record would have nowhere to go.
   if (!IsWindow()) return kIconViewBadRow;
-  auto* item = static_cast<Item*>(HeyMallocChecked(sizeof(Item)));
+  if (caption == nullptr) caption = "";
+  const size_t length = std::strlen(caption) + 1;
+  auto* item = static_cast<Item*>(HeyMallocChecked(sizeof(Item) + length));
   if (item == nullptr) return kIconViewNoMemory;
-  item->caption = CopyCaption(caption != nullptr ? caption : "");
-  if (item->caption == nullptr) {
-    MyFree(item);
-    return kIconViewNoMemory;
-  }
+  item->caption = item->Inline();
+  std::memcpy(item->caption, caption, length);
   item->handle = handle;
   item->icon = icon;
   item->measured = false;
 
   if (index < 0 && IsSorted()) index = SortedIndex(item->caption);
-  adding_ = true;
-  const int row = InsertString(reinterpret_cast<const char*>(item), index);
-  adding_ = false;
-  if (row < 0) {  // an index past the end
-    MyFree(item->caption);
+  // The list's own insertion, as its insert message does it for rows without strings; a
+  // long listing adds thousands of rows, and nothing but the list handles that message.
+  Row row;
+  row.data = reinterpret_cast<LPARAM>(item);
+  const int at = InsertRow(std::move(row), index, false);
+  if (at < 0) {  // an index past the end
     MyFree(item);
     return kIconViewBadRow;
   }
   // Measured when the view is next laid out, with one device context for a whole listing.
   ++unmeasured_;
-  return row;
+  return at;
 }
 
 void NIconView::Layout() const {
   if (unmeasured_ != 0) const_cast<NIconView*>(this)->MeasureCaptions();
+}
+
+namespace {
+
+// Whether a caption is one line of printable 7-bit text, whose width the advances of its
+// characters give.
+bool PlainAscii(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p < 0x20 || *p >= 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int NIconView::Advance(TDC& dc, unsigned char c) {
+  int& width = advances_[c];
+  if (width < 0) {
+    const char text[2] = {static_cast<char>(c), 0};
+    width = dc.GetTextExtent(text, 1).cx;
+  }
+  return width;
 }
 
 void NIconView::MeasureCaptions() {
@@ -190,12 +224,47 @@ void NIconView::MeasureCaptions() {
   } else {
     dc.SelectObject(GetEffectiveFont());
   }
-  bool widened = false;
-  int height = rowHeight_;
+  // The advances belong to the face the captions are measured in.
+  const TFont& face = dc.GetFont();
+  std::string faceKey = face.GetFaceName();
+  faceKey += '/' + std::to_string(face.GetPixelSize()) + (face.IsBold() ? "b" : "") + (face.IsItalic() ? "i" : "");
+  if (faceKey != advancesFace_) {
+    advancesFace_ = std::move(faceKey);
+    std::fill(std::begin(advances_), std::end(advances_), -1);
+  }
+
+  // Shaping every caption of a long listing costs far more than the listing itself, and
+  // only the widest caption sets the column width. A one-line 7-bit caption is first
+  // estimated by the advances of its characters; the few widest by that estimate are then
+  // measured exactly, and the difference they show between estimate and measure (kerning)
+  // stands for the rest.
+  constexpr size_t kMeasuredExactly = 8;
+  struct Estimate {
+    int width;
+    const char* caption;
+  };
+  std::vector<Estimate> widest;  // at most kMeasuredExactly + 1, widest first
+  int width = 0;                 // the widest caption so far, in logical units
+  int textHeight = 0;
+  bool any = false;
   for (Row& r : rows_) {
     auto* item = reinterpret_cast<Item*>(r.data);
     if (item == nullptr || item->measured) continue;
     item->measured = true;
+    any = true;
+    if (PlainAscii(item->caption)) {
+      int estimate = 0;
+      for (const unsigned char* p = reinterpret_cast<const unsigned char*>(item->caption); *p != 0; ++p) {
+        const int advance = advances_[*p];
+        estimate += advance >= 0 ? advance : Advance(dc, *p);
+      }
+      if (widest.size() <= kMeasuredExactly || estimate > widest.back().width) {
+        auto at = std::find_if(widest.begin(), widest.end(), [&](const Estimate& e) { return e.width < estimate; });
+        widest.insert(at, Estimate{estimate, item->caption});
+        if (widest.size() > kMeasuredExactly + 1) widest.pop_back();
+      }
+      continue;
+    }
     TRect text(0, 0, 0, 0);
     if (std::strchr(item->caption, '\n') == nullptr) {  // one line: its extent is the whole box
       const TSize extent = dc.GetTextExtent(item->caption);
@@ -203,15 +272,29 @@ void NIconView::MeasureCaptions() {
     } else {
       dc.DrawText(item->caption, -1, text, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
     }
-    TPoint corners[2] = {text.TopLeft(), text.BottomRight()};
-    if (!dc.LPtoDP(corners, 2)) {
-      columnWidth_ = kIconWidth + 3;
-    } else if (corners[1].x - corners[0].x > columnWidth_) {
-      columnWidth_ = std::max(corners[1].x - corners[0].x, kIconWidth + 3);
-      widened = true;
-    }
-    height = std::max(height, kIconHeight + (corners[1].y - corners[0].y) + 13);
+    width = std::max(width, text.Width());
+    textHeight = std::max(textHeight, text.Height());
   }
+  if (!any) return;
+  if (!widest.empty()) {
+    int correction = INT_MIN;
+    for (size_t i = 0; i < widest.size() && i < kMeasuredExactly; ++i) {
+      const TSize extent = dc.GetTextExtent(widest[i].caption);
+      width = std::max(width, extent.cx);
+      textHeight = std::max(textHeight, extent.cy);
+      correction = std::max(correction, extent.cx - widest[i].width);
+    }
+    if (widest.size() > kMeasuredExactly) width = std::max(width, widest.back().width + correction);
+  }
+  TPoint corners[2] = {TPoint(0, 0), TPoint(width, textHeight)};
+  bool widened = false;
+  if (!dc.LPtoDP(corners, 2)) {
+    columnWidth_ = kIconWidth + 3;
+  } else if (corners[1].x - corners[0].x > columnWidth_) {
+    columnWidth_ = std::max(corners[1].x - corners[0].x, kIconWidth + 3);
+    widened = true;
+  }
+  const int height = std::max(rowHeight_, kIconHeight + (corners[1].y - corners[0].y) + 13);
   if (widened) Invalidate();
   if (height > rowHeight_) {
     rowHeight_ = height;
@@ -227,7 +310,7 @@ int NIconView::SetItemInfo(int row, const char* caption, TIcon* icon) {
   if (caption != nullptr) {
     char* copy = CopyCaption(caption);
     if (copy == nullptr) return kIconViewNoMemory;
-    MyFree(item->caption);
+    item->FreeCaption();
     item->caption = copy;
   }
   if (icon != nullptr) item->icon = icon;
@@ -267,7 +350,7 @@ int NIconView::RemoveItem(int row) {
   DeleteString(row);
   if (item != nullptr) {
     if (!item->measured) --unmeasured_;
-    MyFree(item->caption);
+    item->FreeCaption();
     MyFree(item);
   }
   return 0;
@@ -278,7 +361,7 @@ void NIconView::RemoveAllItems() {
     auto* item = reinterpret_cast<Item*>(r.data);
     r.data = 0;
     if (item == nullptr) continue;
-    MyFree(item->caption);
+    item->FreeCaption();
     MyFree(item);
   }
   unmeasured_ = 0;
@@ -644,8 +727,8 @@ void NIconView::Paint(TDC& dc, bool erase, TRect& rect) {
 }
 
 LRESULT NIconView::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
-  // Whatever the list does with a message may use the row geometry (its own adds aside).
-  if (!adding_) Layout();
+  // Whatever the list does with a message may use the row geometry.
+  Layout();
   LRESULT result = 0;
   if (HandleDrop(msg, p1, p2, result)) return result;
   return NOwnerDrawList::WindowProc(msg, p1, p2);

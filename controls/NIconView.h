@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "controls/NOwnerDrawList.h"
 
 class TClientDC;
+class TDC;
 class TFont;
 class TIcon;
 
@@ -144,6 +146,8 @@ class NIconView : public NOwnerDrawList {
   // by one as a long listing adds them; the columns and rows only ever grow.
   void Layout() const;
   void MeasureCaptions();
+  // The width of one 7-bit character in the selected face, measured once.
+  int Advance(TDC& dc, unsigned char c);
   int SortedIndex(const char* caption) const;
   void Press(UINT msg, UINT modKeys, const TPoint& point);
   void MoveSelection(int to);
@@ -165,7 +169,8 @@ class NIconView : public NOwnerDrawList {
   int columnWidth_ = 0;
   int rowHeight_ = 0;
   int unmeasured_ = 0;  // rows whose captions are not measured yet
-  bool adding_ = false;
+  std::string advancesFace_;  // the face the advances below were measured in
+  int advances_[128] = {};
   int overlayRow_ = -1;
   TIcon* overlayIcon_ = nullptr;
   int pressedRow_ = -1;

@@ -24,6 +24,7 @@
 #include "viewer/ViewerText.h"
 
 class NClub;
+struct NClubCell;
 class NIconView;
 class PrinterInfoDialog;
 class TFont;
@@ -400,6 +401,8 @@ class NViewer : public TControl {
   void RedrawJobs();
   // The cells of a job row with the given state text.
   void DrawJobCells(int row, const ItemInfo* item, const std::string& state);
+  // A cell of a job row the table draws from its record (the table's cell source).
+  void JobRowCell(int row, int column, NClubCell& cell);
   // The move (copy 0) and copy (copy 1) dialogs of a row.
   int MoveOrCopy(int row, int copy);
   // Printer operations: the images of a row as it becomes the default or stops being it,
@@ -460,6 +463,10 @@ class NViewer : public TControl {
   // long list of one owner's jobs asks the name service once, not once a row.
   std::map<std::u16string, bool, std::less<>> listingOwners_;
   OidTextCache stateTexts_;          // display texts of the states drawn
+  // While a printer listing runs: the current user by the tree the name service was set to
+  // for a printer ("" when left as it was), so each status profile does not ask again.
+  bool listingPrinters_ = false;
+  std::map<std::u16string, std::u16string, std::less<>> listingUsers_;
   // ---- window side state ----
   SnapinModuleEntry* jobExtension_ = nullptr;  // the module serving the job view
   TFont* font_ = nullptr;                      // the host's, for the icon view

@@ -174,44 +174,68 @@ void NViewer::RefreshJobs(int relist) {
   busy_ = 0;
 }
 
-void NViewer::DrawJobCells(int row, const ItemInfo* item, const std::string& state) {
-  char number[32];
-  std::snprintf(number, sizeof(number), "%ld", static_cast<long>(item->job.position));
-  table_->SetCellBitmap(row, 0, item->job.bitmap);
-  table_->SetCellText(row, 0, number);
-  table_->SetCellText(row, 1, item->job.jobName);
-  table_->SetCellText(row, 2, state.c_str());
-  table_->SetCellText(row, 3, item->job.owner);
-  std::snprintf(number, sizeof(number), "%ld", static_cast<long>(item->job.size));
-  table_->SetCellText(row, 4, number);
-  const std::tm& t = item->job.submitted;
-  if (t.tm_year == -1900) {
-    table_->SetCellText(row, 5, " ");
-    table_->SetCellText(row, 6, " ");
-    return;
-  }
+namespace {
+
+// Cell `column` of a job row with the given state text.
+void JobCell(const ItemInfo* item, const std::string& state, int column, NClubCell& cell) {
   char text[48];
-  std::snprintf(text, sizeof(text), "%.2d:%.2d", t.tm_hour, t.tm_min);
-  table_->SetCellText(row, 5, text);
-  std::snprintf(text, sizeof(text), "%d/%d/%d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
-  table_->SetCellText(row, 6, text);
+  const std::tm& t = item->job.submitted;
+  const bool timeKnown = t.tm_year != -1900;
+  switch (column) {
+    case 0:
+      cell.bitmap = item->job.bitmap;
+      std::snprintf(text, sizeof(text), "%ld", static_cast<long>(item->job.position));
+      cell.text = text;
+      break;
+    case 1: cell.text = item->job.jobName != nullptr ? item->job.jobName : ""; break;
+    case 2: cell.text = state; break;
+    case 3: cell.text = item->job.owner != nullptr ? item->job.owner : ""; break;
+    case 4:
+      std::snprintf(text, sizeof(text), "%ld", static_cast<long>(item->job.size));
+      cell.text = text;
+      break;
+    case 5:
+      if (timeKnown) std::snprintf(text, sizeof(text), "%.2d:%.2d", t.tm_hour, t.tm_min);
+      cell.text = timeKnown ? text : " ";
+      break;
+    case 6:
+      if (timeKnown) std::snprintf(text, sizeof(text), "%d/%d/%d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+      cell.text = timeKnown ? text : " ";
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void NViewer::DrawJobCells(int row, const ItemInfo* item, const std::string& state) {
+  for (int column = 0; column < table_->GetColumnCount(); ++column) {
+    NClubCell cell;
+    JobCell(item, state, column, cell);
+    if (column == 0) table_->SetCellBitmap(row, 0, cell.bitmap);
+    table_->SetCellText(row, column, cell.text.c_str());
+  }
+}
+
+void NViewer::JobRowCell(int row, int column, NClubCell& cell) {
+  const ItemInfo* item = items_ != nullptr ? items_->At(row) : nullptr;
+  if (item == nullptr || item->kind != kItemJob) return;
+  JobCell(item, column == 2 ? stateTexts_.Text(accessor_, item->job.stateRef) : std::string(), column, cell);
 }
 
 void NViewer::RedrawJobs() {
   if (table_ != nullptr) table_->SuspendDrawing();
   bool icons = iconView_ != nullptr && iconView_->IsWindow();
-  for (int row = 0; row < items_->Count(); ++row) {
+  const int count = items_->Count();
+  for (int row = 0; row < count && icons; ++row) {
     ItemInfo* item = items_->At(row);
-    if (icons) {
-      iconView_->AddItem(item->job.jobName, const_cast<TIcon*>(TIcon::FromHandle(item->job.icon)),
-                         0, -1);
-    }
-    if (table_ != nullptr) {
-      table_->AddRow();
-      DrawJobCells(row, item, stateTexts_.Text(accessor_, item->job.stateRef));
-    }
+    iconView_->AddItem(item->job.jobName, const_cast<TIcon*>(TIcon::FromHandle(item->job.icon)), 0, -1);
   }
-  if (table_ != nullptr) table_->ResumeDrawing();
+  // The table draws the cells of the listed rows from their records, when they show.
+  if (table_ != nullptr) {
+    table_->AddSourceRows(count);
+    table_->ResumeDrawing();
+  }
   if (items_->Count() > 0) SelectItem(0);
   SendParent(kNVMsgSelChange, 0, 0);
 }
@@ -339,9 +363,15 @@ int NViewer::GetJobStatus(AccessorRef_T accessor, ItemInfo* item) {
 void NViewer::UpdateTableItem(int row, ItemInfo* item) {
   if (table_ == nullptr || item == nullptr || row < 0 || row >= table_->GetRowCount()) return;
   item->job.position = static_cast<uint32_t>(row + 1);
-  std::string state;
-  if (GetJobStatus(accessor_, item) == 0) state = stateTexts_.Text(accessor_, item->job.stateRef);
-  DrawJobCells(row, item, state);
+  if (GetJobStatus(accessor_, item) == 0) {
+    if (table_->IsSourceRow(row)) {
+      table_->RedrawRow(row);  // its cells come from the record just brought up to date
+    } else {
+      DrawJobCells(row, item, stateTexts_.Text(accessor_, item->job.stateRef));
+    }
+  } else {
+    DrawJobCells(row, item, std::string());  // no state to show: the row keeps its own cells
+  }
 }
 
 // ---- row questions ----

@@ -37,10 +37,12 @@ int NViewer::AddProgNotification(ItemInfo* item, void* printer) {
   {
     TreeNameScope tree(accessor_);
     uint32_t scope = 1;
+    const char16_t* treeSet = u"";
     if (item != nullptr) {
       if (item->printer.nameKind == kNameKindDirectory) {
         scope = 0;
         tree.Set(item->printer.nameOrAddr.fqn.record.secondPart);
+        if (item->printer.nameOrAddr.fqn.record.secondPart != nullptr) treeSet = item->printer.nameOrAddr.fqn.record.secondPart;
       }
     } else {
       auto* info = static_cast<CvDPPrtPrinterInfo*>(HeyMallocChecked(sizeof(CvDPPrtPrinterInfo)));
@@ -52,7 +54,15 @@ int NViewer::AddProgNotification(ItemInfo* item, void* printer) {
       MyFree(info);
     }
 
-    user = CurrentUserName();
+    // A printer listing asks who the user is once for each tree, not once a printer.
+    auto known = item != nullptr && listingPrinters_ ? listingUsers_.find(std::u16string_view(treeSet))
+                                                     : listingUsers_.end();
+    if (known != listingUsers_.end()) {
+      user = WideDup(known->second.c_str());
+    } else {
+      user = CurrentUserName();
+      if (user != nullptr && item != nullptr && listingPrinters_) listingUsers_.emplace(treeSet, user);
+    }
     if (user != nullptr) {
       static const CvDPOid method = ProgramNotificationMethod();
       // The window handle travels with the profile; it is all the callback gets.

@@ -186,6 +186,7 @@ void NViewer::Refresh(int relist) {
   items_ = fresh;
   if (iconView_ != nullptr && iconView_->IsWindow()) iconView_->RemoveAllItems();
   if (table_ != nullptr) table_->DeleteAllRows();
+  listingPrinters_ = itemType_ != NVJobs;
   switch (itemType_) {
     case NVInstalled: RefreshLocalPrinters(relist); break;
     case NVAgents: RefreshPAPrinters(relist); break;
@@ -193,6 +194,8 @@ void NViewer::Refresh(int relist) {
     case NVJobs: RefreshJobs(relist); break;
     default: break;
   }
+  listingPrinters_ = false;
+  listingUsers_.clear();
   // The rows listed again live in the current array now; the rest go.
   if (prevIndexed_) prevItems_->DetachRows(prevTaken_);
   prevIndexed_ = false;

@@ -99,6 +99,9 @@ int NViewer::SetupNViewer(AccessorRef_T accessor, TWindow* parent, unsigned long
   if (iconView_ == nullptr || table_ == nullptr) return 0;
   table_->Attr.Style = kTableStyle | (multi ? kTableMultiSel : 0);
   table_->EnableColumnMenu(kColumnMenuText);
+  if (jobs) {
+    table_->SetCellSource([this](int row, int column, NClubCell& cell) { JobRowCell(row, column, cell); });
+  }
   table_->LockFirstColumn(2);
   iconView_->Attr.Style &= ~WS_BORDER;
   LoadResources();

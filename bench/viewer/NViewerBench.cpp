@@ -29,6 +29,7 @@
 #include "runtime/NotificationDispatcher.h"
 #include "viewer/NViewer.h"
 #include "support/AcmeWorld.h"
+#include "support/Scaling.h"
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -149,6 +150,19 @@ void BM_ViewerRefreshJobs(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerRefreshJobs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The relist against the bare listing of the same jobs, interleaved in one run.
+void BM_RefreshJobsAgainstRawListing(benchmark::State& state) {
+  Session s(static_cast<int>(state.range(0)), 0, 0);
+  NViewer& v = s.Viewer(NVJobs, s.laser);
+  v.Refresh(1);
+  vesk::bench::MeasureRatio(
+      state, [&] { return vesk::bench::Seconds([&] { v.Refresh(1); }); },
+      [&] { return vesk::bench::Seconds([&] { CvDPPrtListJobs(s.accessor, s.laser, 0, nullptr, &Nothing, nullptr); }); },
+      1.5);
+  if (v.GetCount() != state.range(0)) state.SkipWithError("not every job was listed");
+}
+BENCHMARK(BM_RefreshJobsAgainstRawListing)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // ---- printers ----
 
 struct StatusRead {
@@ -227,6 +241,33 @@ void BM_ViewerRefreshAgents(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ViewerRefreshAgents)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The printer relists against the bare listings with a status read per printer.
+void BM_RefreshPrintersAgainstRawListing(benchmark::State& state) {
+  const bool agents = state.range(0) == 1;
+  const int n = 1000;
+  Session s(0, agents ? 0 : n, agents ? n : 0);
+  std::vector<CvDPRef_T> refs = PrinterRefs(s.accessor, agents ? "A" : "I", n);
+  NViewer& v = s.Viewer(agents ? NVAgents : NVInstalled);
+  v.Refresh(1);
+  auto raw = [&] {
+    StatusRead read{s.accessor, &refs};
+    if (!agents) {
+      CvDPPrtListInstalledPrinters2(s.accessor, &ReadStatus, &read);
+      return;
+    }
+    CvDPRef_T registry = nullptr;
+    CvDPSrsCreateRefBasedOnSAP(s.accessor, &registry);
+    CvDPSrsListServers2(s.accessor, registry, 1, &ReadStatus, &read);
+    CvDPSrsDestroyRef(s.accessor, &registry);
+  };
+  vesk::bench::MeasureRatio(
+      state, [&] { return vesk::bench::Seconds([&] { v.Refresh(1); }); },
+      [&] { return vesk::bench::Seconds(raw); }, 2.0);
+  for (CvDPRef_T& ref : refs) CvDPPrtReleaseRef(s.accessor, &ref);
+  state.SetLabel(agents ? "1,000 agents" : "1,000 installed printers");
+}
+BENCHMARK(BM_RefreshPrintersAgainstRawListing)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- events ----
 

@@ -121,10 +121,9 @@ TEST_F(NIconViewTest, ItemOperationsReportTheirStatus) {
   EXPECT_EQ(v.GetItemHandle(1, &handle), 0);
   EXPECT_EQ(handle, 0xFFFFFFFFu);
 
-  // Out of memory: nothing added, an old caption kept.
+  // Out of memory: nothing added (the record and its caption are one block), an old
+  // caption kept.
   vesk::TheFaults().FailNext("GlobalAlloc", 0, 0);
-  EXPECT_EQ(v.AddItem("x", &icon_, 1, -1), kIconViewNoMemory);
-  vesk::TheFaults().FailLater("GlobalAlloc", 1, 0, 0);
   EXPECT_EQ(v.AddItem("x", &icon_, 1, -1), kIconViewNoMemory);
   EXPECT_EQ(v.GetCount(), 3);
   EXPECT_EQ(v.AddItem("x", &icon_, 1, 9), kIconViewBadRow);

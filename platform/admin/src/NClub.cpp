@@ -136,17 +136,49 @@ void NClub::DeleteAllRows() {
   Redraw();
 }
 
-const NClub::Cell* NClub::CellAt(int row, int column) const {
-  if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return nullptr;
-  return &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+int NClub::AddSourceRows(int count) {
+  const int first = GetRowCount();
+  if (count > 0) rows_.resize(rows_.size() + static_cast<size_t>(count));
+  Redraw();
+  return first;
 }
 
-NClub::Cell* NClub::CellAt(int row, int column) {
-  return const_cast<Cell*>(static_cast<const NClub*>(this)->CellAt(row, column));
+bool NClub::IsSourceRow(int row) const {
+  return row >= 0 && row < GetRowCount() && rows_[static_cast<size_t>(row)].cells.empty();
+}
+
+void NClub::RedrawRow(int row) {
+  if (row >= 0 && row < GetRowCount()) Redraw();
+}
+
+bool NClub::InRange(int row, int column) const {
+  return row >= 0 && row < GetRowCount() && column >= 0 && column < GetColumnCount();
+}
+
+const NClub::Cell* NClub::ShownCell(int row, int column, Cell& scratch) const {
+  if (!InRange(row, column)) return nullptr;
+  const Row& r = rows_[static_cast<size_t>(row)];
+  if (!r.cells.empty()) return &r.cells[static_cast<size_t>(column)];
+  scratch = Cell{};
+  if (source_) source_(row, column, scratch);
+  return &scratch;
+}
+
+NClub::Cell* NClub::OwnCell(int row, int column) {
+  if (!InRange(row, column)) return nullptr;
+  Row& r = rows_[static_cast<size_t>(row)];
+  if (r.cells.empty()) {
+    std::vector<Cell> cells(columns_.size());
+    if (source_) {
+      for (size_t c = 0; c < cells.size(); ++c) source_(row, static_cast<int>(c), cells[c]);
+    }
+    r.cells = std::move(cells);
+  }
+  return &r.cells[static_cast<size_t>(column)];
 }
 
 bool NClub::SetCellText(int row, int column, const char* text, NClubText look) {
-  Cell* cell = CellAt(row, column);
+  Cell* cell = OwnCell(row, column);
   if (!cell) return false;
   cell->text = text ? text : "";
   cell->gray = look == NClubText::kGray;
@@ -155,7 +187,7 @@ bool NClub::SetCellText(int row, int column, const char* text, NClubText look) {
 }
 
 bool NClub::SetCellBitmap(int row, int column, HBITMAP bitmap) {
-  Cell* cell = CellAt(row, column);
+  Cell* cell = OwnCell(row, column);
   if (!cell) return false;
   cell->bitmap = bitmap;
   Redraw();
@@ -163,17 +195,20 @@ bool NClub::SetCellBitmap(int row, int column, HBITMAP bitmap) {
 }
 
 std::string NClub::GetCellText(int row, int column) const {
-  const Cell* cell = CellAt(row, column);
+  Cell scratch;
+  const Cell* cell = ShownCell(row, column, scratch);
   return cell ? cell->text : "";
 }
 
 bool NClub::IsCellGray(int row, int column) const {
-  const Cell* cell = CellAt(row, column);
+  Cell scratch;
+  const Cell* cell = ShownCell(row, column, scratch);
   return cell && cell->gray;
 }
 
 HBITMAP NClub::GetCellBitmap(int row, int column) const {
-  const Cell* cell = CellAt(row, column);
+  Cell scratch;
+  const Cell* cell = ShownCell(row, column, scratch);
   return cell ? cell->bitmap : nullptr;
 }
 
@@ -226,7 +261,7 @@ int NClub::ColumnFromPoint(const TPoint& point) const {
 }
 
 TRect NClub::GetCellRect(int row, int column) const {
-  if (!CellAt(row, column) || columns_[static_cast<size_t>(column)].hidden) return TRect();
+  if (!InRange(row, column) || columns_[static_cast<size_t>(column)].hidden) return TRect();
   const int top = GetHeaderHeight() + (row - top_) * GetRowHeight();
   const int left = ColumnLeft(column);
   return TRect(left, top, left + columns_[static_cast<size_t>(column)].width, top + GetRowHeight());
@@ -258,7 +293,8 @@ void NClub::Paint(TDC& dc, bool, TRect&) {
       TRect cellRect = GetCellRect(r, c);
       if (cellRect.top >= client.bottom) break;
       const Row& row = rows_[static_cast<size_t>(r)];
-      const Cell& cell = row.cells[static_cast<size_t>(c)];
+      Cell scratch;
+      const Cell& cell = *ShownCell(r, c, scratch);
       dc.FillSolidRect(cellRect, TColor::Sys(row.selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
       TRect text = cellRect.InflatedBy(-kCellPadding, 0);
       if (const TBitmap* picture = TBitmap::FromHandle(cell.bitmap)) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AttributeSet.h"
@@ -102,6 +103,69 @@ CvDPRef_T NewPrinterRef(AccessorRef_T accessor, const std::string& name) {
   proto.generation = vesk::WorldGeneration();
   return NewRef(*SessionOf(accessor), std::move(proto));
 }
+
+// The printer servers of every broker's registry by address kind and address, each address
+// with its servers in registry order. Kept with the world while its generation and every
+// broker's server list stay as they were, so an agent listing that makes a reference from
+// each address does not walk every registry for each one.
+class RegistryAddresses : public vesk::WorldIndex {
+ public:
+  static RegistryAddresses& Of(const vesk::World& world) {
+    constexpr auto kSlot = vesk::WorldIndexes::Slot::kRegistryAddresses;
+    auto* table = static_cast<RegistryAddresses*>(world.indexes.Get(kSlot));
+    if (table == nullptr) {
+      auto fresh = std::make_unique<RegistryAddresses>();
+      table = fresh.get();
+      world.indexes.Keep(kSlot, std::move(fresh));
+    }
+    if (!table->Current(world)) table->Make(world);
+    return *table;
+  }
+
+  const std::vector<const vesk::RegistryServer*>* Find(uint32_t kind, const std::vector<uint8_t>& address) const {
+    auto found = byAddress_.find(Key(kind, address));
+    return found == byAddress_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  static std::string Key(uint32_t kind, const std::vector<uint8_t>& address) {
+    std::string key(reinterpret_cast<const char*>(&kind), sizeof kind);
+    key.append(address.begin(), address.end());
+    return key;
+  }
+  std::vector<std::pair<const void*, size_t>> Shape(const vesk::World& world) const {
+    std::vector<std::pair<const void*, size_t>> shape;
+    shape.reserve(world.brokers.size() + 1);
+    shape.emplace_back(world.brokers.data(), world.brokers.size());
+    for (const vesk::Broker& b : world.brokers) shape.emplace_back(b.registry.servers.data(), b.registry.servers.size());
+    return shape;
+  }
+  bool Current(const vesk::World& world) const {
+    if (generation_ != world.indexes.Generation() || shape_.empty() ||
+        shape_[0] != std::make_pair(static_cast<const void*>(world.brokers.data()), world.brokers.size())) {
+      return false;
+    }
+    for (size_t i = 0; i < world.brokers.size(); ++i) {
+      const auto& servers = world.brokers[i].registry.servers;
+      if (shape_[i + 1] != std::make_pair(static_cast<const void*>(servers.data()), servers.size())) return false;
+    }
+    return true;
+  }
+  void Make(const vesk::World& world) {
+    byAddress_.clear();
+    for (const vesk::Broker& broker : world.brokers) {
+      for (const vesk::RegistryServer& server : broker.registry.servers) {
+        if (server.type == kPrinterServerType) byAddress_[Key(server.addressKind, server.address)].push_back(&server);
+      }
+    }
+    generation_ = world.indexes.Generation();
+    shape_ = Shape(world);
+  }
+
+  uint64_t generation_ = UINT64_MAX;
+  std::vector<std::pair<const void*, size_t>> shape_;
+  std::unordered_map<std::string, std::vector<const vesk::RegistryServer*>> byAddress_;
+};
 
 }  // namespace
 
@@ -211,16 +275,31 @@ CvDPStatus CvDPPrtCreateRefBasedOnAddr(AccessorRef_T accessor, const CvDPNetAddr
   }
   std::vector<uint8_t> wanted(address->bytes, address->bytes + address->length);
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  auto printerAt = [&](const vesk::RegistryServer& server) -> const vesk::Printer* {
+    if (server.type != kPrinterServerType || server.addressKind != address->type ||
+        server.address != wanted) {
+      return nullptr;
+    }
+    return world->FindPrinter(server.name);
+  };
+  // The servers that had this address when the table was made, in registry order; a server
+  // changed since is checked again, and an address the table does not know is looked for
+  // the slow way.
+  const std::vector<const vesk::RegistryServer*>* known = RegistryAddresses::Of(*world).Find(address->type, wanted);
+  if (known != nullptr) {
+    for (const vesk::RegistryServer* server : *known) {
+      if (const vesk::Printer* printer = printerAt(*server)) {
+        *out = NewPrinterRef(accessor, printer->name);
+        return 0;
+      }
+    }
+  }
   for (const vesk::Broker& broker : world->brokers) {
     for (const vesk::RegistryServer& server : broker.registry.servers) {
-      if (server.type != kPrinterServerType || server.addressKind != address->type ||
-          server.address != wanted) {
-        continue;
+      if (const vesk::Printer* printer = printerAt(server)) {
+        *out = NewPrinterRef(accessor, printer->name);
+        return 0;
       }
-      const vesk::Printer* printer = world->FindPrinter(server.name);
-      if (printer == nullptr) continue;
-      *out = NewPrinterRef(accessor, printer->name);
-      return 0;
     }
   }
   return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <unordered_map>
 
 #include "CallGate.h"
 #include "ObjectRef.h"
@@ -15,28 +17,111 @@ namespace vesk::printsvc {
 namespace {
 
 template <class T>
-std::optional<std::string> FindIn(const std::vector<T>& objects, std::u16string_view name) {
-  std::u16string key = NameKey(name);
-  if (key.empty()) return std::nullopt;
+bool Named(const T& o, const std::u16string& key) {
+  return NameKey(Utf16FromUtf8(o.name)) == key ||
+         (!o.directoryName.empty() && NameKey(Utf16FromUtf8(o.directoryName)) == key);
+}
+
+template <class T>
+std::optional<std::string> Walk(const std::vector<T>& objects, const std::u16string& key) {
   for (const T& o : objects) {
-    if (NameKey(Utf16FromUtf8(o.name)) == key ||
-        (!o.directoryName.empty() && NameKey(Utf16FromUtf8(o.directoryName)) == key)) {
-      return o.name;
-    }
+    if (Named(o, key)) return o.name;
   }
   return std::nullopt;
 }
 
-template <class T>
-bool DirectoryNameIn(const std::vector<T>& objects, const std::string& serviceName,
-                     std::string* out) {
-  for (const T& o : objects) {
-    if (o.name == serviceName) {
-      *out = o.directoryName;
-      return true;
+// The printers, managers and brokers of a world by the keys of their service and directory
+// names, each key at the first object that has it. Names are keyed once a world generation
+// rather than once an object at every look-up.
+class ServiceNames : public WorldIndex {
+ public:
+  // The kept tables of `world` (made there the first time).
+  static ServiceNames& Of(const World& world) {
+    constexpr auto kSlot = WorldIndexes::Slot::kServiceNames;
+    auto* names = static_cast<ServiceNames*>(world.indexes.Get(kSlot));
+    if (names == nullptr) {
+      auto fresh = std::make_unique<ServiceNames>();
+      names = fresh.get();
+      world.indexes.Keep(kSlot, std::move(fresh));
     }
+    return *names;
   }
-  return false;
+
+  template <class T>
+  std::optional<std::string> Find(const std::vector<T>& objects, uint64_t generation,
+                                  const std::u16string& key) {
+    const Table& table = Current(objects, generation);
+    auto found = table.byKey.find(key);
+    if (found == table.byKey.end()) return std::nullopt;
+    const T& o = objects[found->second];
+    // A name changed in place without telling the world: look the slow way.
+    if (!Named(o, key)) return Walk(objects, key);
+    return o.name;
+  }
+
+  // The object whose service name is exactly `serviceName`, or null.
+  template <class T>
+  const T* Exact(const std::vector<T>& objects, uint64_t generation, const std::string& serviceName) {
+    const Table& table = Current(objects, generation);
+    auto found = table.byName.find(serviceName);
+    if (found != table.byName.end() && objects[found->second].name == serviceName) return &objects[found->second];
+    if (found == table.byName.end()) return nullptr;
+    for (const T& o : objects) {  // renamed in place: the slow way
+      if (o.name == serviceName) return &o;
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Table {
+    uint64_t generation = UINT64_MAX;
+    size_t size = 0;
+    const void* data = nullptr;
+    std::unordered_map<std::u16string, size_t> byKey;
+    std::unordered_map<std::string, size_t> byName;
+  };
+  template <class T>
+  const Table& Current(const std::vector<T>& objects, uint64_t generation) {
+    Table& table = TableOf(objects);
+    if (table.generation == generation && table.size == objects.size() && table.data == objects.data()) {
+      return table;
+    }
+    table.byKey.clear();
+    table.byName.clear();
+    table.byKey.reserve(objects.size() * 2);
+    table.byName.reserve(objects.size());
+    for (size_t at = 0; at < objects.size(); ++at) {
+      const T& o = objects[at];
+      table.byName.emplace(o.name, at);
+      table.byKey.emplace(NameKey(Utf16FromUtf8(o.name)), at);
+      if (!o.directoryName.empty()) table.byKey.emplace(NameKey(Utf16FromUtf8(o.directoryName)), at);
+    }
+    table.generation = generation;
+    table.size = objects.size();
+    table.data = objects.data();
+    return table;
+  }
+  Table& TableOf(const std::vector<Printer>&) { return printers_; }
+  Table& TableOf(const std::vector<Manager>&) { return managers_; }
+  Table& TableOf(const std::vector<Broker>&) { return brokers_; }
+  Table printers_, managers_, brokers_;
+};
+
+template <class T>
+std::optional<std::string> FindIn(const World& world, const std::vector<T>& objects,
+                                  std::u16string_view name) {
+  std::u16string key = NameKey(name);
+  if (key.empty()) return std::nullopt;
+  return ServiceNames::Of(world).Find(objects, world.indexes.Generation(), key);
+}
+
+template <class T>
+bool DirectoryNameIn(const World& world, const std::vector<T>& objects, const std::string& serviceName,
+                     std::string* out) {
+  const T* o = ServiceNames::Of(world).Exact(objects, world.indexes.Generation(), serviceName);
+  if (o == nullptr) return false;
+  *out = o->directoryName;
+  return true;
 }
 
 template <class T>
@@ -62,9 +147,9 @@ uint32_t ObjectTypeOfKind(uint32_t kind) {
 std::optional<std::string> FindServiceObject(const World& world, uint32_t objectType,
                                              std::u16string_view name) {
   switch (objectType) {
-    case kCvDPNSrvPrinter: return FindIn(world.printers, name);
-    case kCvDPNSrvManager: return FindIn(world.managers, name);
-    case kCvDPNSrvBroker: return FindIn(world.brokers, name);
+    case kCvDPNSrvPrinter: return FindIn(world, world.printers, name);
+    case kCvDPNSrvManager: return FindIn(world, world.managers, name);
+    case kCvDPNSrvBroker: return FindIn(world, world.brokers, name);
     default: return std::nullopt;
   }
 }
@@ -72,9 +157,9 @@ std::optional<std::string> FindServiceObject(const World& world, uint32_t object
 bool DirectoryNameOf(const World& world, uint32_t objectType, const std::string& serviceName,
                      std::string* directoryName) {
   switch (objectType) {
-    case kCvDPNSrvPrinter: return DirectoryNameIn(world.printers, serviceName, directoryName);
-    case kCvDPNSrvManager: return DirectoryNameIn(world.managers, serviceName, directoryName);
-    case kCvDPNSrvBroker: return DirectoryNameIn(world.brokers, serviceName, directoryName);
+    case kCvDPNSrvPrinter: return DirectoryNameIn(world, world.printers, serviceName, directoryName);
+    case kCvDPNSrvManager: return DirectoryNameIn(world, world.managers, serviceName, directoryName);
+    case kCvDPNSrvBroker: return DirectoryNameIn(world, world.brokers, serviceName, directoryName);
     default: return false;
   }
 }

@@ -70,61 +70,68 @@ std::string LowerAscii(std::string_view name) {
   return key;
 }
 
-// A printer's job configurations by their names, ASCII letters lower-cased (as NamesEqual
-// compares), each name at its first position; and the list as it was at the last look-up
-// that found the table out of date.
-struct JobConfigurationIndex : WorldIndex {
-  uint64_t generation = UINT64_MAX;
-  size_t size = 0;
-  const void* data = nullptr;
-  std::unordered_map<std::string, size_t> byName;
-  uint64_t seenGeneration = UINT64_MAX;
-  size_t seenSize = 0;
-  const void* seenData = nullptr;
-  int seenRun = 0;  // look-ups in a row that saw that list
-};
+// Objects of one list by their names, ASCII letters lower-cased (as NamesEqual compares),
+// each name at its first position; and the list as it was at the last look-up that found
+// the table out of date. While a list keeps changing every few look-ups (a change of a job
+// configuration is a removal and an addition) a walk costs less than a new table; once a
+// run of look-ups sees the same list, the table is made again.
+class NameTable : public WorldIndex {
+ public:
+  template <class T>
+  T* Find(std::vector<T>& items, std::string_view name, uint64_t generation) {
+    constexpr int kStableRun = 8;
+    const size_t size = items.size();
+    const void* data = items.data();
+    if (generation_ != generation || size_ != size || data_ != data) {
+      if (seenGeneration_ != generation || seenSize_ != size || seenData_ != data) {
+        seenGeneration_ = generation;
+        seenSize_ = size;
+        seenData_ = data;
+        seenRun_ = 0;
+      }
+      if (++seenRun_ < kStableRun) return FindByName(items, name);
+      byName_.clear();
+      byName_.reserve(size);
+      for (size_t at = 0; at < size; ++at) byName_.emplace(LowerAscii(items[at].name), at);
+      generation_ = generation;
+      size_ = size;
+      data_ = data;
+    }
+    auto found = byName_.find(LowerAscii(name));
+    if (found == byName_.end()) return nullptr;
+    T& item = items[found->second];
+    // A name changed in place without telling the table: look the slow way.
+    if (!NamesEqual(item.name, name)) return FindByName(items, name);
+    return &item;
+  }
 
-constexpr int kStableRun = 8;
+  // The table kept in `slot` of `indexes`, made there when there is none.
+  static NameTable& In(const WorldIndexes& indexes, WorldIndexes::Slot slot) {
+    auto* table = static_cast<NameTable*>(indexes.Get(slot));
+    if (table == nullptr) {
+      auto fresh = std::make_unique<NameTable>();
+      table = fresh.get();
+      indexes.Keep(slot, std::move(fresh));
+    }
+    return *table;
+  }
+
+ private:
+  uint64_t generation_ = UINT64_MAX;
+  size_t size_ = 0;
+  const void* data_ = nullptr;
+  std::unordered_map<std::string, size_t> byName_;
+  uint64_t seenGeneration_ = UINT64_MAX;
+  size_t seenSize_ = 0;
+  const void* seenData_ = nullptr;
+  int seenRun_ = 0;  // look-ups in a row that saw that list
+};
 
 }  // namespace
 
 JobConfiguration* Printer::FindJobConfiguration(std::string_view configName) {
-  constexpr auto kSlot = WorldIndexes::Slot::kJobConfigurations;
-  auto* index = static_cast<JobConfigurationIndex*>(indexes.Get(kSlot));
-  if (index == nullptr) {
-    auto fresh = std::make_unique<JobConfigurationIndex>();
-    index = fresh.get();
-    indexes.Keep(kSlot, std::move(fresh));
-  }
-  const uint64_t generation = indexes.Generation();
-  const size_t size = jobConfigurations.size();
-  const void* data = jobConfigurations.data();
-  if (index->generation != generation || index->size != size || index->data != data) {
-    // The list changed since the table was made. While it keeps changing every few
-    // look-ups (each change of a configuration is a removal and an addition) a walk costs
-    // less than a new table; once a run of look-ups sees the same list, it is made again.
-    if (index->seenGeneration != generation || index->seenSize != size || index->seenData != data) {
-      index->seenGeneration = generation;
-      index->seenSize = size;
-      index->seenData = data;
-      index->seenRun = 0;
-    }
-    if (++index->seenRun < kStableRun) return FindByName(jobConfigurations, configName);
-    index->byName.clear();
-    index->byName.reserve(size);
-    for (size_t at = 0; at < size; ++at) {
-      index->byName.emplace(LowerAscii(jobConfigurations[at].name), at);
-    }
-    index->generation = generation;
-    index->size = size;
-    index->data = data;
-  }
-  auto found = index->byName.find(LowerAscii(configName));
-  if (found == index->byName.end()) return nullptr;
-  JobConfiguration& config = jobConfigurations[found->second];
-  // A name changed in place without telling the table: look the slow way.
-  if (!NamesEqual(config.name, configName)) return FindByName(jobConfigurations, configName);
-  return &config;
+  return NameTable::In(indexes, WorldIndexes::Slot::kJobConfigurations)
+      .Find(jobConfigurations, configName, indexes.Generation());
 }
 
 DefaultObject* Printer::FindDefaultObject(std::string_view className,
@@ -146,17 +153,25 @@ const DirectoryObject* World::FindDirectoryObject(std::string_view name) const {
   return FindByName(directory, name);
 }
 DirectoryObject* World::FindDirectoryObjectById(uint32_t id) { return FindById(directory, id); }
-Printer* World::FindPrinter(std::string_view name) { return FindByName(printers, name); }
+// Printers, managers and brokers are found by name on every call that names one; a world
+// of a thousand printers keeps a table of each list.
+Printer* World::FindPrinter(std::string_view name) {
+  return NameTable::In(indexes, WorldIndexes::Slot::kPrinters).Find(printers, name, indexes.Generation());
+}
 const Printer* World::FindPrinter(std::string_view name) const {
-  return FindByName(printers, name);
+  return const_cast<World*>(this)->FindPrinter(name);
 }
-Manager* World::FindManager(std::string_view name) { return FindByName(managers, name); }
+Manager* World::FindManager(std::string_view name) {
+  return NameTable::In(indexes, WorldIndexes::Slot::kManagers).Find(managers, name, indexes.Generation());
+}
 const Manager* World::FindManager(std::string_view name) const {
-  return FindByName(managers, name);
+  return const_cast<World*>(this)->FindManager(name);
 }
-Broker* World::FindBroker(std::string_view name) { return FindByName(brokers, name); }
+Broker* World::FindBroker(std::string_view name) {
+  return NameTable::In(indexes, WorldIndexes::Slot::kBrokers).Find(brokers, name, indexes.Generation());
+}
 const Broker* World::FindBroker(std::string_view name) const {
-  return FindByName(brokers, name);
+  return const_cast<World*>(this)->FindBroker(name);
 }
 FileServer* World::FindFileServer(std::string_view name) {
   return FindByName(fileServers, name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,45 @@ TEST_F(NClubTest, CellsHoldTextGrayTextAndPictures) {
   EXPECT_EQ(t.GetCellText(0, 1), "row 1");
   t.DeleteAllRows();
   EXPECT_EQ(t.GetRowCount(), 0);
+}
+
+// Rows drawn from the owner's records: read and painted through the source, and kept as
+// ordinary rows from the first change of one of their cells on.
+TEST_F(NClubTest, SourceRowsShowTheOwnersRecordsUntilACellIsSet) {
+  NClub& t = Make();
+  std::vector<std::string> records = {"first", "second", "third"};
+  TBitmap picture(16, 16, TColor::LtBlue);
+  t.SetCellSource([&](int row, int column, NClubCell& cell) {
+    cell.text = records[static_cast<size_t>(row - 5)] + "/" + std::to_string(column);
+    cell.gray = column == 2;
+    if (column == 0) cell.bitmap = picture;
+  });
+  EXPECT_EQ(t.AddSourceRows(3), 5);
+  EXPECT_EQ(t.GetRowCount(), 8);
+  EXPECT_FALSE(t.IsSourceRow(4));
+  EXPECT_TRUE(t.IsSourceRow(6));
+  EXPECT_EQ(t.GetCellText(4, 1), "row 4");  // rows of their own are not asked
+  EXPECT_EQ(t.GetCellText(6, 1), "second/1");
+  EXPECT_TRUE(t.IsCellGray(6, 2));
+  EXPECT_EQ(t.GetCellBitmap(7, 0), picture.GetHandle());
+  EXPECT_EQ(t.GetCellText(6, 6), "");  // out of range stays out of range
+  records[1] = "changed";
+  EXPECT_EQ(t.GetCellText(6, 1), "changed/1");
+
+  // Setting one cell keeps the others as the source gave them, and the record no longer counts.
+  ASSERT_TRUE(t.SetCellText(6, 3, "own"));
+  EXPECT_FALSE(t.IsSourceRow(6));
+  records[1] = "later";
+  EXPECT_EQ(t.GetCellText(6, 3), "own");
+  EXPECT_EQ(t.GetCellText(6, 1), "changed/1");
+  EXPECT_TRUE(t.IsCellGray(6, 2));
+
+  t.MoveWindow(0, 0, 480, 400);
+  TRecordingDC dc;
+  owl::PaintWindowOnly(t, dc);
+  EXPECT_NE(dc.FindText("third/1"), nullptr);
+  EXPECT_NE(dc.FindText("own"), nullptr);
+  EXPECT_EQ(dc.FindText("later/1"), nullptr);
 }
 
 TEST_F(NClubTest, SuspendedDrawingWaitsForTheLastResume) {

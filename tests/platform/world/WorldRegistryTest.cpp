@@ -60,6 +60,41 @@ TEST(WorldTest, LookupsIgnoreCaseAndIdsAreNeverZero) {
   EXPECT_EQ(world.AllocateId(), 2u);
 }
 
+// Printers, managers and brokers are found through a table once the list holds still; the
+// table must follow objects that come, go, move and are renamed.
+TEST(WorldTest, NameLookupsFollowEveryChangeOfTheLists) {
+  World world;
+  for (int i = 0; i < 50; ++i) {
+    world.printers.push_back({});
+    world.printers.back().name = "P" + std::to_string(i);
+    world.managers.push_back({});
+    world.managers.back().name = "M" + std::to_string(i);
+  }
+  auto settle = [&] {  // enough look-ups of an unchanged list to make its table
+    for (int i = 0; i < 10; ++i) world.FindPrinter("p0"), world.FindManager("m0");
+  };
+  settle();
+  EXPECT_EQ(world.FindPrinter("p42"), &world.printers[42]);
+  EXPECT_EQ(world.FindManager("M7"), &world.managers[7]);
+  EXPECT_EQ(world.FindBroker("M7"), nullptr);
+
+  world.printers.erase(world.printers.begin());  // every later printer moves up
+  settle();
+  EXPECT_EQ(world.FindPrinter("P0"), nullptr);
+  EXPECT_EQ(world.FindPrinter("p42"), &world.printers[41]);
+  world.printers.push_back({});
+  world.printers.back().name = "Late";
+  settle();
+  EXPECT_EQ(world.FindPrinter("LATE"), &world.printers.back());
+  world.printers[5].name = "Renamed";
+  world.indexes.Changed();
+  settle();
+  EXPECT_EQ(world.FindPrinter("renamed"), &world.printers[5]);
+  EXPECT_EQ(world.FindPrinter("P6"), nullptr);
+  const World& seen = world;
+  EXPECT_EQ(seen.FindPrinter("p7"), &world.printers[6]);
+}
+
 struct SandboxCase {
   const char* folder;
   const char* path;

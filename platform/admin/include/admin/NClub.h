@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ inline constexpr int kClubSelChange = 1328;    // the user changed the selection
 
 // Whether a cell's text is drawn normally or grayed.
 enum class NClubText { kNormal, kGray };
+
+// What one cell shows: a text (normal or gray) and a picture drawn before it (borrowed).
+struct NClubCell {
+  std::string text;
+  bool gray = false;
+  HBITMAP bitmap = nullptr;
+};
 
 class NClub : public TControl {
  public:
@@ -60,6 +68,17 @@ class NClub : public TControl {
   // ---- rows and cells ----
   // Appends an empty row; returns its index.
   int AddRow();
+  // Rows whose cells the table does not keep: it asks the cell source each time it draws or
+  // reads one of their cells, so a table over thousands of records the owner keeps anyway
+  // costs one small row each. Setting a text or picture of such a row first keeps the
+  // cells the source gives, and the row is an ordinary one from then on.
+  using CellSource = std::function<void(int row, int column, NClubCell& cell)>;
+  void SetCellSource(CellSource source) { source_ = std::move(source); }
+  // Appends `count` rows drawn from the cell source; returns the index of the first.
+  int AddSourceRows(int count);
+  bool IsSourceRow(int row) const;
+  // Redraws a row after the record behind it changed.
+  void RedrawRow(int row);
   bool DeleteRow(int row);
   void DeleteAllRows();
   int GetRowCount() const { return static_cast<int>(rows_.size()); }
@@ -124,13 +143,9 @@ class NClub : public TControl {
   DECLARE_RESPONSE_TABLE(NClub);
 
  private:
-  struct Cell {
-    std::string text;
-    bool gray = false;
-    HBITMAP bitmap = nullptr;
-  };
+  using Cell = NClubCell;
   struct Row {
-    std::vector<Cell> cells;
+    std::vector<Cell> cells;  // none: the row is drawn from the cell source
     LPARAM data = 0;
     bool selected = false;
   };
@@ -140,8 +155,11 @@ class NClub : public TControl {
     bool hidden = false;
   };
   void Init(int columns);
-  const Cell* CellAt(int row, int column) const;
-  Cell* CellAt(int row, int column);
+  bool InRange(int row, int column) const;
+  // The cell as shown: the row's own, or from the source (into `scratch`); null out of range.
+  const Cell* ShownCell(int row, int column, Cell& scratch) const;
+  // The row's own cell for changing it; a source row keeps its cells first.
+  Cell* OwnCell(int row, int column);
   // Left edge of `column` in client coordinates (hidden columns have no width).
   int ColumnLeft(int column) const;
   void Redraw();
@@ -166,4 +184,5 @@ class NClub : public TControl {
   bool dragging_ = false;
   TPoint pressPoint_;
   int pressRow_ = -1;
+  CellSource source_;
 };

@@ -194,7 +194,7 @@ struct WorldIndex {
 // them and world files never hold them. Like the world, used on one thread.
 class WorldIndexes {
  public:
-  enum class Slot { kDirectory, kJobConfigurations, kCount };
+  enum class Slot { kDirectory, kJobConfigurations, kPrinters, kManagers, kBrokers, kServiceNames, kRegistryAddresses, kCount };
 
   WorldIndexes() = default;
   WorldIndexes(const WorldIndexes&) {}
