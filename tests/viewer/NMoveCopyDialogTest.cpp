@@ -12,6 +12,7 @@
 
 #include "ViewerFixture.h"
 #include "owl/Render.h"
+#include "owl/UiScript.h"
 #include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPErrors.h"
 #include "support/FaultMatrix.h"
@@ -143,6 +144,32 @@ TEST_F(NMoveCopyDialogTest, MoveToAnInstalledPrinterOfTheSameManager) {
   });
   EXPECT_EQ(dialog.Execute(), IDOK);
   EXPECT_EQ(Queue("Laser"), std::vector<std::string>{"b.doc"});
+  EXPECT_EQ(Queue("Spare"), std::vector<std::string>{"a.doc"});
+}
+
+// A script picks the target in the viewer's table by row or by name, as a click does: the
+// dialog hears of each choice and shows its target.
+TEST_F(NMoveCopyDialogTest, ScriptSelectsTheTargetInTheTable) {
+  std::unique_ptr<NMoveCopyDialog> made = OfLasersFirstJob(0);
+  owl::UiScript script = owl::UiScript::Parse(
+      "select 104 \"Spare\"\nexpect 102 \"Spare\"\nselect 104 0\nexpect 102 \"Laser\"\n"
+      "select 104 \"Spare\"\nok\n");
+  ui().OnDialog(NMoveCopyDialog::kMoveTemplate, [&](owl::UiDriver& d, TDialog& dlg) { script.RunIn(d, dlg); });
+  EXPECT_EQ(made->Execute(), IDOK);
+  script.ThrowIfFailed();
+  EXPECT_EQ(Queue("Spare"), std::vector<std::string>{"a.doc"});
+
+  std::unique_ptr<NMoveCopyDialog> again = OfLasersFirstJob(0);
+  owl::UiScript missing = owl::UiScript::Parse("select 104 \"Nowhere\"\nok\n", "missing.ui");
+  ui().OnDialog(NMoveCopyDialog::kMoveTemplate, [&](owl::UiDriver& d, TDialog& dlg) { missing.RunIn(d, dlg); });
+  EXPECT_EQ(again->Execute(), IDCANCEL);
+  try {
+    missing.ThrowIfFailed();
+    ADD_FAILURE() << "a row that is not there was selected";
+  } catch (const owl::UiScriptError& e) {
+    EXPECT_EQ(e.Line(), 1);
+    EXPECT_NE(std::string(e.what()).find("no row \"Nowhere\""), std::string::npos) << e.what();
+  }
   EXPECT_EQ(Queue("Spare"), std::vector<std::string>{"a.doc"});
 }
 

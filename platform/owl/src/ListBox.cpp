@@ -7,6 +7,9 @@
 #include "ControlPaint.h"
 
 namespace {
+constexpr int kBarSize = 16;  // thickness of a scroll bar
+constexpr int kLineStep = 8;  // pixels one step of the horizontal bar moves the rows
+
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
   size_t n = std::strlen(prefix);
   return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
@@ -102,22 +105,78 @@ int TListBox::SetItemHeight(int height) {
 }
 
 TRect TListBox::GetItemRect(int index) const {
-  TRect area = RowsArea();
+  TRect area = ListArea();
   int y = area.top + (index - top_) * itemHeight_;
-  int right = area.right;
-  if ((Attr.Style & WS_VSCROLL) != 0 && static_cast<int>(rows_.size()) > VisibleRows()) right -= 16;
-  return TRect(area.left, y, right, y + itemHeight_);
+  return TRect(area.left, y, area.right, y + itemHeight_);
 }
 
 int TListBox::ItemFromPoint(const TPoint& p) const {
-  TRect area = RowsArea();
+  TRect area = ListArea();
   if (!area.Contains(p) || itemHeight_ <= 0) return -1;
   int index = top_ + (p.y - area.top) / itemHeight_;
   return index < static_cast<int>(rows_.size()) ? index : -1;
 }
 
 int TListBox::VisibleRows() const {
-  return itemHeight_ > 0 ? std::max(1, RowsArea().Height() / itemHeight_) : 1;
+  return itemHeight_ > 0 ? std::max(1, ListArea().Height() / itemHeight_) : 1;
+}
+
+// Each bar takes room from the other's direction, so a horizontal bar can make the rows
+// need a vertical one and the other way round.
+TListBox::Bars TListBox::ShownBars() const {
+  const TRect area = RowsArea();
+  const int count = static_cast<int>(rows_.size());
+  auto rowsFit = [&](int height) { return itemHeight_ > 0 ? std::max(1, height / itemHeight_) : 1; };
+  const bool wantV = (Attr.Style & WS_VSCROLL) != 0;
+  const bool wantH = (Attr.Style & WS_HSCROLL) != 0;
+  Bars bars;
+  bars.horizontal = wantH && horizontalExtent_ > area.Width();
+  bars.vertical = wantV && count > rowsFit(area.Height() - (bars.horizontal ? kBarSize : 0));
+  if (!bars.horizontal && bars.vertical && wantH && horizontalExtent_ > area.Width() - kBarSize) {
+    bars.horizontal = true;
+    bars.vertical = count > rowsFit(area.Height() - kBarSize);
+  }
+  return bars;
+}
+
+TRect TListBox::ListArea() const {
+  TRect area = RowsArea();
+  const Bars bars = ShownBars();
+  if (bars.vertical) area.right = std::max(area.left, area.right - kBarSize);
+  if (bars.horizontal) area.bottom = std::max(area.top, area.bottom - kBarSize);
+  return area;
+}
+
+TRect TListBox::HorizontalBarRect() const {
+  if (!ShownBars().horizontal) return TRect();
+  const TRect list = ListArea();
+  return TRect(list.left, list.bottom, list.right, RowsArea().bottom);
+}
+
+int TListBox::MaxHorizontalPos() const {
+  return ShownBars().horizontal ? std::max(0, horizontalExtent_ - ListArea().Width()) : 0;
+}
+
+void TListBox::ScrollHorizontally(int code, int thumbPos) {
+  const int page = std::max(1, ListArea().Width());
+  const int last = MaxHorizontalPos();
+  int left = left_;
+  switch (code) {
+    case SB_LINELEFT: left -= kLineStep; break;
+    case SB_LINERIGHT: left += kLineStep; break;
+    case SB_PAGELEFT: left -= page; break;
+    case SB_PAGERIGHT: left += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: left = thumbPos; break;
+    case SB_LEFT: left = 0; break;
+    case SB_RIGHT: left = last; break;
+    default: return;
+  }
+  left = std::clamp(left, 0, last);
+  if (left != left_) {
+    left_ = left;
+    Invalidate(true);
+  }
 }
 
 void TListBox::EnsureVisible(int index) {
@@ -358,7 +417,9 @@ LRESULT TListBox::HandleListMessage(UINT msg, WPARAM p1, LPARAM p2) {
     case LB_GETHORIZONTALEXTENT:
       return horizontalExtent_;
     case LB_SETHORIZONTALEXTENT:
-      horizontalExtent_ = static_cast<int>(p1);
+      horizontalExtent_ = static_cast<int>(std::min<WPARAM>(p1, 0x7FFF));
+      left_ = std::min(left_, MaxHorizontalPos());
+      Invalidate();
       return 0;
     case LB_GETITEMHEIGHT:
       return itemHeight_;
@@ -426,6 +487,9 @@ LRESULT TListBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
       }
       return 0;
     }
+    case WM_HSCROLL:
+      ScrollHorizontally(static_cast<int>(LOWORD(p1)), static_cast<int>(HIWORD(p1)));
+      return 0;
     case WM_DESTROY:
       // Owners of owner-drawn rows free what the rows carry.
       if (IsOwnerDraw()) HandleListMessage(LB_RESETCONTENT, 0, 0);
@@ -437,7 +501,16 @@ LRESULT TListBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus();
-      int i = ItemFromPoint(TPoint(GET_X_LPARAM(p2), GET_Y_LPARAM(p2)));
+      const TPoint at(GET_X_LPARAM(p2), GET_Y_LPARAM(p2));
+      const TRect hbar = HorizontalBarRect();
+      if (msg == WM_LBUTTONDOWN && !hbar.IsEmpty() && hbar.Contains(at)) {
+        // Pages towards the side of the thumb that was clicked.
+        const TRect thumb = HorizontalThumbRect();
+        if (at.x < thumb.left) ScrollHorizontally(SB_PAGELEFT);
+        if (at.x >= thumb.right) ScrollHorizontally(SB_PAGERIGHT);
+        return 0;
+      }
+      int i = ItemFromPoint(at);
       if (i < 0) return 0;
       if (msg == WM_LBUTTONDOWN) {
         UserSelect(i, static_cast<UINT>(p1));
@@ -459,6 +532,10 @@ LRESULT TListBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
         case VK_END: target = count - 1; break;
         case VK_PRIOR: target = std::max(0, c - page); break;
         case VK_NEXT: target = std::min(count - 1, c + page); break;
+        case VK_LEFT:
+        case VK_RIGHT:
+          ScrollHorizontally(p1 == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT);
+          return 0;
         case VK_SPACE:
           if (IsMultipleSel() && caret_ >= 0) UserSelect(caret_, IsExtendedSel() ? MK_CONTROL : 0);
           return 0;
@@ -519,7 +596,9 @@ void TListBox::DrawRows(TDC& dc, const TRect& area) {
     UINT state = (row.selected ? ODS_SELECTED : 0) | (focused && i == caret_ ? ODS_FOCUS : 0) |
                  (enabled ? 0 : ODS_DISABLED);
     if (IsOwnerDraw()) {
-      SendDrawItem(dc, i, r, state);
+      // The owner draws the whole row, scrolled as the rows are.
+      SendDrawItem(dc, i, TRect(r.left - left_, r.top, std::max(r.right, r.left + horizontalExtent_) - left_, r.bottom),
+                   state);
       continue;
     }
     if (row.selected) {
@@ -528,7 +607,7 @@ void TListBox::DrawRows(TDC& dc, const TRect& area) {
     } else {
       dc.SetTextColor(enabled ? TColor::Black : TColor::Sys(COLOR_GRAYTEXT));
     }
-    TRect t(r.left + 2, r.top, r.right, r.bottom);
+    TRect t(r.left + 2 - left_, r.top, std::max(r.right, r.left + horizontalExtent_) - left_, r.bottom);
     dc.DrawText(row.text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if ((state & ODS_FOCUS) != 0) dc.DrawFocusRect(r);
   }
@@ -537,10 +616,16 @@ void TListBox::DrawRows(TDC& dc, const TRect& area) {
 void TListBox::Paint(TDC& dc, bool, TRect&) {
   TRect r = GetClientRect();
   owl::detail::DrawField(dc, r, IsWindowEnabled());
-  TRect inner = r.InflatedBy(-2, -2);
-  DrawRows(dc, inner);
-  if ((Attr.Style & WS_VSCROLL) != 0 && static_cast<int>(rows_.size()) > VisibleRows()) {
-    TRect bar(r.right - 18, r.top + 2, r.right - 2, r.bottom - 2);
+  left_ = std::min(left_, MaxHorizontalPos());
+  const TRect list = ListArea();
+  const int saved = dc.SaveDC();
+  dc.IntersectClipRect(list);
+  DrawRows(dc, list);
+  dc.RestoreDC(saved);
+  const Bars bars = ShownBars();
+  const TRect rowsArea = RowsArea();
+  if (bars.vertical) {
+    TRect bar(list.right, rowsArea.top, rowsArea.right, list.bottom);
     dc.FillRect(bar, TBrush(TColor::Sys(COLOR_SCROLLBAR)));
     int count = static_cast<int>(rows_.size());
     int h = std::max(8, bar.Height() * VisibleRows() / count);
@@ -549,4 +634,21 @@ void TListBox::Paint(TDC& dc, bool, TRect&) {
     dc.FillRect(thumb, TBrush(TColor::Sys(COLOR_BTNFACE)));
     dc.Draw3dEdge(thumb, false);
   }
+  if (bars.horizontal) {
+    dc.FillRect(HorizontalBarRect(), TBrush(TColor::Sys(COLOR_SCROLLBAR)));
+    const TRect thumb = HorizontalThumbRect();
+    dc.FillRect(thumb, TBrush(TColor::Sys(COLOR_BTNFACE)));
+    dc.Draw3dEdge(thumb, false);
+  }
+  if (bars.vertical && bars.horizontal) {
+    dc.FillRect(TRect(list.right, list.bottom, rowsArea.right, rowsArea.bottom), TBrush(TColor::Sys(COLOR_BTNFACE)));
+  }
+}
+
+TRect TListBox::HorizontalThumbRect() const {
+  const TRect bar = HorizontalBarRect();
+  if (bar.IsEmpty() || horizontalExtent_ <= 0) return TRect();
+  const int w = std::max(8, bar.Width() * ListArea().Width() / horizontalExtent_);
+  const int x = bar.left + (bar.Width() - w) * left_ / std::max(1, MaxHorizontalPos());
+  return TRect(x, bar.top, x + w, bar.bottom);
 }

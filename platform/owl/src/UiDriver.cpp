@@ -11,6 +11,7 @@
 #include "owl/Edit.h"
 #include "owl/ListBox.h"
 #include "owl/MessageQueue.h"
+#include "owl/RowList.h"
 #include "owl/Window.h"
 #include "owl/WindowApi.h"
 #include "runtime/Clock.h"
@@ -375,7 +376,27 @@ void UiDriver::ReplaceText(TWindow& window, const std::string& text) {
 
 // ---- lists ----
 
-bool UiDriver::SelectRow(TWindow& list, int index, UINT modKeys) {
+namespace {
+bool IsRowControl(TWindow& w) { return dynamic_cast<TListBox*>(&w) != nullptr || dynamic_cast<RowList*>(&w) != nullptr; }
+
+// A window that holds its list (a viewer showing a table or icons) stands for the list it
+// shows.
+TWindow& ShownList(TWindow& window) {
+  if (IsRowControl(window)) return window;
+  for (TWindow* c : window.GetChildren()) {
+    if (c->IsWindowVisible() && IsRowControl(*c)) return *c;
+  }
+  return window;
+}
+}  // namespace
+
+bool UiDriver::SelectRow(TWindow& shown, int index, UINT modKeys) {
+  TWindow& list = ShownList(shown);
+  if (auto* rows = dynamic_cast<RowList*>(&list)) {
+    if (index < 0 || index >= rows->ListRowCount()) return false;
+    const TRect r = rows->ListRowClickRect(index);
+    return !r.IsEmpty() && Click(list, r.Center(), modKeys);
+  }
   if (auto* combo = dynamic_cast<TComboBox*>(&list)) {
     if (index < 0 || index >= combo->GetCount()) return false;
     if (!combo->GetDroppedState() && (combo->GetStyle() & 3) != CBS_SIMPLE) {
@@ -396,13 +417,25 @@ bool UiDriver::SelectRow(TWindow& list, int index, UINT modKeys) {
   return Click(*lb, r.Center(), modKeys);
 }
 
-bool UiDriver::DoubleClickRow(TWindow& list, int index) {
+bool UiDriver::DoubleClickRow(TWindow& shown, int index) {
+  TWindow& list = ShownList(shown);
+  if (auto* rows = dynamic_cast<RowList*>(&list)) {
+    if (!SelectRow(list, index)) return false;
+    return DoubleClick(list, rows->ListRowClickRect(index).Center());
+  }
   auto* lb = dynamic_cast<TListBox*>(&list);
   if (lb == nullptr || !SelectRow(list, index)) return false;
   return DoubleClick(list, lb->GetItemRect(index).Center());
 }
 
-int UiDriver::FindRow(TWindow& list, const std::string& text) const {
+int UiDriver::FindRow(TWindow& shown, const std::string& text) const {
+  TWindow& list = ShownList(shown);
+  if (auto* rows = dynamic_cast<RowList*>(&list)) {
+    for (int i = 0; i < rows->ListRowCount(); ++i) {
+      if (rows->ListRowShows(i, text)) return i;
+    }
+    return -1;
+  }
   auto* lb = dynamic_cast<TListBox*>(&list);
   if (lb == nullptr) return -1;
   for (int i = 0; i < lb->GetCount(); ++i) {

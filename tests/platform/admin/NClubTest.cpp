@@ -196,6 +196,36 @@ TEST_F(NClubTest, MultipleSelectionAddsWithControl) {
   EXPECT_EQ(t.GetSelectedRow(), -1);
 }
 
+// The UI driver picks rows as a person does: it scrolls the row into view and clicks it,
+// so the parent hears the same notifications; rows are found by the text of any shown cell.
+TEST_F(NClubTest, DriverSelectsRowsByNumberAndTextWithAClick) {
+  NClub& t = Make(LBS_MULTIPLESEL);
+  for (int r = 5; r < 30; ++r) {
+    t.AddRow();
+    t.SetCellText(r, 1, ("row " + std::to_string(r)).c_str());
+  }
+  t.SetCellText(3, 4, "spare");
+  ASSERT_GT(t.GetRowCount() * t.GetRowHeight(), t.GetClientRect().Height());  // needs scrolling
+
+  ASSERT_TRUE(ui_.SelectRow(t, 27));
+  EXPECT_EQ(t.GetSelectedRows(), std::vector<int>{27});
+  EXPECT_TRUE(t.GetClientRect().Contains(t.GetCellRect(27, 1).Center()));  // scrolled into view
+  ASSERT_TRUE(ui_.SelectRow(t, 0, MK_CONTROL));
+  EXPECT_EQ(t.GetSelectedRows(), (std::vector<int>{0, 27}));
+  EXPECT_EQ(owner_.Count(kClubSelChange), 2);
+  EXPECT_FALSE(ui_.SelectRow(t, 30));
+  EXPECT_FALSE(ui_.SelectRow(t, -1));
+
+  EXPECT_EQ(ui_.FindRow(t, "row 12"), 12);
+  EXPECT_EQ(ui_.FindRow(t, "spare"), 3);
+  EXPECT_EQ(ui_.FindRow(t, "row"), -1);  // whole texts only
+  t.HideColumn(4);
+  EXPECT_EQ(ui_.FindRow(t, "spare"), -1);  // a hidden column shows nothing
+
+  ASSERT_TRUE(ui_.DoubleClickRow(t, 29));
+  EXPECT_EQ(owner_.Count(kClubDoubleClick), 1);
+}
+
 TEST_F(NClubTest, LockedFirstColumnStaysAndCannotBeHidden) {
   NClub& t = Make();
   t.EnableColumnMenu("Hide Column");

@@ -2,6 +2,8 @@
 // horizontal extent, and owner-drawn rows asked of the parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,122 @@ TEST_F(ListBoxTest, HorizontalExtentIsOnlyWhatItIsSetTo) {
   lb->ClearList();
   EXPECT_EQ(lb->GetHorizontalExtent(), 500);  // removing rows never narrows it
   EXPECT_EQ(lb->GetCount(), 0);
+}
+
+// The horizontal bar: it shows only when asked for and needed, and moves the rows by
+// scroll requests, keys and clicks beside its thumb, never past either end.
+TEST_F(ListBoxTest, RowsWiderThanTheListScrollSidewaysWithTheBar) {
+  const std::string wide = "a driver name far too long for this narrow list";
+  auto horizontalBars = [](const TRecordingDC& dc) {
+    int n = 0;
+    for (const TDrawRecord& r : dc.GetRecords()) {
+      n += r.kind == TDrawRecord::Kind::FillRect && r.fill == TColor::Sys(COLOR_SCROLLBAR) &&
+           r.rect.Width() > r.rect.Height();
+    }
+    return n;
+  };
+  // A list 120 x 100 pixels of six rows, the last one wide.
+  auto makeList = [&](DWORD style, int extent) {
+    auto* lb = new TListBox(&owner, 70, 10, 10, 120, 100);
+    lb->Attr.Style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | style;
+    EXPECT_TRUE(owner.Create());
+    for (const char* s : {"alpha", "bravo", "charlie", "delta", "echo"}) lb->AddString(s);
+    lb->AddString(wide.c_str());
+    lb->SetHorizontalExtent(extent);
+    return lb;
+  };
+  struct Shown {
+    const char* name;
+    DWORD style;
+    int extent;
+    bool bar;
+  };
+  const Shown shown[] = {
+      {"asked and needed", WS_HSCROLL, 400, true},
+      {"not asked", 0, 400, false},
+      {"narrower than the list", WS_HSCROLL, 100, false},
+  };
+  for (const Shown& c : shown) {
+    SCOPED_TRACE(c.name);
+    TListBox* lb = makeList(c.style, c.extent);
+    TRecordingDC dc;
+    owl::PaintWindowOnly(*lb, dc);
+    EXPECT_EQ(horizontalBars(dc), c.bar ? 1 : 0);
+    lb->SendMessage(WM_HSCROLL, SB_RIGHT);
+    const int page = lb->GetItemRect(0).Width();
+    EXPECT_EQ(lb->GetHorizontalPos(), c.bar ? c.extent - page : 0);
+    if (c.bar) {
+      // The bar takes its height from the rows: a click on it picks no row.
+      EXPECT_EQ(lb->ItemFromPoint(TPoint(20, 100 - 2 - 4)), -1);
+      EXPECT_LE(lb->GetItemRect(lb->GetTopIndex()).top + 16 * 5, 100);
+    }
+    owner.Destroy();
+    delete lb;
+  }
+
+  TListBox* lb = makeList(WS_HSCROLL, 400);
+  const int page = lb->GetItemRect(0).Width();
+  const int last = 400 - page;
+  struct Step {
+    const char* name;
+    int code;     // a WM_HSCROLL request, or -1
+    UINT key;     // else a key, or 0
+    int expected;
+  };
+  const Step steps[] = {
+      {"line right", SB_LINERIGHT, 0, 8},
+      {"line left", SB_LINELEFT, 0, 0},
+      {"line left at the start", SB_LINELEFT, 0, 0},
+      {"key right", -1, VK_RIGHT, 8},
+      {"page right", SB_PAGERIGHT, 0, 8 + page},
+      {"key left", -1, VK_LEFT, page},
+      {"to the end", SB_RIGHT, 0, last},
+      {"page right at the end", SB_PAGERIGHT, 0, last},
+      {"page left", SB_PAGELEFT, 0, last - page},
+      {"to the start", SB_LEFT, 0, 0},
+  };
+  lb->SetSelIndex(0);
+  lb->SetFocus();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.code >= 0) lb->SendMessage(WM_HSCROLL, static_cast<WPARAM>(s.code));
+    if (s.key != 0) ui().PressKey(s.key);
+    EXPECT_EQ(lb->GetHorizontalPos(), s.expected);
+  }
+  EXPECT_EQ(lb->GetSelIndex(), 0);  // Left and Right move the rows, not the selection
+  lb->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50));
+  EXPECT_EQ(lb->GetHorizontalPos(), 50);
+  lb->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 9999));
+  EXPECT_EQ(lb->GetHorizontalPos(), last);
+
+  // The rows are drawn moved; the long one shows its end.
+  lb->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50));
+  lb->SetTopIndex(5);
+  TRecordingDC dc;
+  owl::PaintWindowOnly(*lb, dc);
+  const TDrawRecord* drawn = dc.FindText(wide);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->rect.left, lb->GetItemRect(5).left + 2 - 50);
+
+  // Clicks on the bar page towards the side of the thumb they hit, and select nothing.
+  owner.selChanges.clear();
+  const int barY = 100 - 2 - 8;
+  ASSERT_TRUE(ui().Click(*lb, TPoint(page - 4, barY)));
+  EXPECT_EQ(lb->GetHorizontalPos(), std::min(last, 50 + page));
+  ASSERT_TRUE(ui().Click(*lb, TPoint(4, barY)));
+  EXPECT_EQ(lb->GetHorizontalPos(), 50);
+  EXPECT_TRUE(owner.selChanges.empty());
+  std::filesystem::create_directories(VESK_TEST_RENDER_DIR);
+  lb->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 120));
+  EXPECT_TRUE(owl::RenderToPng(owner, std::string(VESK_TEST_RENDER_DIR) + "/listbox_hscroll.png"));
+
+  // A narrower extent brings the rows back within it; one the list holds needs no bar.
+  lb->SetHorizontalExtent(150);
+  EXPECT_EQ(lb->GetHorizontalPos(), 150 - page);
+  lb->SetHorizontalExtent(lb->GetClientRect().Width() - 8);
+  EXPECT_EQ(lb->GetHorizontalPos(), 0);
+  lb->SendMessage(WM_HSCROLL, SB_RIGHT);
+  EXPECT_EQ(lb->GetHorizontalPos(), 0);
 }
 
 TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredComparedDrawnAndDeletedByTheParent) {

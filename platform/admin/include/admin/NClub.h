@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "owl/Control.h"
+#include "owl/RowList.h"
 
 // Notification codes to the parent (high word of WM_COMMAND's word parameter).
 inline constexpr int kClubDoubleClick = 1324;  // double click on a row
@@ -31,7 +32,7 @@ struct NClubCell {
   HBITMAP bitmap = nullptr;
 };
 
-class NClub : public TControl {
+class NClub : public TControl, public owl::RowList {
  public:
   // `parent` owns the table; x, y, w, h in its client pixels. The table has `columns`
   // columns (at least 1), untitled and 100 pixels wide until set.
@@ -128,6 +129,11 @@ class NClub : public TControl {
   // The column under a client point (header or rows), or -1.
   int ColumnFromPoint(const TPoint& point) const;
   TRect GetCellRect(int row, int column) const;
+
+  // For scripts and tests that pick rows as a person does (NClubRows.cpp).
+  int ListRowCount() const override { return GetRowCount(); }
+  bool ListRowShows(int row, const std::string& text) const override;
+  TRect ListRowClickRect(int row) override;
 
   void Paint(TDC& dc, bool erase, TRect& rect) override;
   LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override;

@@ -5,6 +5,10 @@
 // for the row height once (WM_MEASUREITEM) and to draw each row (WM_DRAWITEM); deleting
 // rows of an owner-drawn list tells the parent (WM_DELETEITEM).
 //
+// Rows wider than the list scroll sideways: with WS_HSCROLL and a horizontal extent wider
+// than the rows' area, a bar along the bottom shows and moves the rows (WM_HSCROLL, a click
+// on the bar, or Left and Right).
+//
 // User actions notify the parent (LBS_NOTIFY): LBN_SELCHANGE, LBN_DBLCLK, focus codes.
 // The methods below and the LB_ messages change the list without notifying, as the
 // window system does.
@@ -53,6 +57,8 @@ class TListBox : public TControl {
   int SetTopIndex(int index);
   int GetHorizontalExtent() const { return horizontalExtent_; }
   void SetHorizontalExtent(int extent);
+  // How far the rows are scrolled sideways, in pixels (0 unless the bar shows).
+  int GetHorizontalPos() const { return left_; }
   int GetItemHeight() const { return itemHeight_; }
   int SetItemHeight(int height);
   // The row's rectangle in client coordinates (may lie outside when scrolled away).
@@ -82,6 +88,17 @@ class TListBox : public TControl {
   void DrawRows(TDC& dc, const TRect& area);
   void EnsureVisible(int index);
   int VisibleRows() const;
+  // Which bars show, and the rows' area without them.
+  struct Bars {
+    bool vertical = false;
+    bool horizontal = false;
+  };
+  Bars ShownBars() const;
+  TRect ListArea() const;
+  TRect HorizontalBarRect() const;  // empty when the bar does not show
+  TRect HorizontalThumbRect() const;
+  int MaxHorizontalPos() const;
+  void ScrollHorizontally(int code, int thumbPos = 0);
   // Style questions, answered from the combo box's own bits there.
   virtual bool HasStrings() const;
   virtual bool IsSorted() const { return (Attr.Style & LBS_SORT) != 0; }
@@ -98,6 +115,7 @@ class TListBox : public TControl {
   int anchor_ = -1;
   int top_ = 0;
   int horizontalExtent_ = 0;
+  int left_ = 0;  // pixels scrolled sideways
   int itemHeight_ = 16;
   bool measured_ = false;
 };

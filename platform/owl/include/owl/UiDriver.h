@@ -108,12 +108,14 @@ class UiDriver {
   // send WM_CHAR: return, escape, tab, backspace, space).
   void PressKey(UINT vk, UINT modKeys = 0);
 
-  // ---- lists and combo boxes ----
+  // ---- lists, combo boxes and tables (owl::RowList) ----
   // Clicks the row (scrolling it into view first). False for a row that does not exist.
+  // A window that is not a list stands for the visible list among its children.
   bool SelectRow(TWindow& list, int index, UINT modKeys = 0);
   bool SelectRow(int id, int index, UINT modKeys = 0) { return SelectRow(Get(id), index, modKeys); }
   bool DoubleClickRow(TWindow& list, int index);
-  // The row whose text equals `text` (list boxes and combo boxes), or -1.
+  // The row whose text equals `text` (list boxes and combo boxes; for tables, the text of
+  // one of its cells), or -1.
   int FindRow(TWindow& list, const std::string& text) const;
   bool DoubleClickRow(int id, int index) { return DoubleClickRow(Get(id), index); }
 
