@@ -1,8 +1,10 @@
 // The presenter on an X11 display: each top-level window shown through it gets an X window
 // of its own, painted by the same cairo path the headless renders use (so a window on the
 // display has the pixels of its PNG), and the display's input arrives as the messages the
-// UI driver sends. While it is installed, the thread's message queue waits on the display,
-// its own posts and the clock's timers together, so modal loops keep the display alive too.
+// UI driver sends. Message boxes become windows on the display as well, and modal dialogs
+// are transients of the owner they keep disabled. While it is installed, the thread's
+// message queue waits on the display, its own posts and the clock's timers together, so
+// modal loops keep the display alive too.
 //
 //   std::string why;
 //   auto x = owl::TXPresenter::Connect(nullptr, why);  // $DISPLAY
@@ -40,6 +42,9 @@ class TXPresenter {
   // away. Returns 0, or 1 when the display went away.
   int Run(TWindow& window);
   bool DisplayLost() const;
+  // Whether a window manager runs on the display. It then draws the title bars and frames,
+  // and each X window shows only its window's client area (one title bar, not two).
+  bool WindowManaged() const;
 
  private:
   struct Impl;
