@@ -139,16 +139,15 @@ bool HandleDialogKey(TWindow& target, const MSG& msg) {
     else return false;
   }
   if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
+  // Outside dialogs these keys are the window's own (a viewer hands Tab to its host).
   TDialog* dialog = target.GetDialogAncestor();
-  // Tab moves between the controls of any window; Enter and Escape are a dialog's.
-  TWindow* container = dialog != nullptr ? dialog : key == VK_TAB ? KeyContainer(target) : nullptr;
-  if (container == nullptr) return false;
+  if (dialog == nullptr) return false;
   UINT code = static_cast<UINT>(target.SendMessage(WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg)));
   if ((code & DLGC_WANTALLKEYS) != 0) return false;
   if (key == VK_TAB && (code & DLGC_WANTTAB) != 0) return false;
   if (isChar) return true;  // the key-down already acted
   if (key == VK_TAB) {
-    MoveFocus(*container, target, IsKeyDown(VK_SHIFT));
+    MoveFocus(*dialog, target, IsKeyDown(VK_SHIFT));
   } else if (key == VK_RETURN) {
     Command(*dialog, IsPushButton(target) && &target != dialog ? target.GetId() : dialog->GetDefaultId());
   } else {

@@ -112,6 +112,7 @@ struct TXPresenter::Impl {
   std::vector<Shown> shown;
   TXPresenter* self = nullptr;
   bool lost = false;
+  int handled = 0;  // events the last Handle took
   uint64_t paintedAt = UINT64_MAX;
   // The last left press, for double clicks.
   xcb_window_t lastPressWindow = 0;
@@ -407,7 +408,9 @@ struct TXPresenter::Impl {
 
   bool Handle() {
     if (lost) return false;
+    handled = 0;
     while (xcb_generic_event_t* ev = xcb_poll_for_event(conn)) {
+      ++handled;
       switch (ev->response_type & 0x7f) {
         case XCB_EXPOSE: {
           auto* e = reinterpret_cast<xcb_expose_event_t*>(ev);
@@ -472,6 +475,9 @@ struct TXPresenter::Impl {
     RedrawIfChanged();
     TMessageQueue& q = TMessageQueue::Current();
     if (lost) return true;
+    // Drawing waits for replies, and xcb queues the events it reads meanwhile, where a poll
+    // of the socket no longer sees them (a box's MapNotify, a key): they are handled first.
+    if (Handle(), handled > 0) return true;
     pollfd fds[2] = {{xcb_get_file_descriptor(conn), POLLIN, 0}, {q.WakeFd(), POLLIN, 0}};
     int timeout = static_cast<int>(std::min<int64_t>(limitMs, 3600 * 1000));
     int n = ::poll(fds, 2, timeout);
