@@ -7,7 +7,9 @@
 #include "config_dialogs/ConfigText.h"
 #include "config_dialogs/DefaultsSnapshot.h"
 #include "config_dialogs/TAdvancedTabDialog.h"
+#include "config_dialogs/TDefaultDriversTabDialog.h"
 #include "config_dialogs/TDocHoldsTabDialog.h"
+#include "config_dialogs/TDriversTabDialog.h"
 #include "config_dialogs/TGeneralTabDialog.h"
 #include "controls/HelpFile.h"
 #include "controls/TStaticChangeFocus.h"
@@ -59,6 +61,7 @@ constexpr uint32_t kTitleGeneral = 4613;
 constexpr uint32_t kTitleHolds = 4614;
 constexpr uint32_t kTitleNotification = 4615;
 constexpr uint32_t kTitleAdvanced = 4616;
+constexpr uint32_t kTitleDrivers = 4617;
 
 constexpr UINT kMsgF1Help = 0x539;
 constexpr UINT kMsgSendUpFocus = kMsgNotifyFocusOut;    // from the notification page
@@ -327,15 +330,21 @@ void TProfilesDialog::MakeTabControl() {
                                              static_cast<int32_t>(restrictionFlag));
   if (mode == kJobMode) {
     advancedPage = new TAdvancedTabDialog(this, jobConfig);
+  } else if ((refFlags & kCvDPRefTypeInstalled) != 0) {
+    driversPage = new TDriversTabDialog(this, accessor, printer, refFlags);
+  } else if (defaultsFlag != 0) {
+    defaultDriversPage = new TDefaultDriversTabDialog(this, accessor, printer);
   }
-  // FIXME: outside job mode the drivers page (printers on this workstation) or the default
-  // drivers page (defaults mode) comes last, title 4617; both are still to be written.
 
   if (generalPage->IsUsable()) AddPage(generalPage, ConfigString(kTitleGeneral).c_str());
   if (holdsPage->IsUsable()) AddPage(holdsPage, ConfigString(kTitleHolds).c_str());
   if (notificationPage->IsUsable()) AddPage(notificationPage, ConfigString(kTitleNotification).c_str());
   if (advancedPage != nullptr && advancedPage->IsUsable()) {
     AddPage(advancedPage, ConfigString(kTitleAdvanced).c_str());
+  }
+  if (driversPage != nullptr && driversPage->IsUsable()) AddPage(driversPage, ConfigString(kTitleDrivers).c_str());
+  if (defaultDriversPage != nullptr && defaultDriversPage->IsUsable()) {
+    AddPage(defaultDriversPage, ConfigString(kTitleDrivers).c_str());
   }
 }
 

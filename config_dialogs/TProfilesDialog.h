@@ -1,8 +1,9 @@
 // TProfilesDialog: the tabbed dialog in which a user edits printer settings: one named
 // configuration of a printer (list mode), the printer's defaults with their locks and
 // limits (list mode with the defaults flag), the printer's only configuration (single
-// mode), or one queued job (job mode). It builds the general, holds, notification and the
-// advanced (job) page, lets each store its controls on OK and then writes the result.
+// mode), or one queued job (job mode). It builds the general, holds and notification pages,
+// then the advanced page (job mode) or the drivers or default-drivers page, lets each store
+// its controls on OK and then writes the result.
 //
 // Callers construct it, check IsValid() (a failure to read what it edits was already
 // reported), and run it with Execute(). A failed write on OK is shown with the error's
@@ -19,8 +20,10 @@ class PrinterConfig;
 class PrinterConfigList;
 class PrinterDefaultConfig;
 class TAdvancedTabDialog;
+class TDefaultDriversTabDialog;
 class TButton;
 class TDocHoldsTabDialog;
+class TDriversTabDialog;
 class TGeneralTabDialog;
 class TNotifyPropertyPage;
 
@@ -90,8 +93,8 @@ class TProfilesDialog : public VeskTPropertyDialog {
   TDocHoldsTabDialog* holdsPage = nullptr;
   TNotifyPropertyPage* notificationPage = nullptr;
   TAdvancedTabDialog* advancedPage = nullptr;
-  TPropertyPage* driversPage = nullptr;
-  TPropertyPage* defaultDriversPage = nullptr;
+  TDriversTabDialog* driversPage = nullptr;
+  TDefaultDriversTabDialog* defaultDriversPage = nullptr;
 
  private:
   // Validates the printer reference and reads its type flags; false (not valid) on failure.

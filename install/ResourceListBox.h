@@ -19,17 +19,6 @@ struct ResourceRowRecord {
   char* localName;  // drivers: the driver's name as shown; null otherwise
 };
 
-// A chosen driver: filled by GetSelectedDriverInfo, freed by its user field by field with
-// MyFree.
-struct CvDPResListDrvFiles2 {
-  uint32_t platform;  // the workstation's operating-system code
-  char16_t* textA;
-  char16_t* textB;
-  char16_t* textC;
-  uint32_t reserved;
-  char* localName;
-};
-
 class ResourceListBox : public HeyListBox {
  public:
   using HeyListBox::HeyListBox;
@@ -42,8 +31,8 @@ class ResourceListBox : public HeyListBox {
                    char* path, uint32_t platform);
   void DestroyList();
 
-  // The selected row's texts as fresh copies; with no selection the platform and three null
-  // texts.
+  // The selected row's texts as fresh copies (each freed with MyFree); with no selection
+  // the platform and three null texts.
   void GetSelectedDriverInfo(CvDPResListDrvFiles2* info);
   // The selected row's printer identifier: its local name as a new 16-bit text, and texts A
   // and B pointing into the row's record. Nothing is filled without a selected row with a

@@ -3,47 +3,22 @@
 // for what a person would see as broken: a control drawn as a class-name placeholder.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "ConfigDialogFixture.h"
+#include "RenderCheck.h"
 #include "attributes/Property.h"
 #include "config_dialogs/TAdvancedTabDialog.h"
 #include "config_dialogs/TMyListBox.h"
 #include "config_dialogs/TProfilesDialog.h"
 #include "controls/NIncDec.h"
-#include "owl/Control.h"
-#include "owl/Render.h"
 #include "printer/PrinterConfig.h"
 
 namespace vesk::test {
 namespace {
-
-// Visible windows that only stand in for a control class nobody made.
-void Placeholders(TWindow& w, std::vector<std::string>* out) {
-  if (typeid(w) == typeid(TControl) && w.IsWindowVisible()) {
-    out->push_back(std::string(w.GetClassName()) + " " + std::to_string(w.GetId()));
-  }
-  for (TWindow* child : w.GetChildren()) Placeholders(*child, out);
-}
-
-std::string RenderPath(const std::string& name) {
-  std::filesystem::create_directories(VESK_TEST_RENDER_DIR);
-  return std::string(VESK_TEST_RENDER_DIR) + "/" + name + ".png";
-}
-
-void RenderChecked(TWindow& w, const std::string& name) {
-  std::vector<std::string> placeholders;
-  Placeholders(w, &placeholders);
-  EXPECT_EQ(placeholders, std::vector<std::string>{}) << name;
-  const std::string path = RenderPath(name);
-  EXPECT_TRUE(owl::RenderToPng(w, path)) << path;
-  EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
-}
 
 class ConfigDialogsRenderTest : public ConfigDialogTest {};
 

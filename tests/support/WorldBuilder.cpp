@@ -73,6 +73,8 @@ namespace {
 constexpr uint32_t kSyntaxDistinguishedName = 1;
 constexpr uint32_t kSyntaxTypedName = 25;
 constexpr uint32_t kDefaultPollingSeconds = 15;
+// The printer's resource service name: entry 103 of the attribute table.
+const char* const kResourceServiceEntry = "1.3.6.1.4.1.32473.1.2.50.103";
 
 [[noreturn]] void Misuse(const std::string& what) {
   throw std::logic_error("WorldBuilder: " + what);
@@ -242,6 +244,19 @@ WorldBuilder& WorldBuilder::ServiceEnabled(int serviceType, bool enabled) {
   return *this;
 }
 
+WorldBuilder& WorldBuilder::ResourceDriver(std::string name, uint32_t platform,
+                                           std::string annotation, std::string file) {
+  if (world_.brokers.empty()) Misuse("ResourceDriver() before Broker()");
+  vesk::Resource driver;
+  driver.name = std::move(name);
+  driver.kind = "driver";
+  driver.annotation = std::move(annotation);
+  driver.file = std::move(file);
+  driver.platform = platform;
+  world_.brokers.back().resource.resources.push_back(std::move(driver));
+  return *this;
+}
+
 WorldBuilder& WorldBuilder::Printer(std::string name) {
   vesk::Printer printer;
   printer.name = name;
@@ -259,6 +274,22 @@ WorldBuilder& WorldBuilder::WithDirectoryObject(std::string container) {
   vesk::Printer& printer = LastPrinter();
   printer.directoryName = "CN=" + printer.name + "." + Container(container);
   AddObject("Vesk Printer", printer.directoryName);
+  return *this;
+}
+
+WorldBuilder& WorldBuilder::WithResourceService() {
+  vesk::Printer& printer = LastPrinter();
+  const vesk::Broker* broker = world_.FindBroker(printer.broker);
+  if (broker == nullptr) Misuse("WithResourceService() on a printer without a broker");
+  printer.attributes[kResourceServiceEntry] = {
+      QualifiedNameValue(broker->directoryName.empty() ? broker->name : broker->directoryName)};
+  return *this;
+}
+
+WorldBuilder& WorldBuilder::WithDriver(std::string name, std::string keyName) {
+  vesk::Printer& printer = LastPrinter();
+  printer.driverName = std::move(name);
+  printer.driverKeyName = std::move(keyName);
   return *this;
 }
 

@@ -59,6 +59,11 @@ class WorldBuilder {
   WorldBuilder& RegistryServer(std::string name, uint32_t type, uint32_t number = 0);
   // Service type 0 registry, 1 notification, 2 resource.
   WorldBuilder& ServiceEnabled(int serviceType, bool enabled);
+  // A printer driver the last broker's resource service keeps for client platform
+  // `platform` (0 every platform); `file` is its file on a volume ("FS1/SYS/RES/x.inf"),
+  // empty when the service keeps none.
+  WorldBuilder& ResourceDriver(std::string name, uint32_t platform, std::string annotation = {},
+                               std::string file = {});
 
   // A printer agent hosted by the last manager (if any) and served by the last broker.
   WorldBuilder& Printer(std::string name);
@@ -66,6 +71,11 @@ class WorldBuilder {
   WorldBuilder& InstalledOnWorkstation();
   WorldBuilder& AgentAttributesWritable();
   WorldBuilder& NotificationUnavailable();
+  // The last printer names its broker as its resource service (entry 103), so references to
+  // the service can be made from the printer.
+  WorldBuilder& WithResourceService();
+  // The driver the workstation prints to the last printer with, and its key name.
+  WorldBuilder& WithDriver(std::string name, std::string keyName);
   WorldBuilder& OnManager(std::string manager);
   WorldBuilder& State(std::string state);
   WorldBuilder& Attribute(std::string id, vesk::Value value);  // appended to the printer's

@@ -70,6 +70,78 @@ std::string StoredPath(std::string_view path) {
   return out;
 }
 
+// What both copies begin with: the call gate, the output cleared, the workstation path
+// checked and the server path placed on its volume.
+int32_t BeginCopy(const char* call, const char* from, const char* to, uint64_t maxBytes,
+                  const char* localPath, const char* serverPath, uint64_t* copied,
+                  vesk::World& world, VolumePlace& place) {
+  if (auto fault = EnterCall(call, [&] {
+        return std::string("from=" + ArgText(from) + " to=" + ArgText(to) + " max=" +
+                           std::to_string(maxBytes));
+      }))
+    return *fault;
+  if (copied != nullptr) *copied = 0;
+  if (localPath == nullptr || *localPath == '\0') return kCvCCErrBadParameter;
+  return ReadServerPath(world, serverPath, place);
+}
+
+// Opens the regular file a copy reads from (`flags` added to the open's), refusing one over
+// `maxBytes`. Out: *fd, open only on kCvCCOk, and what fstat said of it.
+int32_t OpenSource(const char* path, int flags, uint64_t maxBytes, int* fd, struct stat* info) {
+  const int in = ::open(path, O_RDONLY | O_CLOEXEC | flags);
+  if (in < 0) return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? kCvCCErrNoSuchPath : kCvCCErrIo;
+  int32_t status = kCvCCOk;
+  if (::fstat(in, info) != 0 || !S_ISREG(info->st_mode)) {
+    status = kCvCCErrNoSuchPath;
+  } else if (static_cast<uint64_t>(info->st_size) > maxBytes) {
+    status = kCvCCErrTooLarge;
+  }
+  if (status != kCvCCOk) {
+    ::close(in);
+    return status;
+  }
+  *fd = in;
+  return kCvCCOk;
+}
+
+// Copies what is left to read of `in` into a new file `temporary` (a link there is not
+// followed), stopping with kCvCCErrTooLarge past `maxBytes`. Out: *total, the bytes copied.
+int32_t CopyToTemporary(int in, const fs::path& temporary, uint64_t maxBytes, uint64_t* total) {
+  std::error_code ec;
+  fs::remove(temporary, ec);  // a leftover of a run that died, or a link planted there
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) return kCvCCErrIo;
+  int32_t status = kCvCCOk;
+  *total = 0;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      status = kCvCCErrIo;
+      break;
+    }
+    *total += static_cast<uint64_t>(got);
+    if (*total > maxBytes) {  // it grew while it was read
+      status = kCvCCErrTooLarge;
+      break;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        status = kCvCCErrIo;
+        break;
+      }
+      done += put;
+    }
+    if (status != kCvCCOk) break;
+  }
+  if (::close(out) != 0 && status == kCvCCOk) status = kCvCCErrIo;
+  return status;
+}
+
 }  // namespace
 
 int32_t CvCreateFolder(const char* serverPath) {
@@ -201,67 +273,23 @@ int32_t CvScanTrustees(CvCCConnHandle_T connHandle, const char* volumePath, uint
 
 int32_t CvCopyFileToServer(const char* localPath, const char* serverPath, uint64_t maxBytes,
                            uint64_t* copied) {
-  if (auto fault = EnterCall("CvCopyFileToServer", [&] {
-        return std::string("from=" + ArgText(localPath) + " to=" + ArgText(serverPath) +
-                           " max=" + std::to_string(maxBytes));
-      }))
-    return *fault;
-  if (copied != nullptr) *copied = 0;
-  if (localPath == nullptr || *localPath == '\0') return kCvCCErrBadParameter;
   const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   VolumePlace place;
-  if (int32_t status = ReadServerPath(*world, serverPath, place); status != kCvCCOk)
+  if (int32_t status = BeginCopy("CvCopyFileToServer", localPath, serverPath, maxBytes, localPath, serverPath, copied,
+                                 *world, place);
+      status != kCvCCOk)
     return status;
   std::error_code ec;
   if (place.onVolume.empty() || fs::is_directory(place.host, ec)) return kCvCCErrExists;
   if (int32_t status = ParentReady(place); status != kCvCCOk) return status;
 
-  const int in = ::open(localPath, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno == ENOENT || errno == ENOTDIR ? kCvCCErrNoSuchPath : kCvCCErrIo;
+  int in = -1;
   struct stat before {};
-  if (::fstat(in, &before) != 0 || !S_ISREG(before.st_mode)) {
-    ::close(in);
-    return kCvCCErrNoSuchPath;
-  }
-  if (static_cast<uint64_t>(before.st_size) > maxBytes) {
-    ::close(in);
-    return kCvCCErrTooLarge;
-  }
+  if (int32_t status = OpenSource(localPath, 0, maxBytes, &in, &before); status != kCvCCOk) return status;
   const fs::path temporary = place.host.string() + ".upload";
-  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ::close(in);
-    return kCvCCErrIo;
-  }
-  int32_t status = kCvCCOk;
   uint64_t total = 0;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      status = kCvCCErrIo;
-      break;
-    }
-    total += static_cast<uint64_t>(got);
-    if (total > maxBytes) {  // it grew while it was read
-      status = kCvCCErrTooLarge;
-      break;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        status = kCvCCErrIo;
-        break;
-      }
-      done += put;
-    }
-    if (status != kCvCCOk) break;
-  }
+  int32_t status = CopyToTemporary(in, temporary, maxBytes, &total);
   ::close(in);
-  if (::close(out) != 0 && status == kCvCCOk) status = kCvCCErrIo;
   // A file removed or replaced while it was read is not the file the caller chose.
   struct stat after {};
   if (status == kCvCCOk && (::stat(localPath, &after) != 0 || after.st_ino != before.st_ino ||
@@ -271,6 +299,45 @@ int32_t CvCopyFileToServer(const char* localPath, const char* serverPath, uint64
   if (status == kCvCCOk && static_cast<uint64_t>(before.st_size) != total) status = kCvCCErrIo;
   if (status == kCvCCOk) {
     fs::rename(temporary, place.host, ec);
+    if (ec) status = kCvCCErrIo;
+  }
+  if (status != kCvCCOk) {
+    fs::remove(temporary, ec);
+    return status;
+  }
+  if (copied != nullptr) *copied = total;
+  return kCvCCOk;
+}
+
+int32_t CvCopyFileFromServer(const char* serverPath, const char* localPath, uint64_t maxBytes,
+                             uint64_t* copied) {
+  const std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  VolumePlace place;
+  if (int32_t status = BeginCopy("CvCopyFileFromServer", serverPath, localPath, maxBytes, localPath, serverPath, copied,
+                                 *world, place);
+      status != kCvCCOk)
+    return status;
+  if (place.onVolume.empty()) return kCvCCErrNoSuchPath;
+  std::error_code ec;
+  const fs::path target(localPath);
+  if (!fs::is_directory(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec)) {
+    return kCvCCErrNoSuchPath;
+  }
+  if (fs::is_directory(fs::symlink_status(target, ec))) return kCvCCErrExists;
+
+  // The place was checked to stay on the volume; the last part must not be a link either.
+  int in = -1;
+  struct stat before {};
+  if (int32_t status = OpenSource(place.host.c_str(), O_NOFOLLOW, maxBytes, &in, &before); status != kCvCCOk) {
+    return status;
+  }
+  const fs::path temporary = target.string() + ".download";
+  uint64_t total = 0;
+  int32_t status = CopyToTemporary(in, temporary, maxBytes, &total);
+  ::close(in);
+  if (status == kCvCCOk && static_cast<uint64_t>(before.st_size) != total) status = kCvCCErrNoSuchPath;
+  if (status == kCvCCOk) {
+    fs::rename(temporary, target, ec);
     if (ec) status = kCvCCErrIo;
   }
   if (status != kCvCCOk) {

@@ -16,7 +16,10 @@
 #include "BrokerServiceRef.h"
 #include "CallGate.h"
 #include "Listing.h"
+#include "ObjectRef.h"
+#include "ResourceFiles.h"
 #include "ServiceObjects.h"
+#include "Session.h"
 #include "TextUtil.h"
 #include "netclient/CvCCFiles.h"
 #include "printsvc/CvDPErrors.h"
@@ -26,10 +29,57 @@
 
 using namespace vesk::printsvc;
 
+namespace vesk::printsvc {
+
+CvDPStatus FailWithDetail(AccessorRef_T accessor, uint32_t word, uint32_t line,
+                          const std::string& file, const char* why) {
+  const CvDPStatus status = Fail(accessor, word, line);
+  if (accessor != nullptr && accessor->detailText != nullptr) {
+    std::snprintf(accessor->detailText, kCvDPDetailTextSize, "\"%s\": %s", file.c_str(), why);
+  }
+  return status;
+}
+
+const char* ResourceFileNameFault(const std::string& name) {
+  if (name.empty()) return "the file name is empty";
+  if (name == "." || name == "..") return "the file name may not be \".\" or \"..\"";
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return "the file name has a control character";
+    if (c == '/' || c == '\\' || c == ':') return "the file name may not name a folder";
+    if (std::strchr("*?<>|\"", c) != nullptr) return "the file name has a wildcard or reserved character";
+  }
+  return nullptr;
+}
+
+}  // namespace vesk::printsvc
+
 CvDPStatus CvDPResCreateRefBasedOnFQN(AccessorRef_T accessor, const CvDPFullName* name,
                                      CvDPRef_T* out) {
   return CreateBrokerServiceRef(accessor, "CvDPResCreateRefBasedOnFQN", kCvDPRefResource, name,
                                 out);
+}
+
+CvDPStatus CvDPResCreateRefBasedOnSrsSAP(AccessorRef_T accessor, CvDPRef_T printer,
+                                        CvDPRef_T* out) {
+  CVDP_ENTER(accessor, "CvDPResCreateRefBasedOnSrsSAP", RefArg(printer));
+  CvDPStatus status = 0;
+  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, printer, &status);
+  if (live == nullptr) return status;
+  if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  const vesk::Printer* agent = world->FindPrinter(live->name);
+  if (agent == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  const vesk::Broker* broker = world->FindBroker(agent->broker);
+  if (broker == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  // Only a running broker advertises itself on its registry.
+  if (!broker->running || !broker->registry.enabled) return CVDP_FAIL(accessor, kCvDPErrNoConnection);
+  CvDPRef proto;
+  proto.kind = kCvDPRefResource;
+  proto.objectType = ObjectTypeOfKind(kCvDPRefBroker);
+  proto.name = broker->name;
+  proto.generation = vesk::WorldGeneration();
+  *out = NewRef(*SessionOf(accessor), std::move(proto));
+  return 0;
 }
 
 CvDPStatus CvDPResReleaseRef(AccessorRef_T accessor, CvDPRef_T* ref) {
@@ -47,17 +97,6 @@ namespace fs = std::filesystem;
 CvDPText TextOf(std::u16string& s) {
   return CvDPText{static_cast<uint32_t>((s.size() + 1) * sizeof(char16_t)), s.data()};
 }
-
-// Records a failure with a detail text that says which file and what was wrong.
-CvDPStatus FailWith(AccessorRef_T accessor, uint32_t word, uint32_t line, const std::string& file,
-                    const char* why) {
-  const CvDPStatus status = Fail(accessor, word, line);
-  if (accessor != nullptr && accessor->detailText != nullptr) {
-    std::snprintf(accessor->detailText, kCvDPDetailTextSize, "\"%s\": %s", file.c_str(), why);
-  }
-  return status;
-}
-#define RES_FAIL(accessor, word, file, why) FailWith(accessor, word, __LINE__, file, why)
 
 const char* KindOf(CvDPResourceListTypeEnum type) {
   switch (type) {
@@ -147,18 +186,6 @@ std::unique_ptr<Listed> EntryOf(CvDPResourceListTypeEnum type, const std::string
   return e;
 }
 
-// Whether `name` is one plain file name the service may store.
-const char* NameFault(const std::string& name) {
-  if (name.empty()) return "the file name is empty";
-  if (name == "." || name == "..") return "the file name may not be \".\" or \"..\"";
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) return "the file name has a control character";
-    if (c == '/' || c == '\\' || c == ':') return "the file name may not name a folder";
-    if (std::strchr("*?<>|\"", c) != nullptr) return "the file name has a wildcard or reserved character";
-  }
-  return nullptr;
-}
-
 // Checks the upload's folder and name, copies the file into the service's folder and hands
 // back where it went and how big it is.
 CvDPStatus Upload(AccessorRef_T accessor, const vesk::Broker& broker, const char* path,
@@ -170,7 +197,7 @@ CvDPStatus Upload(AccessorRef_T accessor, const vesk::Broker& broker, const char
     return RES_FAIL(accessor, kCvDPErrResNameRefused, name.substr(0, 40) + "...",
                     "the file name is too long");
   }
-  if (const char* fault = NameFault(name)) return RES_FAIL(accessor, kCvDPErrResNameRefused, name, fault);
+  if (const char* fault = ResourceFileNameFault(name)) return RES_FAIL(accessor, kCvDPErrResNameRefused, name, fault);
   if (path == nullptr || *path == '\0') {
     return RES_FAIL(accessor, kCvDPErrResPathRefused, name, "no folder was given");
   }

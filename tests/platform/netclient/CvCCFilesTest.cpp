@@ -292,3 +292,46 @@ TEST_F(CvCCFilesTest, InjectedFaultsChangeNothing) {
 
 }  // namespace
 }  // namespace vesk::test
+
+namespace vesk::test {
+namespace {
+
+TEST_F(CvCCFilesTest, CopiesFromTheServerStayOnTheVolumeAndNeverFollowALocalLink) {
+  const fs::path local = outside_ / "workstation";
+  fs::create_directories(local);
+  std::ofstream(VolumeFolder("FS1", "SYS") / "Public" / "a.inf") << "DriverName=A\n";
+  std::ofstream(outside_ / "secret") << "not on the volume";
+  uint64_t copied = 99;
+  EXPECT_EQ(CvCopyFileFromServer("\\\\FS1\\SYS\\pub\\a.inf", (local / "a.inf").c_str(), 1024, &copied), kCvCCOk);
+  EXPECT_EQ(copied, fs::file_size(local / "a.inf"));
+  // A link at the target is replaced by the copy; what it pointed at is left alone.
+  fs::create_symlink(outside_ / "secret", local / "b.inf");
+  EXPECT_EQ(CvCopyFileFromServer("\\\\FS1\\SYS\\Public\\a.inf", (local / "b.inf").c_str(), 1024, nullptr), kCvCCOk);
+  EXPECT_FALSE(fs::is_symlink(local / "b.inf"));
+  std::string secret;
+  std::getline(std::ifstream(outside_ / "secret"), secret);
+  EXPECT_EQ(secret, "not on the volume");
+
+  struct Case {
+    const char* from;
+    uint64_t max;
+    int32_t status;
+  } cases[] = {
+      {"\\\\FS1\\SYS\\out\\secret", 1024, kCvCCErrPathRefused},  // a link out of the volume
+      {"\\\\FS1\\SYS\\..\\..\\secret", 1024, kCvCCErrPathRefused},
+      {"\\\\FS1\\SYS\\Public\\gone.inf", 1024, kCvCCErrNoSuchPath},
+      {"\\\\FS1\\SYS\\Public", 1024, kCvCCErrNoSuchPath},  // a folder
+      {"\\\\FS1\\SYS\\Public\\a.inf", 4, kCvCCErrTooLarge},
+  };
+  for (const Case& c : cases) {
+    copied = 99;
+    EXPECT_EQ(CvCopyFileFromServer(c.from, (local / "c.inf").c_str(), c.max, &copied), c.status) << c.from;
+    EXPECT_EQ(copied, 0u) << c.from;
+    EXPECT_FALSE(fs::exists(local / "c.inf")) << c.from;
+  }
+  EXPECT_EQ(CvCopyFileFromServer("\\\\FS1\\SYS\\Public\\a.inf", (local / "none" / "c.inf").c_str(), 1024, nullptr),
+            kCvCCErrNoSuchPath);
+}
+
+}  // namespace
+}  // namespace vesk::test

@@ -46,3 +46,13 @@ int32_t CvScanTrustees(CvCCConnHandle_T connHandle, const char* volumePath, uint
 // written then). Out: *copied, the bytes written (0 on failure); may be null.
 int32_t CvCopyFileToServer(const char* localPath, const char* serverPath, uint64_t maxBytes,
                            uint64_t* copied);
+
+// Copies the server file `serverPath` to the workstation path `localPath` (its folder must
+// exist), replacing a file of that name. The server path is held to its volume as every
+// file call's is; the copy is written beside `localPath` under a temporary name and renamed
+// over it, and a link at `localPath` is replaced, never followed. kCvCCErrNoSuchPath when
+// the server file or the local folder is missing (or the file goes away while it is read),
+// kCvCCErrTooLarge when it has more than `maxBytes` bytes (nothing is written then). Out:
+// *copied, the bytes written (0 on failure); may be null.
+int32_t CvCopyFileFromServer(const char* serverPath, const char* localPath, uint64_t maxBytes,
+                             uint64_t* copied);

@@ -16,6 +16,7 @@
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPPrtDefaults.h"
+#include "printsvc/CvDPPrtDrivers.h"
 #include "printsvc/CvDPPsm.h"
 #include "printsvc/CvDPRef.h"
 #include "printsvc/CvDPRes.h"

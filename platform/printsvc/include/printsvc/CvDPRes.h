@@ -11,6 +11,13 @@
 // released with CvDPResReleaseRef or CvDPResDestroyRef.
 CvDPStatus CvDPResCreateRefBasedOnFQN(AccessorRef_T accessor, const CvDPFullName* name,
                                      CvDPRef_T* out);
+// Makes a reference to the resource service that the printer `printer` uses, found through
+// the service registry's advertisement of the printer's broker rather than through a
+// directory name (for printers known without a directory object). The broker must be
+// running with its registry enabled (else kCvDPErrNoConnection); a printer without a
+// broker fails with kCvDPErrNoSuchObject. Out: *out, released with CvDPResReleaseRef.
+CvDPStatus CvDPResCreateRefBasedOnSrsSAP(AccessorRef_T accessor, CvDPRef_T printer,
+                                        CvDPRef_T* out);
 CvDPStatus CvDPResReleaseRef(AccessorRef_T accessor, CvDPRef_T* ref);
 CvDPStatus CvDPResDestroyRef(AccessorRef_T accessor, CvDPRef_T* ref);
 
@@ -50,6 +57,19 @@ struct CvDPResListEntry {
 CvDPStatus CvDPResListResource(AccessorRef_T accessor, CvDPRef_T ref,
                                CvDPResourceListTypeEnum listType, const char* path,
                                uint32_t platform, CvDPListCallback_T callback, void* context);
+
+// A driver chosen from a driver listing (kind 11 entries): the workstation's platform code
+// and copies of the entry's three texts (first: the driver's name; second: the platform as
+// decimal text; third: its file), and its listed name as local text. Filled by the caller
+// that chose it, who frees each field.
+struct CvDPResListDrvFiles2 {
+  uint32_t platform;
+  char16_t* textA;
+  char16_t* textB;
+  char16_t* textC;
+  uint32_t reserved;
+  char* localName;
+};
 
 // A banner page file to add (kind 1).
 struct CvDPResFile {

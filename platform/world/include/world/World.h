@@ -271,6 +271,10 @@ struct Printer {
   std::vector<Job> jobs;
   std::vector<EventObject> events;  // what it can report
   std::vector<NotificationProfile> profiles;
+  // The printer driver this workstation prints to it with (empty when none is set), and
+  // the key it was chosen by: the resource service's listed name of that driver.
+  std::string driverName;
+  std::string driverKeyName;
   // Lookup tables of the stand-ins (the job configurations by name). Adding or removing
   // configurations is noticed by itself; code that renames one in place calls
   // indexes.Changed() afterwards.
@@ -422,6 +426,16 @@ struct FileServer {
   Volume* FindVolume(std::string_view volumeName);
 };
 
+// A printer driver installed on the workstation from a broker's resource service.
+struct InstalledDriver {
+  std::string name;     // the name printers are set to (at most 63 bytes)
+  std::string keyName;  // the resource's listed name (its name and annotation)
+  uint32_t platform = 0;  // the client platform it was installed for
+  std::vector<std::string> files;  // its files, relative to the sandbox root
+
+  bool operator==(const InstalledDriver&) const = default;
+};
+
 // Who is logged in on the workstation and where.
 struct Workstation {
   std::string user;     // directory name of the logged-in user, empty when nobody is
@@ -431,6 +445,10 @@ struct Workstation {
   std::string defaultPrinter;          // the installed printer that is the user's default
   std::vector<std::string> shortList;  // the workstation's own list of installed printers,
                                        // as last brought in step with them
+  std::vector<InstalledDriver> drivers;  // printer drivers installed here, oldest first
+  // Whether installing a printer driver asks for a restart before the driver can be used
+  // (as some systems do when a driver in use is replaced).
+  bool driverInstallNeedsRestart = false;
 
   bool operator==(const Workstation&) const = default;
 };

@@ -175,6 +175,8 @@ struct Schema<Printer> {
     v("jobs", &Printer::jobs);
     v("events", &Printer::events);
     v("profiles", &Printer::profiles);
+    v("driverName", &Printer::driverName);
+    v("driverKeyName", &Printer::driverKeyName);
   }
 };
 
@@ -321,6 +323,17 @@ struct Schema<FileServer> {
 };
 
 template <>
+struct Schema<InstalledDriver> {
+  template <class V>
+  static void Fields(V& v) {
+    v("name", &InstalledDriver::name);
+    v("keyName", &InstalledDriver::keyName);
+    v("platform", &InstalledDriver::platform);
+    v("files", &InstalledDriver::files);
+  }
+};
+
+template <>
 struct Schema<Workstation> {
   template <class V>
   static void Fields(V& v) {
@@ -330,6 +343,8 @@ struct Schema<Workstation> {
     v("ip", &Workstation::ip);
     v("defaultPrinter", &Workstation::defaultPrinter);
     v("shortList", &Workstation::shortList);
+    v("drivers", &Workstation::drivers);
+    v("driverInstallNeedsRestart", &Workstation::driverInstallNeedsRestart);
   }
 };
 
