@@ -1,6 +1,7 @@
 // The printer tool's window with 1,000 jobs on its printer: a whole redraw (what an expose
 // of the window costs: every visible row painted, text shaped through Pango, into cairo
-// pixels) against the headless render of the same window to a PNG file.
+// pixels) against the headless render of the same window to a PNG file, and the same
+// expose on an X display with the copy onto the window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,10 +13,14 @@
 #include "module/ModuleState.h"
 #include "owl/DC.h"
 #include "owl/Render.h"
+#include "owl/XPresenter.h"
 #include "printsvc/CvDPAccessor.h"
 #include "runtime/CallLog.h"
 #include "runtime/NotificationDispatcher.h"
 #include "support/AcmeWorld.h"
+#ifdef VESK_BENCH_ON_X
+#include "support/ui/VirtualDisplay.h"
+#endif
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -84,5 +89,30 @@ void BM_RenderPrintersWindowToPng(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_RenderPrintersWindowToPng)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+#ifdef VESK_BENCH_ON_X
+// The same expose on a display: the redraw and its copy onto the X window, until the server
+// has the pixels (Xvfb's memory frame buffer, so the copy is what the client pays).
+void BM_ExposePrintersWindowOnX(benchmark::State& state) {
+  vesk::test::VirtualDisplay display;
+  if (!display.Up()) {
+    state.SkipWithError("Xvfb could not start");
+    return;
+  }
+  Session s(static_cast<int>(state.range(0)));
+  std::string why;
+  std::unique_ptr<owl::TXPresenter> x = owl::TXPresenter::Connect(display.Name().c_str(), why);
+  if (!x || !x->Show(*s.window)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    s.window->Invalidate();
+    if (!x->Repaint(*s.window)) state.SkipWithError("the display went away");
+  }
+  state.counters["rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ExposePrintersWindowOnX)->Arg(1000)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

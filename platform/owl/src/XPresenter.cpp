@@ -592,6 +592,15 @@ uint32_t TXPresenter::XWindowOf(const TWindow& window) const {
   return 0;
 }
 
+bool TXPresenter::Repaint(TWindow& window) {
+  Impl& x = *impl_;
+  Impl::Shown* s = x.FindX(XWindowOf(window));
+  if (s == nullptr || x.lost) return false;
+  x.Paint(*s);
+  std::free(xcb_get_input_focus_reply(x.conn, xcb_get_input_focus(x.conn), nullptr));
+  return xcb_connection_has_error(x.conn) == 0;
+}
+
 bool TXPresenter::HandleEvents() {
   bool alive = impl_->Handle();
   if (alive) impl_->RedrawIfChanged();

@@ -138,7 +138,8 @@ void XClient::PretendWindowManager() {
   for (xcb_window_t on : {screen_->root, check}) {
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, on, atom, XCB_ATOM_WINDOW, 32, 1, &check);
   }
-  xcb_flush(c_);
+  // A round trip: the server has done all of it before another client looks.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
 std::vector<uint32_t> XClient::Pixels(uint32_t window, int w, int h) {

@@ -35,6 +35,9 @@ class TXPresenter {
   // The X window showing `window`, 0 when it is not shown.
   uint32_t XWindowOf(const TWindow& window) const;
 
+  // Draws `window` onto its X window now and waits until the server has the pixels (what
+  // an expose costs, end to end). False when the window is not shown.
+  bool Repaint(TWindow& window);
   // Handles every event waiting on the connection and redraws what changed. False once
   // the display has gone away.
   bool HandleEvents();
