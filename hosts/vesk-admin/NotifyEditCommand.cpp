@@ -12,19 +12,22 @@
 #include "LibraryRun.h"
 #include "notify/TNotifyDialog.h"
 #include "owl/UiScript.h"
+#include "owl/XPresenter.h"
 #include "win/WinMessages.h"
 
 namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: notify edit USER PRINTER (--script FILE | --png FILE) [--tab N]";
+constexpr const char* kUsage = "usage: notify edit USER PRINTER [--script FILE | --png FILE] [--tab N]";
 
 int RunNotifyEdit(std::vector<std::string> args, std::ostream& out) {
   const DialogRunOptions run = TakeDialogRunOptions(args);
   const CommandLineWords line = SplitWorldOptions(args);
   const std::vector<std::string>& w = line.words;
-  if (w.size() != 4 || (run.script.empty() == run.png.empty())) throw UsageError(kUsage);
+  if (w.size() != 4 || (!run.script.empty() && !run.png.empty())) throw UsageError(kUsage);
+  // Neither a PNG nor a script: the dialog goes on the display for a person to use.
+  std::unique_ptr<owl::TXPresenter> display = run.script.empty() && run.png.empty() ? OpenDialogDisplay() : nullptr;
   LibraryRun library;
   if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
   OpenAdminWorld(line.world, line.state);
@@ -33,7 +36,7 @@ int RunNotifyEdit(std::vector<std::string> args, std::ostream& out) {
     if (!run.png.empty()) {
       RenderDialog(dialog, run.tab, run.png);
       out << what << " written to " << run.png << "\n";
-    } else if (RunDialogScript(dialog, run.tab, run.script) == IDOK) {
+    } else if ((display ? RunDialogOnDisplay(dialog, run.tab) : RunDialogScript(dialog, run.tab, run.script)) == IDOK) {
       out << what << ": saved\n";
     } else {
       out << what << ": cancelled, nothing was written\n";
@@ -72,8 +75,8 @@ std::optional<int> RunNotifyEditCommand(const std::vector<std::string>& args, st
 }
 
 std::vector<std::vector<std::string>> NotifyEditCommandRows() {
-  return {{"notify edit USER PRINTER --script FILE|--png FILE [--tab N]",
-           "the user's notification dialog: run a UI script in it (OK saves) or render it"}};
+  return {{"notify edit USER PRINTER [--script FILE|--png FILE] [--tab N]",
+           "the user's notification dialog: on the display, with a UI script in it (OK saves) or rendered"}};
 }
 
 }  // namespace vesk::admin
