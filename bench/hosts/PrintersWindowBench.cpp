@@ -18,9 +18,6 @@
 #include "runtime/CallLog.h"
 #include "runtime/NotificationDispatcher.h"
 #include "support/AcmeWorld.h"
-#ifdef VESK_BENCH_ON_X
-#include "support/ui/VirtualDisplay.h"
-#endif
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -90,20 +87,14 @@ void BM_RenderPrintersWindowToPng(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPrintersWindowToPng)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-#ifdef VESK_BENCH_ON_X
-// The same expose on a display: the redraw and its copy onto the X window, until the server
-// has the pixels (Xvfb's memory frame buffer, so the copy is what the client pays).
+// The same expose on the display $DISPLAY names (e.g. an Xvfb started for the run): the
+// redraw and its copy onto the X window, until the server has the pixels.
 void BM_ExposePrintersWindowOnX(benchmark::State& state) {
-  vesk::test::VirtualDisplay display;
-  if (!display.Up()) {
-    state.SkipWithError("Xvfb could not start");
-    return;
-  }
   Session s(static_cast<int>(state.range(0)));
   std::string why;
-  std::unique_ptr<owl::TXPresenter> x = owl::TXPresenter::Connect(display.Name().c_str(), why);
+  std::unique_ptr<owl::TXPresenter> x = owl::TXPresenter::Connect(nullptr, why);
   if (!x || !x->Show(*s.window)) {
-    state.SkipWithError(why.c_str());
+    state.SkipWithError(why.empty() ? "the window could not be shown" : why.c_str());
     return;
   }
   for (auto _ : state) {
@@ -113,6 +104,5 @@ void BM_ExposePrintersWindowOnX(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ExposePrintersWindowOnX)->Arg(1000)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
