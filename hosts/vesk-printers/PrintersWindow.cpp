@@ -155,6 +155,13 @@ void PrintersWindow::RunJobButton(int button) {
            std::to_string(code) + ").";
   }
   if (!text.empty()) ::MessageBox(GetHandle(), text.c_str(), "Printers", MB_OK | MB_ICONHAND);
+  // A held or released job's row shows its new state now, not when the service's event
+  // comes, so the buttons follow at once.
+  if (text.empty() && button != kCancelJobButton && jobs_ != nullptr) {
+    if (ItemInfo* item = jobs_->GetItemInfoPtr(row); item != nullptr && jobs_->GetJobStatus(accessor_, item) == kNVOk) {
+      jobs_->UpdateTableItem(row, item);
+    }
+  }
   UpdateJobButtons();
 }
 

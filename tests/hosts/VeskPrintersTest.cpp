@@ -26,6 +26,7 @@
 #include "owl/Bitmap.h"
 #include "owl/DC.h"
 #include "owl/Render.h"
+#include "owl/UiDriver.h"
 #include "support/WorldBuilder.h"
 #include "support/ui/VirtualDisplay.h"
 #include "world/WorldFile.h"
@@ -421,6 +422,57 @@ bool HasJob(const fs::path& state, const std::string& printer, uint32_t id) {
     if (job.id == id) return true;
   }
   return false;
+}
+
+std::string JobState(const fs::path& state, uint32_t id) {
+  World world = LoadWorld(state);
+  for (const Job& job : world.FindPrinter("Laser")->jobs) {
+    if (job.id == id) return job.state;
+  }
+  return "(gone)";
+}
+
+// The job buttons headless, through the UI driver: each follows the selected job, saves its
+// operation in the state file at once, and answers to its Alt letter; a cancel the person
+// declines in the box keeps the file as it was.
+TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndAltLettersPressThem) {
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  auto transaction = std::make_unique<WorldTransaction>(false);
+  transaction->Open({}, state_, StateAccess::kRead);
+  transaction.reset();  // the window reads; its buttons lock the file themselves
+  admin::AdminSession session;
+  admin::StartedLibrary library;
+  WindowOptions options;
+  options.statePath = state_;
+  PrintersWindow window(session.Accessor(), options);
+  ASSERT_TRUE(window.Create());
+  owl::UiDriver ui;
+  // The viewer starts on the first job; a click takes the second.
+  EXPECT_TRUE(ui.IsEnabled(kCancelJobButton));
+  NClub& table = *window.Jobs()->GetTable();
+  ASSERT_TRUE(ui.Click(table, table.GetCellRect(1, 1).Center()));
+  EXPECT_EQ(window.Jobs()->GetSelectedItem(-1), 1);
+  EXPECT_TRUE(ui.IsEnabled(kPauseJobButton));
+  EXPECT_FALSE(ui.IsEnabled(kResumeJobButton));
+
+  ui.PressAltKey('p');
+  EXPECT_EQ(JobState(state_, ids_[1]), "paused");
+  EXPECT_FALSE(ui.IsEnabled(kPauseJobButton));
+  EXPECT_TRUE(ui.IsEnabled(kResumeJobButton));
+  ASSERT_TRUE(ui.Click(kResumeJobButton));
+  EXPECT_NE(JobState(state_, ids_[1]), "paused");
+
+  const std::string before = ReadFile(state_);
+  ui.AnswerMessageBox(IDCANCEL);
+  ui.PressAltKey('c');
+  EXPECT_EQ(ReadFile(state_), before) << "a declined cancel writes nothing";
+  ui.AnswerMessageBox(IDOK);
+  ASSERT_TRUE(ui.Click(kCancelJobButton));
+  EXPECT_EQ(JobState(state_, ids_[1]), "(gone)");
+  EXPECT_EQ(JobState(state_, ids_[2]), "pending");
+  ui.ExpectAllAnswered();
+  window.Destroy();
 }
 
 // A person cancels a document with the mouse: a click on its row selects it, a click on
