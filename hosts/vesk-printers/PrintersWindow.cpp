@@ -30,6 +30,18 @@ constexpr int kButtonsTop = kJobsTop + kJobsHeight + 10;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 24;
 
+// A push button that hands Tab to the window, as the viewers do, so the focus can leave it.
+class JobButton : public TButton {
+ public:
+  using TButton::TButton;
+  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override {
+    if ((msg == WM_KEYDOWN || msg == WM_KEYUP) && p1 == VK_TAB) {
+      return GetParentO()->SendMessage(msg, p1, p2);
+    }
+    return TButton::WindowProc(msg, p1, p2);
+  }
+};
+
 const char* KindTitle(NVItemType kind) {
   switch (kind) {
     case NVAgents: return "Printer agents on the network";
@@ -52,7 +64,7 @@ PrintersWindow::PrintersWindow(AccessorRef_T accessor, WindowOptions options)
   for (auto [slot, id, text] : {std::tuple{&pause_, kPauseJobButton, "&Pause"},
                                 std::tuple{&resume_, kResumeJobButton, "&Resume"},
                                 std::tuple{&cancel_, kCancelJobButton, "&Cancel"}}) {
-    *slot = new TButton(this, id, text, x, kButtonsTop, kButtonWidth, kButtonHeight);
+    *slot = new JobButton(this, id, text, x, kButtonsTop, kButtonWidth, kButtonHeight);
     (*slot)->Attr.Style |= WS_TABSTOP;
     x += kButtonWidth + 8;
   }
@@ -80,6 +92,24 @@ void PrintersWindow::SetupWindow() {
   if (!options_.selectPrinter.empty()) SelectPrinter(options_.selectPrinter);
   FollowSelection();
   UpdateJobButtons();
+}
+
+void PrintersWindow::MoveFocus(bool backwards) {
+  std::vector<TWindow*> stops{printers_};
+  if (jobs_ != nullptr) stops.push_back(jobs_);
+  for (TWindow* b : {static_cast<TWindow*>(pause_), static_cast<TWindow*>(resume_), static_cast<TWindow*>(cancel_)}) {
+    if (b->IsWindowEnabled()) stops.push_back(b);
+  }
+  // The stop that holds the focus (a viewer's focus is on its table or icon view).
+  size_t at = stops.size();
+  for (TWindow* w = TWindow::GetWindowPtr(TWindow::GetFocus()); w != nullptr && at == stops.size(); w = w->GetParentO()) {
+    for (size_t i = 0; i < stops.size(); ++i) {
+      if (stops[i] == w) at = i;
+    }
+  }
+  const size_t n = stops.size();
+  const size_t next = at == n ? (backwards ? n - 1 : 0) : (backwards ? (at + n - 1) % n : (at + 1) % n);
+  stops[next]->SetFocus();
 }
 
 void PrintersWindow::UpdateJobButtons() {
@@ -225,6 +255,13 @@ LRESULT PrintersWindow::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
         UpdateJobButtons();
       }
       return 0;
+    case WM_KEYDOWN:
+      // Tab and Shift+Tab, handed on by the viewers and the buttons, move between them.
+      if (p1 == VK_TAB) {
+        MoveFocus(::GetKeyState(VK_SHIFT) < 0);
+        return 0;
+      }
+      return TWindow::WindowProc(msg, p1, p2);
     case WM_COMMAND:
       if (HIWORD(p1) == BN_CLICKED && (LOWORD(p1) == kPauseJobButton || LOWORD(p1) == kResumeJobButton ||
                                        LOWORD(p1) == kCancelJobButton)) {

@@ -60,6 +60,8 @@ class PrintersWindow : public TWindow {
   // Shows the jobs of the selected printer (a new job viewer when it changed).
   void FollowSelection();
   void AttachExtensions();
+  // Gives the focus to the next (or previous) of the viewers and the enabled buttons.
+  void MoveFocus(bool backwards);
   // Runs one job operation of the viewer on the selected job as a command of its own.
   void RunJobButton(int button);
 

@@ -433,9 +433,9 @@ std::string JobState(const fs::path& state, uint32_t id) {
 }
 
 // The job buttons headless, through the UI driver: each follows the selected job, saves its
-// operation in the state file at once, and answers to its Alt letter; a cancel the person
-// declines in the box keeps the file as it was.
-TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndAltLettersPressThem) {
+// operation in the state file at once, is reached with Tab and answers to its Alt letter; a
+// cancel the person declines in the box keeps the file as it was.
+TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndTheKeyboardReachesThem) {
   fs::create_directories(state_.parent_path());
   fs::copy_file(world_, state_);
   auto transaction = std::make_unique<WorldTransaction>(false);
@@ -455,6 +455,17 @@ TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndAltLettersPressThem)
   EXPECT_EQ(window.Jobs()->GetSelectedItem(-1), 1);
   EXPECT_TRUE(ui.IsEnabled(kPauseJobButton));
   EXPECT_FALSE(ui.IsEnabled(kResumeJobButton));
+  // Tab goes round the viewers and the enabled buttons (Resume is not), Shift+Tab back.
+  std::vector<HWND> order;
+  for (int i = 0; i < 4; ++i) {
+    ui.PressKey(VK_TAB);
+    order.push_back(TWindow::GetFocus());
+  }
+  ui.PressKey(VK_TAB, MK_SHIFT);
+  order.push_back(TWindow::GetFocus());
+  EXPECT_EQ(order, (std::vector<HWND>{window.GetDlgItem(kPauseJobButton), window.GetDlgItem(kCancelJobButton),
+                                      window.Printers().GetTable()->GetHandle(), table.GetHandle(),
+                                      window.Printers().GetTable()->GetHandle()}));
 
   ui.PressAltKey('p');
   EXPECT_EQ(JobState(state_, ids_[1]), "paused");
