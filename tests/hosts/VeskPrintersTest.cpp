@@ -488,7 +488,8 @@ TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndTheKeyboardReachesTh
 
 // A person cancels a document with the mouse: a click on its row selects it, a click on
 // Cancel asks first; Escape in the box keeps everything, Return cancels, and the state file
-// no longer has the job. The screen has the headless pixels of each state on the way.
+// no longer has the job. The screen has the headless pixels of each state on the way. A
+// display lost while a box is open ends the tool with the file as it was.
 TEST_F(VeskPrintersTest, OnADisplayAJobIsCancelledWithTheMouseAndTheConfirmationBox) {
   test::VirtualDisplay display;
   if (!display.Up()) GTEST_SKIP() << "Xvfb could not start; the printer tool on a display is not tested here";
@@ -548,7 +549,14 @@ TEST_F(VeskPrintersTest, OnADisplayAJobIsCancelledWithTheMouseAndTheConfirmation
   if (const char* keep = std::getenv("VESK_KEEP_SCREENSHOT")) {
     test::SavePixelsAsPng(shot, selected.pixels.width, selected.pixels.height, keep);
   }
+  // The display goes away while a confirmation box is open (the state file locked for it):
+  // the box answers Cancel, nothing is written, and the tool ends cleanly.
   const std::string saved = ReadFile(state_);
+  screen.Click(selected.button.x, selected.button.y);
+  for (int i = 0; i < 400 && screen.MappedWindows().size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_EQ(screen.MappedWindows().size(), 2u) << "no second confirmation box";
   display.Stop();
   EXPECT_EQ(tool.Wait(), admin::kExitOk);
   EXPECT_EQ(ReadFile(state_), saved);
