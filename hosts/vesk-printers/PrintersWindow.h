@@ -22,6 +22,7 @@ struct WindowOptions {
   // Where the job buttons save what they change; empty: the buttons refuse (nothing could
   // be kept).
   std::filesystem::path statePath;
+  bool multiSelect = false;   // several printer rows may be selected at once
 };
 
 // The job buttons under the job viewer.
