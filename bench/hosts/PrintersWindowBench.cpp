@@ -1,6 +1,7 @@
 // The printer tool's window with 1,000 jobs on its printer: a whole redraw (what an expose
 // of the window costs: every visible row painted, text shaped through Pango, into cairo
-// pixels) against the headless render of the same window to a PNG file.
+// pixels) against the headless render of the same window to a PNG file, and the same
+// expose on an X display with the copy onto the window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "module/ModuleState.h"
 #include "owl/DC.h"
 #include "owl/Render.h"
+#include "owl/XPresenter.h"
 #include "printsvc/CvDPAccessor.h"
 #include "runtime/CallLog.h"
 #include "runtime/NotificationDispatcher.h"
@@ -84,5 +86,23 @@ void BM_RenderPrintersWindowToPng(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_RenderPrintersWindowToPng)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same expose on the display $DISPLAY names (e.g. an Xvfb started for the run): the
+// redraw and its copy onto the X window, until the server has the pixels.
+void BM_ExposePrintersWindowOnX(benchmark::State& state) {
+  Session s(static_cast<int>(state.range(0)));
+  std::string why;
+  std::unique_ptr<owl::TXPresenter> x = owl::TXPresenter::Connect(nullptr, why);
+  if (!x || !x->Show(*s.window)) {
+    state.SkipWithError(why.empty() ? "the window could not be shown" : why.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    s.window->Invalidate();
+    if (!x->Repaint(*s.window)) state.SkipWithError("the display went away");
+  }
+  state.counters["rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ExposePrintersWindowOnX)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

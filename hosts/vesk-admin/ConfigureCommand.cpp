@@ -89,11 +89,7 @@ int RunConfigure(const CommandLineWords& line, std::ostream& out) {
   std::unique_ptr<owl::TXPresenter> display;
   if (run.script.empty() && run.png.empty()) {
     if (headless) throw UsageError(kUsage);
-    std::string why;
-    display = owl::TXPresenter::Connect(nullptr, why);
-    if (!display) throw UsageError(why + "; give --png FILE or --script FILE to run without a window");
-    // A person answers, however long that takes.
-    owl::TMessageQueue::Current().SetWatchdogMs(24LL * 3600 * 1000);
+    display = OpenDialogDisplay();
   }
   LibraryRun library;
   if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");

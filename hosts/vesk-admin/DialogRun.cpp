@@ -9,6 +9,7 @@
 #include "owl/Render.h"
 #include "owl/UiDriver.h"
 #include "owl/UiScript.h"
+#include "owl/XPresenter.h"
 #include "printsvc/CvDP.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPPrt.h"
@@ -52,6 +53,15 @@ void RenderDialog(TDialog& dialog, const std::function<void()>& prepare, const s
 
 void RenderDialog(TPropertyDialog& dialog, std::optional<int> tab, const std::string& png) {
   RenderDialog(dialog, [&] { ShowTab(dialog, tab); }, png);
+}
+
+std::unique_ptr<owl::TXPresenter> OpenDialogDisplay() {
+  std::string why;
+  std::unique_ptr<owl::TXPresenter> display = owl::TXPresenter::Connect(nullptr, why);
+  if (!display) throw UsageError(why + "; give --png FILE or --script FILE to run without a window");
+  // A person answers, however long that takes.
+  owl::TMessageQueue::Current().SetWatchdogMs(24LL * 3600 * 1000);
+  return display;
 }
 
 int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 
 class TDialog;
 class TPropertyDialog;
+namespace owl {
+class TXPresenter;
+}
 
 namespace vesk::admin {
 
@@ -43,6 +47,9 @@ int RunDialogScript(TPropertyDialog& dialog, std::optional<int> tab, const std::
 int RunDialogScript(TDialog& dialog, const std::function<std::string()>& prepare,
                     const std::string& script);
 
+// The display ($DISPLAY) a dialog goes on when the command gives neither a PNG nor a script,
+// with modal loops waiting for the person however long. Throws UsageError when there is none.
+std::unique_ptr<owl::TXPresenter> OpenDialogDisplay();
 // Runs `dialog` modally for a person on the display the thread's presenter shows windows
 // on, with `tab` shown first. Returns the dialog's end code.
 int RunDialogOnDisplay(TPropertyDialog& dialog, std::optional<int> tab);

@@ -12,18 +12,21 @@
 #include "LibraryRun.h"
 #include "notify/TNotifyDialog.h"
 #include "owl/UiScript.h"
+#include "owl/XPresenter.h"
 #include "win/WinMessages.h"
 
 namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: notify edit USER PRINTER (--script FILE | --png FILE) [--tab N]";
+constexpr const char* kUsage = "usage: notify edit USER PRINTER [--script FILE | --png FILE] [--tab N]";
 
 int RunNotifyEdit(const CommandLineWords& line, std::ostream& out) {
   const DialogRunOptions run = DialogRunOptionsOf(line);
   const std::vector<std::string>& w = line.words;
-  if (w.size() != 4 || (run.script.empty() == run.png.empty())) throw UsageError(kUsage);
+  if (w.size() != 4 || (!run.script.empty() && !run.png.empty())) throw UsageError(kUsage);
+  // Neither a PNG nor a script: the dialog goes on the display for a person to use.
+  std::unique_ptr<owl::TXPresenter> display = run.script.empty() && run.png.empty() ? OpenDialogDisplay() : nullptr;
   LibraryRun library;
   if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
   OpenAdminWorld(line.world, line.state);
@@ -32,7 +35,7 @@ int RunNotifyEdit(const CommandLineWords& line, std::ostream& out) {
     if (!run.png.empty()) {
       RenderDialog(dialog, run.tab, run.png);
       out << what << " written to " << run.png << "\n";
-    } else if (RunDialogScript(dialog, run.tab, run.script) == IDOK) {
+    } else if ((display ? RunDialogOnDisplay(dialog, run.tab) : RunDialogScript(dialog, run.tab, run.script)) == IDOK) {
       out << what << ": saved\n";
     } else {
       out << what << ": cancelled, nothing was written\n";
@@ -68,8 +71,8 @@ std::optional<int> RunNotifyEditCommand(const CommandLineWords& line, std::ostre
 }
 
 std::vector<std::vector<std::string>> NotifyEditCommandRows() {
-  return {{"notify edit USER PRINTER --script FILE|--png FILE [--tab N]",
-           "the user's notification dialog: run a UI script in it (OK saves) or render it"}};
+  return {{"notify edit USER PRINTER [--script FILE|--png FILE] [--tab N]",
+           "the user's notification dialog: on the display, with a UI script in it (OK saves) or rendered"}};
 }
 
 }  // namespace vesk::admin

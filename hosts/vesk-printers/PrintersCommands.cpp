@@ -264,6 +264,7 @@ int Watch(PrintersWindow& window, const std::filesystem::path& statePath, std::o
       lastCatchUp = now;
     }
     queue.PumpWaiting();
+    window.UpdateJobButtons();
     Look after = LookAt(window);
     if (after.jobsPrinter != before.jobsPrinter) {
       out << "jobs: now showing " << after.jobsPrinter << "\n";
@@ -359,7 +360,9 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     return status;
   }
   transaction.reset();
-  PrintersWindow window(session.Accessor(), o.window);
+  WindowOptions windowOptions = o.window;
+  windowOptions.statePath = statePath;
+  PrintersWindow window(session.Accessor(), windowOptions);
   if (!window.Create()) throw std::runtime_error("the window could not be made");
   int status = kExitOk;
   if (!o.window.selectPrinter.empty() &&

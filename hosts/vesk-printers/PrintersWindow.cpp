@@ -2,8 +2,19 @@
 
 #include <strings.h>
 
+#include <tuple>
+
+#include <memory>
+
 #include "admin/NClub.h"
+#include "owl/Button.h"
+#include "owl/MessageQueue.h"
 #include "owl/Static.h"
+#include "owl/WindowApi.h"
+#include "win/MessageBox.h"
+#include "world/StateFileWatcher.h"
+#include "world/WorldRegistry.h"
+#include "world/WorldStateFile.h"
 
 namespace vesk::printers {
 
@@ -15,6 +26,21 @@ constexpr int kTop = 26;
 constexpr int kPrintersHeight = 240;
 constexpr int kJobsTop = kTop + kPrintersHeight + 30;
 constexpr int kJobsHeight = 250;
+constexpr int kButtonsTop = kJobsTop + kJobsHeight + 10;
+constexpr int kButtonWidth = 96;
+constexpr int kButtonHeight = 24;
+
+// A push button that hands Tab to the window, as the viewers do, so the focus can leave it.
+class JobButton : public TButton {
+ public:
+  using TButton::TButton;
+  LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override {
+    if ((msg == WM_KEYDOWN || msg == WM_KEYUP) && p1 == VK_TAB) {
+      return GetParentO()->SendMessage(msg, p1, p2);
+    }
+    return TButton::WindowProc(msg, p1, p2);
+  }
+};
 
 const char* KindTitle(NVItemType kind) {
   switch (kind) {
@@ -29,12 +55,20 @@ PrintersWindow::PrintersWindow(AccessorRef_T accessor, WindowOptions options)
     : TWindow(nullptr, "Printers"), accessor_(accessor), options_(std::move(options)) {
   Attr.Style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
   Attr.W = kWidth;
-  Attr.H = kJobsTop + kJobsHeight + 40;
+  Attr.H = kButtonsTop + kButtonHeight + 40;
   new TStatic(this, 1, KindTitle(options_.printers), 8, 6, 400, 16);
   printers_ = new NViewer(accessor_, this, kPrintersId, 8, kTop, kWidth - 16, kPrintersHeight,
                           options_.multiSelect ? kNViewerMultiSel : kNViewerSingleSel,
                           options_.printers, nullptr, nullptr);
   jobsTitle_ = new TStatic(this, 2, "No printer selected", 8, kJobsTop - 20, 600, 16);
+  int x = 8;
+  for (auto [slot, id, text] : {std::tuple{&pause_, kPauseJobButton, "&Pause"},
+                                std::tuple{&resume_, kResumeJobButton, "&Resume"},
+                                std::tuple{&cancel_, kCancelJobButton, "&Cancel"}}) {
+    *slot = new JobButton(this, id, text, x, kButtonsTop, kButtonWidth, kButtonHeight);
+    (*slot)->Attr.Style |= WS_TABSTOP;
+    x += kButtonWidth + 8;
+  }
 }
 
 PrintersWindow::~PrintersWindow() {
@@ -58,6 +92,108 @@ void PrintersWindow::SetupWindow() {
   AttachExtensions();
   if (!options_.selectPrinter.empty()) SelectPrinter(options_.selectPrinter);
   FollowSelection();
+  UpdateJobButtons();
+}
+
+void PrintersWindow::MoveFocus(bool backwards) {
+  std::vector<TWindow*> stops{printers_};
+  if (jobs_ != nullptr) stops.push_back(jobs_);
+  for (TWindow* b : {static_cast<TWindow*>(pause_), static_cast<TWindow*>(resume_), static_cast<TWindow*>(cancel_)}) {
+    if (b->IsWindowEnabled()) stops.push_back(b);
+  }
+  // The stop that holds the focus (a viewer's focus is on its table or icon view).
+  size_t at = stops.size();
+  for (TWindow* w = TWindow::GetWindowPtr(TWindow::GetFocus()); w != nullptr && at == stops.size(); w = w->GetParentO()) {
+    for (size_t i = 0; i < stops.size(); ++i) {
+      if (stops[i] == w) at = i;
+    }
+  }
+  const size_t n = stops.size();
+  const size_t next = at == n ? (backwards ? n - 1 : 0) : (backwards ? (at + n - 1) % n : (at + 1) % n);
+  stops[next]->SetFocus();
+}
+
+void PrintersWindow::UpdateJobButtons() {
+  const bool job = jobs_ != nullptr && jobs_->IsSetUp() && jobs_->GetSelectedItem(-1) >= 0;
+  const bool paused = job && jobs_->IsSelectedPaused() == 1;
+  pause_->EnableWindow(job && !paused);
+  resume_->EnableWindow(job && paused);
+  cancel_->EnableWindow(job);
+}
+
+namespace {
+
+// One job operation from the window, kept as a command of the host would keep it: the
+// state file locked for writing from before the operation to after its save, the world first
+// brought up to what the file holds (another program may have saved since), the change
+// saved once. A save that fails puts the world back to the file's, so the window shows what
+// is kept. Returns "" or what went wrong.
+template <typename Operation>
+std::string SavedOperation(const std::filesystem::path& statePath, Operation&& operation) {
+  if (statePath.empty()) return "there is no state file to keep the change in";
+  std::unique_ptr<StateFile> file;
+  std::shared_ptr<World> saved;
+  try {
+    file = std::make_unique<StateFile>(statePath, StateAccess::kWrite);
+    if (file->Exists()) {
+      saved = std::make_shared<World>(file->Load());
+      ApplyNewerWorld(std::make_shared<World>(*saved));
+      owl::PumpWaitingMessages();  // the viewers take in what changed
+    }
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  HoldSaves(true);
+  struct Release {
+    ~Release() { HoldSaves(false); }
+  } release;
+  operation();
+  if (!WorldChanged()) return "";
+  try {
+    file->Save(*CurrentWorld());
+  } catch (const std::exception& e) {
+    if (saved) {
+      ApplyNewerWorld(saved);
+      owl::PumpWaitingMessages();
+    }
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+void PrintersWindow::RunJobButton(int button) {
+  if (jobs_ == nullptr) return;
+  const int row = jobs_->GetSelectedItem(-1);
+  if (row < 0) return;
+  int code = kNVOk;
+  const std::string failure = SavedOperation(options_.statePath, [&] {
+    switch (button) {
+      case kPauseJobButton: code = jobs_->PauseJob(row); break;
+      case kResumeJobButton: code = jobs_->ResumeJob(row); break;
+      default: code = jobs_->CancelJob(row, 1); break;  // the viewer asks first
+    }
+  });
+  const char* what = button == kPauseJobButton    ? "held"
+                     : button == kResumeJobButton ? "released"
+                                                  : "cancelled";
+  std::string text;
+  if (!failure.empty()) {
+    text = std::string("The document was not ") + what + ": " + failure;
+  } else if (code != kNVOk) {
+    text = std::string("The document was not ") + what + ": the print service refused (code " +
+           std::to_string(code) + ").";
+  }
+  if (!text.empty()) ::MessageBox(GetHandle(), text.c_str(), "Printers", MB_OK | MB_ICONHAND);
+  // A held or released job's row shows its new state now, not when the service's event
+  // comes, so the buttons follow at once.
+  if (text.empty() && button != kCancelJobButton && jobs_ != nullptr) {
+    if (ItemInfo* item = jobs_->GetItemInfoPtr(row); item != nullptr && jobs_->GetJobStatus(accessor_, item) == kNVOk) {
+      jobs_->UpdateTableItem(row, item);
+    }
+  }
+  UpdateJobButtons();
 }
 
 void PrintersWindow::AttachExtensions() {
@@ -115,8 +251,25 @@ LRESULT PrintersWindow::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
   switch (msg) {
     case kNVMsgSelChange:
       // Both viewers send it; only a new printer selection changes the job viewer.
-      if (printers_ != nullptr && IsWindow()) FollowSelection();
+      if (printers_ != nullptr && IsWindow()) {
+        FollowSelection();
+        UpdateJobButtons();
+      }
       return 0;
+    case WM_KEYDOWN:
+      // Tab and Shift+Tab, handed on by the viewers and the buttons, move between them.
+      if (p1 == VK_TAB) {
+        MoveFocus(::GetKeyState(VK_SHIFT) < 0);
+        return 0;
+      }
+      return TWindow::WindowProc(msg, p1, p2);
+    case WM_COMMAND:
+      if (HIWORD(p1) == BN_CLICKED && (LOWORD(p1) == kPauseJobButton || LOWORD(p1) == kResumeJobButton ||
+                                       LOWORD(p1) == kCancelJobButton)) {
+        RunJobButton(LOWORD(p1));
+        return 0;
+      }
+      return TWindow::WindowProc(msg, p1, p2);
     case kNVMsgAddMenu: {
       const int id = kFirstExtensionMenuId + static_cast<int>(menus_.size());
       menus_.push_back({attaching_, p2 != 0 ? reinterpret_cast<const char*>(p2) : "", id});

@@ -2,12 +2,14 @@
 // the jobs of the selected printer below, both library viewers.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "owl/Window.h"
 #include "viewer/NViewer.h"
 
+class TButton;
 class TStatic;
 
 namespace vesk::printers {
@@ -17,8 +19,16 @@ struct WindowOptions {
   NViewState view = NVTableView;
   uint32_t jobFilter = kJobFilterAll;
   std::string selectPrinter;  // the label of the printer to select first; "" the first row
+  // Where the job buttons save what they change; empty: the buttons refuse (nothing could
+  // be kept).
+  std::filesystem::path statePath;
   bool multiSelect = false;   // several printer rows may be selected at once
 };
+
+// The job buttons under the job viewer.
+inline constexpr int kPauseJobButton = 201;
+inline constexpr int kResumeJobButton = 202;
+inline constexpr int kCancelJobButton = 203;
 
 class PrintersWindow : public TWindow {
  public:
@@ -43,17 +53,27 @@ class PrintersWindow : public TWindow {
     int id;
   };
   const std::vector<ExtensionMenu>& ExtensionMenus() const { return menus_; }
+  // Enables the job buttons for the selected job: Cancel for any, Pause or Resume as it is
+  // held or not. Called when the selection or the jobs change.
+  void UpdateJobButtons();
 
  private:
   // Shows the jobs of the selected printer (a new job viewer when it changed).
   void FollowSelection();
   void AttachExtensions();
+  // Gives the focus to the next (or previous) of the viewers and the enabled buttons.
+  void MoveFocus(bool backwards);
+  // Runs one job operation of the viewer on the selected job as a command of its own.
+  void RunJobButton(int button);
 
   AccessorRef_T accessor_;
   WindowOptions options_;
   NViewer* printers_ = nullptr;
   NViewer* jobs_ = nullptr;
   TStatic* jobsTitle_ = nullptr;
+  TButton* pause_ = nullptr;
+  TButton* resume_ = nullptr;
+  TButton* cancel_ = nullptr;
   std::string jobsPrinter_;
   std::vector<ExtensionMenu> menus_;
   std::string attaching_;  // the printer whose extension is being set up

@@ -18,14 +18,22 @@
 #include <vector>
 
 #include "AdminCommands.h"
+#include "AdminSession.h"
+#include "JobCommands.h"
 #include "PrintersCommands.h"
 #include "PrintersHostTest.h"
+#include "PrintersWindow.h"
+#include "admin/NClub.h"
 #include "owl/Bitmap.h"
+#include "owl/DC.h"
+#include "owl/Render.h"
+#include "owl/UiDriver.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "support/WorldBuilder.h"
 #include "support/ui/VirtualDisplay.h"
 #include "world/WorldFile.h"
+#include "world/WorldTransaction.h"
 
 extern char** environ;
 
@@ -191,27 +199,44 @@ TEST_F(VeskPrintersTest, AJobCancelledByTheAdministratorLeavesTheWatchingWindowW
 }
 
 
-// The screen of `display` over the PNG's area equals the PNG (same pixels: both come from
+// A picture as 0xRRGGBB pixels, row by row, and its size.
+struct Pixels {
+  std::vector<uint32_t> rgb;
+  int width = 0;
+  int height = 0;
+};
+
+template <typename Picture>
+Pixels PixelsOf(const Picture& picture, int width, int height) {
+  Pixels out{{}, width, height};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      TColor c = picture.GetPixel(x, y);
+      out.rgb.push_back(static_cast<uint32_t>(c.Red()) << 16 | static_cast<uint32_t>(c.Green()) << 8 | c.Blue());
+    }
+  }
+  return out;
+}
+
+// The screen of `display` over the picture's area equals it (same pixels: both come from
 // the same cairo drawing of the same window), within `timeout`.
+bool ScreenShows(test::XClient& screen, const Pixels& want, std::chrono::milliseconds timeout,
+                 std::vector<uint32_t>* shot = nullptr) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::vector<uint32_t> got = screen.Pixels(0, want.width, want.height);
+    if (shot != nullptr) *shot = got;
+    if (got == want.rgb) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 bool ScreenShows(test::XClient& screen, const fs::path& png, std::chrono::milliseconds timeout,
                  std::vector<uint32_t>* shot = nullptr) {
   TBitmap expected = TBitmap::FromPngFile(png.string());
   if (!expected.IsValid()) return false;
-  std::vector<uint32_t> want;
-  for (int y = 0; y < expected.Height(); ++y) {
-    for (int x = 0; x < expected.Width(); ++x) {
-      TColor c = expected.GetPixel(x, y);
-      want.push_back(static_cast<uint32_t>(c.Red()) << 16 | static_cast<uint32_t>(c.Green()) << 8 | c.Blue());
-    }
-  }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    std::vector<uint32_t> got = screen.Pixels(0, expected.Width(), expected.Height());
-    if (shot != nullptr) *shot = got;
-    if (got == want) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  return ScreenShows(screen, PixelsOf(expected, expected.Width(), expected.Height()), timeout, shot);
 }
 
 // On a display the tool shows its window with the pixels of its --png render, follows a
@@ -244,6 +269,187 @@ TEST_F(VeskPrintersTest, OnADisplayTheWindowShowsItsPngLiveAndEndsWithTheDisplay
   EXPECT_TRUE(ScreenShows(screen, after, std::chrono::seconds(3))) << "the cancelled job is still on the display";
 
   const std::string saved = ReadFile(state_);
+  display.Stop();
+  EXPECT_EQ(tool.Wait(), admin::kExitOk);
+  EXPECT_EQ(ReadFile(state_), saved);
+}
+
+// The printer tool's window as this process draws it headless on the saved state, with job
+// row `selected` selected (-1: none) and the focus on the job table (or on `button` when
+// `buttonFocused`), and the screen points of job row `row` and of the button.
+struct HeadlessWindow {
+  Pixels pixels;
+  TPoint row;
+  TPoint button;
+};
+
+HeadlessWindow DrawnOnState(const fs::path& state, int selected, int row, int button, bool buttonFocused = false) {
+  HeadlessWindow out;
+  WorldTransaction transaction(false);
+  transaction.Open({}, state, StateAccess::kRead);
+  admin::AdminSession session;
+  admin::StartedLibrary library;
+  PrintersWindow window(session.Accessor(), WindowOptions{});
+  EXPECT_TRUE(window.Create());
+  if (window.Jobs() == nullptr || window.Jobs()->GetTable() == nullptr) {
+    ADD_FAILURE() << "no job viewer";
+    return out;
+  }
+  if (selected >= 0) window.Jobs()->SelectItem(selected);
+  window.UpdateJobButtons();
+  if (buttonFocused) window.ChildWithId(button)->SetFocus();
+  TRasterDC dc(window.Attr.W, window.Attr.H);
+  owl::PaintWindowTree(window, dc);
+  out.pixels = PixelsOf(dc, window.Attr.W, window.Attr.H);
+  NClub& table = *window.Jobs()->GetTable();
+  out.row = table.ClientToScreen(table.GetCellRect(row, 0).Center());
+  TWindow& b = *window.ChildWithId(button);
+  out.button = b.ClientToScreen(b.GetClientRect().Center());
+  window.Destroy();
+  return out;
+}
+
+bool HasJob(const fs::path& state, const std::string& printer, uint32_t id) {
+  World world = LoadWorld(state);
+  for (const Job& job : world.FindPrinter(printer)->jobs) {
+    if (job.id == id) return true;
+  }
+  return false;
+}
+
+std::string JobState(const fs::path& state, uint32_t id) {
+  World world = LoadWorld(state);
+  for (const Job& job : world.FindPrinter("Laser")->jobs) {
+    if (job.id == id) return job.state;
+  }
+  return "(gone)";
+}
+
+// The job buttons headless, through the UI driver: each follows the selected job, saves its
+// operation in the state file at once, is reached with Tab and answers to its Alt letter; a
+// cancel the person declines in the box keeps the file as it was.
+TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndTheKeyboardReachesThem) {
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  auto transaction = std::make_unique<WorldTransaction>(false);
+  transaction->Open({}, state_, StateAccess::kRead);
+  transaction.reset();  // the window reads; its buttons lock the file themselves
+  admin::AdminSession session;
+  admin::StartedLibrary library;
+  WindowOptions options;
+  options.statePath = state_;
+  PrintersWindow window(session.Accessor(), options);
+  ASSERT_TRUE(window.Create());
+  owl::UiDriver ui;
+  // The viewer starts on the first job; a click takes the second.
+  EXPECT_TRUE(ui.IsEnabled(kCancelJobButton));
+  NClub& table = *window.Jobs()->GetTable();
+  ASSERT_TRUE(ui.Click(table, table.GetCellRect(1, 1).Center()));
+  EXPECT_EQ(window.Jobs()->GetSelectedItem(-1), 1);
+  EXPECT_TRUE(ui.IsEnabled(kPauseJobButton));
+  EXPECT_FALSE(ui.IsEnabled(kResumeJobButton));
+  // Tab goes round the viewers and the enabled buttons (Resume is not), Shift+Tab back.
+  std::vector<HWND> order;
+  for (int i = 0; i < 4; ++i) {
+    ui.PressKey(VK_TAB);
+    order.push_back(TWindow::GetFocus());
+  }
+  ui.PressKey(VK_TAB, MK_SHIFT);
+  order.push_back(TWindow::GetFocus());
+  EXPECT_EQ(order, (std::vector<HWND>{window.GetDlgItem(kPauseJobButton), window.GetDlgItem(kCancelJobButton),
+                                      window.Printers().GetTable()->GetHandle(), table.GetHandle(),
+                                      window.Printers().GetTable()->GetHandle()}));
+
+  ui.PressAltKey('p');
+  EXPECT_EQ(JobState(state_, ids_[1]), "paused");
+  EXPECT_FALSE(ui.IsEnabled(kPauseJobButton));
+  EXPECT_TRUE(ui.IsEnabled(kResumeJobButton));
+  ASSERT_TRUE(ui.Click(kResumeJobButton));
+  EXPECT_NE(JobState(state_, ids_[1]), "paused");
+
+  const std::string before = ReadFile(state_);
+  ui.AnswerMessageBox(IDCANCEL);
+  ui.PressAltKey('c');
+  EXPECT_EQ(ReadFile(state_), before) << "a declined cancel writes nothing";
+  ui.AnswerMessageBox(IDOK);
+  ASSERT_TRUE(ui.Click(kCancelJobButton));
+  EXPECT_EQ(JobState(state_, ids_[1]), "(gone)");
+  EXPECT_EQ(JobState(state_, ids_[2]), "pending");
+  ui.ExpectAllAnswered();
+  window.Destroy();
+}
+
+// A person cancels a document with the mouse: a click on its row selects it, a click on
+// Cancel asks first; Escape in the box keeps everything, Return cancels, and the state file
+// no longer has the job. The screen has the headless pixels of each state on the way. A
+// display lost while a box is open ends the tool with the file as it was.
+TEST_F(VeskPrintersTest, OnADisplayAJobIsCancelledWithTheMouseAndTheConfirmationBox) {
+  test::VirtualDisplay display;
+  if (!display.Up()) GTEST_SKIP() << "Xvfb could not start; the printer tool on a display is not tested here";
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  const HeadlessWindow unselected = DrawnOnState(state_, -1, 3, kCancelJobButton);
+  const HeadlessWindow selected = DrawnOnState(state_, 3, 3, kCancelJobButton);
+  const HeadlessWindow cancelFocused = DrawnOnState(state_, 3, 3, kCancelJobButton, true);
+
+  ::setenv("DISPLAY", display.Name().c_str(), 1);
+  Child tool({VESK_PRINTERS_PROGRAM, "--state", state_.string()});
+  ::unsetenv("DISPLAY");
+  ASSERT_TRUE(tool.WaitFor("Showing the window", std::chrono::seconds(20))) << tool.Text();
+  test::XClient screen(display.Name());
+  ASSERT_TRUE(ScreenShows(screen, unselected.pixels, std::chrono::seconds(3))) << "the display differs";
+  screen.Click(unselected.row.x, unselected.row.y);
+  std::vector<uint32_t> shot;
+  ASSERT_TRUE(ScreenShows(screen, selected.pixels, std::chrono::seconds(3), &shot))
+      << "the clicked job is not shown selected with its buttons enabled";
+  const TPoint middle = selected.row;
+
+  struct Step {
+    uint32_t keysym;
+    bool cancelled;
+  };
+  for (const Step& step : {Step{0xff1b, false}, Step{0xff0d, true}}) {
+    const std::string before = ReadFile(state_);
+    screen.Click(selected.button.x, selected.button.y);
+    // The box comes up as a window of its own over the tool's, and takes the keyboard.
+    uint32_t box = 0;
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 400 && box == 0; ++i) {
+      shown = screen.MappedWindows();
+      if (shown.size() == 2 && screen.FocusWindow() == shown[1]) box = shown[1];
+      if (box == 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_NE(box, 0u) << "no confirmation box with the keyboard on the display (step " << step.keysym << ", " << shown.size()
+                       << " windows, the focus on " << screen.FocusWindow() << ")";
+    EXPECT_EQ(screen.TransientFor(box), screen.MappedWindows()[0]) << "the box belongs to the tool's window";
+    screen.Key(middle.x, middle.y, step.keysym);
+    if (!step.cancelled) {
+      // The box went, and the Cancel button has the focus again.
+      ASSERT_TRUE(ScreenShows(screen, cancelFocused.pixels, std::chrono::seconds(3))) << "the box did not go";
+      EXPECT_EQ(ReadFile(state_), before) << "Escape keeps the state file as it was";
+      continue;
+    }
+    for (int i = 0; i < 200 && HasJob(state_, "Laser", ids_[3]); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_FALSE(HasJob(state_, "Laser", ids_[3])) << "the cancelled job is still in the state file";
+    EXPECT_TRUE(HasJob(state_, "Laser", ids_[2]));
+  }
+  // The row above the cancelled one is selected now, as the viewer does after a cancel.
+  EXPECT_TRUE(ScreenShows(screen, DrawnOnState(state_, 2, 2, kCancelJobButton, true).pixels,
+                          std::chrono::seconds(3), &shot))
+      << "the display differs from the headless window after the cancel";
+  if (const char* keep = std::getenv("VESK_KEEP_SCREENSHOT")) {
+    test::SavePixelsAsPng(shot, selected.pixels.width, selected.pixels.height, keep);
+  }
+  // The display goes away while a confirmation box is open (the state file locked for it):
+  // the box answers Cancel, nothing is written, and the tool ends cleanly.
+  const std::string saved = ReadFile(state_);
+  screen.Click(selected.button.x, selected.button.y);
+  for (int i = 0; i < 400 && screen.MappedWindows().size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_EQ(screen.MappedWindows().size(), 2u) << "no second confirmation box";
   display.Stop();
   EXPECT_EQ(tool.Wait(), admin::kExitOk);
   EXPECT_EQ(ReadFile(state_), saved);

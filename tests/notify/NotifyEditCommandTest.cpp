@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "printsvc/CvDPErrors.h"
 #include "runtime/FaultInjector.h"
 #include "support/AdminCommandTest.h"
+#include "support/ui/VirtualDisplay.h"
 
 namespace vesk::admin {
 namespace {
@@ -95,12 +100,42 @@ TEST_F(NotifyEditCommandTest, RendersTheDialogAndRefusesWrongLines) {
   const std::string png = (dir_ / "notify.png").string();
   ASSERT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--tab", "1", "--png", png}), kExitOk) << err_.str();
   EXPECT_TRUE(std::filesystem::file_size(png) > 1000);
-  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser"}), kExitUsage);
+  ::unsetenv("DISPLAY");
+  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser"}), kExitUsage) << "neither a file nor a display";
+  EXPECT_TRUE(Complains("give --png FILE or --script FILE")) << err_.str();
   EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--script", "x.ui"}), kExitUsage);
   EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "x"}), kExitUsage);
   EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "9"}), kExitFailed);
   EXPECT_TRUE(Complains("no tab 9"));
   EXPECT_EQ(Run({"notify", "edit", kUser, "NoSuchPrinter", "--png", png}), kExitFailed);
+}
+
+// Without a file or a script the dialog goes on the display, where a person's Escape ends
+// it and nothing is written.
+TEST_F(NotifyEditCommandTest, OnADisplayAPersonsEscapeCancelsIt) {
+  test::VirtualDisplay display;
+  if (!display.Up()) GTEST_SKIP() << "Xvfb could not start; notify edit on a display is not tested here";
+  const std::string before = StateBytes();
+  std::atomic<bool> ended{false};
+  // The person presses Escape once the dialog is up, again if the first came too early.
+  std::thread person([name = display.Name(), &ended] {
+    test::XClient screen(name);
+    for (int i = 0; i < 400 && !ended && screen.MappedWindows().empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    for (int i = 0; i < 40 && !ended; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      if (!ended) screen.Key(60, 60, 0xff1b);
+    }
+  });
+  ::setenv("DISPLAY", display.Name().c_str(), 1);
+  const int status = Run({"notify", "edit", kUser, "SalesLaser"});
+  ended = true;
+  ::unsetenv("DISPLAY");
+  person.join();
+  EXPECT_EQ(status, kExitOk) << err_.str();
+  EXPECT_TRUE(Says("cancelled, nothing was written")) << out_.str();
+  EXPECT_EQ(StateBytes(), before);
 }
 
 }  // namespace

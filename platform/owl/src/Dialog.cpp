@@ -190,6 +190,7 @@ int TDialog::Execute() {
   ending_ = false;
   retVal_ = 0;
   Attr.Style |= WS_VISIBLE;
+  const HWND focusBefore = TWindow::GetFocus();
   if (!Create()) {
     modal_ = false;
     return -1;
@@ -200,17 +201,21 @@ int TDialog::Execute() {
   if (disabledOwner) owner->EnableWindow(false);
   // Whatever way the loop ends (also by a watchdog's exception), the window goes and the
   // owner comes back.
+  // The control that had the focus before the dialog has it again after.
   struct Restore {
     TDialog* self;
     TWindow* owner;
     bool reenable;
+    HWND focus;
     ~Restore() {
       self->modal_ = false;
       self->TWindow::Destroy(self->retVal_);
       if (reenable && owner != nullptr) owner->EnableWindow(true);
       self->ending_ = false;
+      TWindow* back = TWindow::GetWindowPtr(focus);
+      if (back != nullptr && owl::detail::AcceptsInput(*back)) back->SetFocus();
     }
-  } restore{this, owner, disabledOwner};
+  } restore{this, owner, disabledOwner, focusBefore};
   std::string what = "modal dialog \"" + GetText() + "\" (template " + resId_.ToString() + ")";
   owl::TMessageQueue::Current().RunModal([this] { return ending_ || !IsWindow(); }, this, what);
   return retVal_;

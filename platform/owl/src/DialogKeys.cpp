@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Dispatch.h"
 #include "owl/Dialog.h"
@@ -25,7 +28,7 @@ void CollectTabStops(TWindow& w, std::vector<TWindow*>& out) {
   }
 }
 
-void MoveFocus(TDialog& dialog, TWindow& from, bool backwards) {
+void MoveFocus(TWindow& dialog, TWindow& from, bool backwards) {
   std::vector<TWindow*> stops;
   CollectTabStops(dialog, stops);
   if (stops.empty()) return;
@@ -42,6 +45,62 @@ void MoveFocus(TDialog& dialog, TWindow& from, bool backwards) {
     next = backwards ? (i + n - 1) % n : (i + 1) % n;
   }
   stops[next]->SetFocus();
+}
+
+// The letter a control's text marks with "&" (upper case), 0 for none.
+UINT MnemonicOf(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<UINT>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
+// Alt with a letter: the control whose text marks that letter is pressed (a button) or,
+// for a label, the control after it takes the focus.
+bool PressMnemonic(TWindow& container, UINT letter, bool act) {
+  const std::vector<TWindow*>& children = container.GetChildren();
+  for (size_t i = 0; i < children.size(); ++i) {
+    TWindow& c = *children[i];
+    if (!c.IsWindow() || !c.IsWindowVisible() || MnemonicOf(c.GetText()) != letter) continue;
+    const bool label = std::strcmp(c.GetClassName(), "STATIC") == 0;
+    if (label) {
+      if ((c.GetStyle() & SS_NOPREFIX) != 0) continue;
+      for (size_t j = i + 1; j < children.size(); ++j) {
+        if (children[j]->IsWindow() && (children[j]->GetStyle() & WS_TABSTOP) != 0 && AcceptsInput(*children[j])) {
+          if (act) children[j]->SetFocus();
+          return true;
+        }
+      }
+      continue;
+    }
+    if (!AcceptsInput(c)) continue;
+    if (!act) return true;
+    if (std::strcmp(c.GetClassName(), "BUTTON") == 0) {
+      if (!IsPushButton(c)) c.SetFocus();
+      c.SendMessage(BM_CLICK);
+    } else {
+      c.SetFocus();
+    }
+    return true;
+  }
+  // Controls inside group boxes and other containers.
+  for (TWindow* c : children) {
+    if (c->IsWindow() && !c->GetChildren().empty() && c->IsWindowVisible() && PressMnemonic(*c, letter, act)) return true;
+  }
+  return false;
+}
+
+// The window whose controls the keys move between: the dialog, else the top-level window.
+TWindow* KeyContainer(TWindow& target) {
+  if (TDialog* dialog = target.GetDialogAncestor()) return dialog;
+  TWindow* top = &target;
+  while (top->GetParentO() != nullptr && (top->GetStyle() & WS_CHILD) != 0) top = top->GetParentO();
+  return top;
 }
 
 void Command(TDialog& dialog, int id) {
@@ -61,6 +120,15 @@ void SetKeyDown(UINT vk, bool down) {
 bool HandleDialogKey(TWindow& target, const MSG& msg) {
   if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) SetKeyDown(static_cast<UINT>(msg.wParam), true);
   if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) SetKeyDown(static_cast<UINT>(msg.wParam), false);
+  if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR) {
+    UINT key = static_cast<UINT>(msg.wParam);
+    bool letter = key < 0x80 && std::isalnum(static_cast<int>(key)) != 0;
+    if (!letter) return false;
+    TWindow* container = KeyContainer(target);
+    // The key-down acts; the character that follows it is only taken.
+    return container != nullptr && PressMnemonic(*container, static_cast<UINT>(std::toupper(static_cast<int>(key))),
+                                                 msg.message == WM_SYSKEYDOWN);
+  }
   if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR) return false;
   UINT key = static_cast<UINT>(msg.wParam);
   bool isChar = msg.message == WM_CHAR;
@@ -71,6 +139,7 @@ bool HandleDialogKey(TWindow& target, const MSG& msg) {
     else return false;
   }
   if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
+  // Outside dialogs these keys are the window's own (a viewer hands Tab to its host).
   TDialog* dialog = target.GetDialogAncestor();
   if (dialog == nullptr) return false;
   UINT code = static_cast<UINT>(target.SendMessage(WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg)));

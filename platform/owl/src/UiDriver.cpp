@@ -333,6 +333,15 @@ void UiDriver::PressKey(UINT vk, UINT modKeys) {
   if ((modKeys & MK_SHIFT) != 0) SendKey(WM_KEYUP, VK_SHIFT, kKeyUpFlags);
 }
 
+void UiDriver::PressAltKey(char letter) {
+  const auto vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(letter)));
+  SendKey(WM_SYSKEYDOWN, VK_MENU, kKeyDownFlags);
+  SendKey(WM_SYSKEYDOWN, vk, kKeyDownFlags);
+  SendKey(WM_SYSCHAR, static_cast<unsigned char>(letter), kKeyDownFlags);
+  SendKey(WM_SYSKEYUP, vk, kKeyUpFlags);
+  SendKey(WM_KEYUP, VK_MENU, kKeyUpFlags);
+}
+
 void UiDriver::Type(TWindow& window, const std::string& text) {
   if (!window.HasFocus()) {
     // Clicking at the far end of an edit puts the caret after its text.

@@ -16,6 +16,7 @@
 #include "TextMetrics.h"
 #include "owl/DC.h"
 #include "owl/Dialog.h"
+#include "owl/MessageBoxDialog.h"
 #include "owl/MessageQueue.h"
 #include "owl/Render.h"
 #include "owl/Window.h"
@@ -32,6 +33,7 @@ constexpr int kDoubleClickPixels = 4;
 
 constexpr uint16_t kShiftMask = XCB_MOD_MASK_SHIFT;
 constexpr uint16_t kControlMask = XCB_MOD_MASK_CONTROL;
+constexpr uint16_t kAltMask = XCB_MOD_MASK_1;
 
 struct KeyName {
   uint32_t keysym;
@@ -95,15 +97,22 @@ struct TXPresenter::Impl {
   xcb_visualtype_t* visual = nullptr;
   xcb_key_symbols_t* keys = nullptr;
   xcb_atom_t wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0;
+  xcb_atom_t netWmState = 0, netWmStateModal = 0, netWmWindowType = 0, netWmTypeDialog = 0;
+  // With a window manager running, it draws the title bar and frame: the X window then
+  // shows the client area only, instead of a second caption inside the manager's.
+  bool managed = false;
   struct Shown {
     HWND handle;
     xcb_window_t xid;
     int width;
     int height;
+    int dx = 0, dy = 0;      // where the X window's origin lies in the window (its frame)
+    HWND lastFocus = nullptr;  // the control that had the focus when the X window lost it
   };
   std::vector<Shown> shown;
   TXPresenter* self = nullptr;
   bool lost = false;
+  int handled = 0;  // events the last Handle took
   uint64_t paintedAt = UINT64_MAX;
   // The last left press, for double clicks.
   xcb_window_t lastPressWindow = 0;
@@ -111,7 +120,10 @@ struct TXPresenter::Impl {
   int lastPressX = 0, lastPressY = 0;
   bool lastWasDouble = false;
 
+  MessageBoxResponder previousBoxes;
+
   ~Impl() {
+    SetMessageBoxResponder(std::move(previousBoxes));
     TMessageQueue::Current().SetWaiter(nullptr);
     if (keys != nullptr) xcb_key_symbols_free(keys);
     if (conn != nullptr) xcb_disconnect(conn);
@@ -123,6 +135,27 @@ struct TXPresenter::Impl {
     xcb_atom_t atom = r != nullptr ? r->atom : 0;
     std::free(r);
     return atom;
+  }
+
+  // The frame the library draws around `w` when the X window shows it, else none.
+  detail::FrameInsets Frame(const TWindow& w) const { return managed ? detail::FrameOf(w) : detail::FrameInsets{}; }
+
+  // Whether a window manager runs on the screen: the root names a check window that names
+  // itself (the convention of the extended window manager hints).
+  bool WindowManagerRuns() {
+    xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+    auto named = [&](xcb_window_t w) -> xcb_window_t {
+      xcb_get_property_reply_t* r =
+          xcb_get_property_reply(conn, xcb_get_property(conn, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      xcb_window_t out = 0;
+      if (r != nullptr && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4) {
+        std::memcpy(&out, xcb_get_property_value(r), 4);
+      }
+      std::free(r);
+      return out;
+    };
+    xcb_window_t w = named(screen->root);
+    return w != 0 && named(w) == w;
   }
 
   Shown* FindX(xcb_window_t xid) {
@@ -142,13 +175,18 @@ struct TXPresenter::Impl {
   void Paint(Shown& s) {
     TWindow* w = TWindow::GetWindowPtr(s.handle);
     if (w == nullptr) return;
-    if (w->Attr.W != s.width || w->Attr.H != s.height) {
-      s.width = std::max(1, w->Attr.W);
-      s.height = std::max(1, w->Attr.H);
+    const detail::FrameInsets f = Frame(*w);
+    const int width = std::max(1, w->Attr.W - f.left - f.right);
+    const int height = std::max(1, w->Attr.H - f.top - f.bottom);
+    s.dx = f.left;
+    s.dy = f.top;
+    if (width != s.width || height != s.height) {
+      s.width = width;
+      s.height = height;
       uint32_t size[] = {static_cast<uint32_t>(s.width), static_cast<uint32_t>(s.height)};
       xcb_configure_window(conn, s.xid, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     }
-    TRasterDC pixels(s.width, s.height);
+    TRasterDC pixels(std::max(1, w->Attr.W), std::max(1, w->Attr.H));
     PaintWindowTree(*w, pixels);
     auto raster = std::dynamic_pointer_cast<detail::RasterSink>(detail::DcAccess::Sink(pixels));
     if (!raster) return;
@@ -157,7 +195,7 @@ struct TXPresenter::Impl {
     ++detail::LiveCairoObjects();
     cairo_surface_flush(raster->Surface());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, raster->Surface(), 0, 0);
+    cairo_set_source_surface(cr, raster->Surface(), -s.dx, -s.dy);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(target);
@@ -198,7 +236,7 @@ struct TXPresenter::Impl {
   void Mouse(const Shown& s, UINT msg, int x, int y, UINT mk, WPARAM extra = 0) {
     TWindow* root = TWindow::GetWindowPtr(s.handle);
     if (root == nullptr) return;
-    TPoint screen = root->GetWindowRect().TopLeft() + TPoint(x, y);
+    TPoint screen = root->GetWindowRect().TopLeft() + TPoint(x + s.dx, y + s.dy);
     TWindow* target = TWindow::GetWindowPtr(TWindow::GetCapture());
     if (target == nullptr) {
       target = root->ChildWindowFromPoint(root->ScreenToClient(screen));
@@ -216,9 +254,65 @@ struct TXPresenter::Impl {
     }
   }
 
+  // The shown window that keeps `s` disabled: the newest enabled one it owns (a modal
+  // dialog, a message box), or null.
+  Shown* ModalOver(const Shown& s) {
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      TWindow* w = TWindow::GetWindowPtr(it->handle);
+      if (w == nullptr || it->handle == s.handle || !w->IsWindowEnabled()) continue;
+      for (TWindow* o = w->GetParentO(); o != nullptr; o = o->GetParentO()) {
+        if (o->GetHandle() == s.handle) return &*it;
+      }
+    }
+    return nullptr;
+  }
+
+  // A person who clicks a window behind a modal dialog is shown the dialog.
+  void Raise(const Shown& s) {
+    uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(conn, s.xid, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    Focus(s);
+  }
+
+  void Focus(const Shown& s) {
+    // A manager gives the focus itself; without one the window that should have it is told.
+    if (!managed) xcb_set_input_focus(conn, XCB_INPUT_FOCUS_POINTER_ROOT, s.xid, XCB_CURRENT_TIME);
+    xcb_flush(conn);
+  }
+
+  static TWindow* TopOf(HWND h) {
+    TWindow* w = TWindow::GetWindowPtr(h);
+    while (w != nullptr && w->GetParentO() != nullptr && (w->GetStyle() & WS_CHILD) != 0) w = w->GetParentO();
+    return w;
+  }
+
+  void FocusChanged(const xcb_focus_in_event_t& e, bool in) {
+    Shown* s = FindX(e.event);
+    if (s == nullptr || e.detail == XCB_NOTIFY_DETAIL_POINTER || e.mode == XCB_NOTIFY_MODE_GRAB ||
+        e.mode == XCB_NOTIFY_MODE_UNGRAB) {
+      return;
+    }
+    TWindow* root = TWindow::GetWindowPtr(s->handle);
+    if (root == nullptr) return;
+    HWND focus = TWindow::GetFocus();
+    if (!in) {
+      if (focus != nullptr && TopOf(focus) == root) s->lastFocus = focus;
+      return;
+    }
+    if (focus != nullptr && TopOf(focus) == root) return;
+    // Coming back to a window (its dialog closed, the person switched back): the control
+    // that had the focus has it again.
+    TWindow* last = TWindow::GetWindowPtr(s->lastFocus);
+    if (last != nullptr && TopOf(s->lastFocus) == root && detail::AcceptsInput(*last)) last->SetFocus();
+  }
+
   void Button(const xcb_button_press_event_t& e, bool press) {
     Shown* s = FindX(e.event);
     if (s == nullptr) return;
+    if (TWindow* w = TWindow::GetWindowPtr(s->handle); press && w != nullptr && !w->IsWindowEnabled()) {
+      if (Shown* modal = ModalOver(*s)) Raise(*modal);
+      return;
+    }
     UINT mk = ModKeys(e.state);
     if (e.detail == 4 || e.detail == 5) {
       if (press) Mouse(*s, WM_MOUSEWHEEL, e.event_x, e.event_y, mk, static_cast<WORD>(e.detail == 4 ? 120 : -120));
@@ -245,9 +339,20 @@ struct TXPresenter::Impl {
   }
 
   void Key(const xcb_key_press_event_t& e, bool press) {
-    if (FindX(e.event) == nullptr) return;
+    Shown* s = FindX(e.event);
+    if (s == nullptr) return;
+    TWindow* root = TWindow::GetWindowPtr(s->handle);
+    if (root == nullptr) return;
+    if (!root->IsWindowEnabled()) {
+      if (Shown* modal = ModalOver(*s); modal != nullptr && press) Raise(*modal);
+      return;
+    }
+    // Keys go to the focused control of the window they were typed in.
     HWND focus = TWindow::GetFocus();
-    if (focus == nullptr) return;
+    if (focus == nullptr || TopOf(focus) != root) {
+      focus = TWindow::GetWindowPtr(s->lastFocus) != nullptr && TopOf(s->lastFocus) == root ? s->lastFocus : s->handle;
+    }
+    if (TWindow* target = TWindow::GetWindowPtr(focus); target == nullptr || !detail::AcceptsInput(*target)) return;
     bool shift = (e.state & kShiftMask) != 0;
     auto keysym = static_cast<uint32_t>(xcb_key_symbols_get_keysym(keys, e.detail, shift ? 1 : 0));
     UINT vk = 0;
@@ -265,8 +370,16 @@ struct TXPresenter::Impl {
     if (keysym == 0xfe20) shift = true;  // Shift+Tab arrives as its own keysym
     detail::SetKeyDown(VK_SHIFT, shift);
     detail::SetKeyDown(VK_CONTROL, (e.state & kControlMask) != 0);
+    // With Alt held the keys are the system's (mnemonics): WM_SYSKEYDOWN and WM_SYSCHAR.
+    const bool alt = (e.state & kAltMask) != 0 || vk == VK_MENU;
+    detail::SetKeyDown(VK_MENU, alt && press);
     if (!press) {
-      if (vk != 0) ::PostMessage(focus, WM_KEYUP, vk, 0);
+      if (vk != 0) ::PostMessage(focus, alt ? WM_SYSKEYUP : WM_KEYUP, vk, 0);
+      return;
+    }
+    if (alt) {
+      if (vk != 0) ::PostMessage(focus, WM_SYSKEYDOWN, vk, 0);
+      if (cp != 0 && cp < 0x80 && vk != VK_MENU) ::PostMessage(focus, WM_SYSCHAR, cp, 0);
       return;
     }
     if (vk != 0) ::PostMessage(focus, WM_KEYDOWN, vk, 0);
@@ -288,13 +401,16 @@ struct TXPresenter::Impl {
     if (w == nullptr) return;
     s->width = e.width;
     s->height = e.height;
-    w->MoveWindow(w->Attr.X, w->Attr.Y, e.width, e.height, true);
+    const detail::FrameInsets f = Frame(*w);
+    w->MoveWindow(w->Attr.X, w->Attr.Y, e.width + f.left + f.right, e.height + f.top + f.bottom, true);
     paintedAt = UINT64_MAX;
   }
 
   bool Handle() {
     if (lost) return false;
+    handled = 0;
     while (xcb_generic_event_t* ev = xcb_poll_for_event(conn)) {
+      ++handled;
       switch (ev->response_type & 0x7f) {
         case XCB_EXPOSE: {
           auto* e = reinterpret_cast<xcb_expose_event_t*>(ev);
@@ -324,6 +440,18 @@ struct TXPresenter::Impl {
           }
           break;
         }
+        case XCB_FOCUS_IN:
+        case XCB_FOCUS_OUT:
+          FocusChanged(*reinterpret_cast<xcb_focus_in_event_t*>(ev), (ev->response_type & 0x7f) == XCB_FOCUS_IN);
+          break;
+        case XCB_MAP_NOTIFY: {
+          // A modal window that comes up takes the keyboard, as it would on any desktop.
+          auto* e = reinterpret_cast<xcb_map_notify_event_t*>(ev);
+          Shown* s = FindX(e->window);
+          TWindow* w = s != nullptr ? TWindow::GetWindowPtr(s->handle) : nullptr;
+          if (w != nullptr && w->GetParentO() != nullptr) Focus(*s);
+          break;
+        }
         case XCB_MAPPING_NOTIFY:
           xcb_refresh_keyboard_mapping(keys, reinterpret_cast<xcb_mapping_notify_event_t*>(ev));
           break;
@@ -347,6 +475,9 @@ struct TXPresenter::Impl {
     RedrawIfChanged();
     TMessageQueue& q = TMessageQueue::Current();
     if (lost) return true;
+    // Drawing waits for replies, and xcb queues the events it reads meanwhile, where a poll
+    // of the socket no longer sees them (a box's MapNotify, a key): they are handled first.
+    if (Handle(), handled > 0) return true;
     pollfd fds[2] = {{xcb_get_file_descriptor(conn), POLLIN, 0}, {q.WakeFd(), POLLIN, 0}};
     int timeout = static_cast<int>(std::min<int64_t>(limitMs, 3600 * 1000));
     int n = ::poll(fds, 2, timeout);
@@ -393,8 +524,15 @@ std::unique_ptr<TXPresenter> TXPresenter::Connect(const char* display, std::stri
   impl->wmDelete = impl->Atom("WM_DELETE_WINDOW");
   impl->netWmName = impl->Atom("_NET_WM_NAME");
   impl->utf8String = impl->Atom("UTF8_STRING");
+  impl->netWmState = impl->Atom("_NET_WM_STATE");
+  impl->netWmStateModal = impl->Atom("_NET_WM_STATE_MODAL");
+  impl->netWmWindowType = impl->Atom("_NET_WM_WINDOW_TYPE");
+  impl->netWmTypeDialog = impl->Atom("_NET_WM_WINDOW_TYPE_DIALOG");
+  impl->managed = impl->WindowManagerRuns();
   Impl* raw = impl.get();
   TMessageQueue::Current().SetWaiter([raw](int64_t limitMs) { return raw->Wait(limitMs); });
+  // Message boxes are windows on the display too, answered by the person in front of it.
+  raw->previousBoxes = SetMessageBoxResponder(AnswerOnScreen);
   return std::unique_ptr<TXPresenter>(new TXPresenter(std::move(impl)));
 }
 
@@ -402,13 +540,15 @@ bool TXPresenter::Show(TWindow& window) {
   Impl& x = *impl_;
   if (x.lost || !window.IsWindow()) return false;
   if (XWindowOf(window) != 0) return true;
-  Impl::Shown s{window.GetHandle(), xcb_generate_id(x.conn), std::max(1, window.Attr.W), std::max(1, window.Attr.H)};
+  const detail::FrameInsets f = x.Frame(window);
+  Impl::Shown s{window.GetHandle(), xcb_generate_id(x.conn), std::max(1, window.Attr.W - f.left - f.right),
+                std::max(1, window.Attr.H - f.top - f.bottom), f.left, f.top};
   uint32_t values[] = {x.screen->white_pixel,
                        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
                            XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
                            XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE};
-  xcb_create_window(x.conn, XCB_COPY_FROM_PARENT, s.xid, x.screen->root, static_cast<int16_t>(window.Attr.X),
-                    static_cast<int16_t>(window.Attr.Y), static_cast<uint16_t>(s.width), static_cast<uint16_t>(s.height),
+  xcb_create_window(x.conn, XCB_COPY_FROM_PARENT, s.xid, x.screen->root, static_cast<int16_t>(window.Attr.X + s.dx),
+                    static_cast<int16_t>(window.Attr.Y + s.dy), static_cast<uint16_t>(s.width), static_cast<uint16_t>(s.height),
                     0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x.screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                     values);
   xcb_change_property(x.conn, XCB_PROP_MODE_REPLACE, s.xid, x.wmProtocols, XCB_ATOM_ATOM, 32, 1, &x.wmDelete);
@@ -417,6 +557,13 @@ bool TXPresenter::Show(TWindow& window) {
     if (uint32_t ownerX = XWindowOf(*owner); ownerX != 0) {
       xcb_change_property(x.conn, XCB_PROP_MODE_REPLACE, s.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
                           &ownerX);
+      // A dialog over a window it keeps disabled is modal to it.
+      xcb_change_property(x.conn, XCB_PROP_MODE_REPLACE, s.xid, x.netWmWindowType, XCB_ATOM_ATOM, 32, 1,
+                          &x.netWmTypeDialog);
+      if (!owner->IsWindowEnabled()) {
+        xcb_change_property(x.conn, XCB_PROP_MODE_REPLACE, s.xid, x.netWmState, XCB_ATOM_ATOM, 32, 1,
+                            &x.netWmStateModal);
+      }
       break;
     }
   }
@@ -445,6 +592,15 @@ uint32_t TXPresenter::XWindowOf(const TWindow& window) const {
   return 0;
 }
 
+bool TXPresenter::Repaint(TWindow& window) {
+  Impl& x = *impl_;
+  Impl::Shown* s = x.FindX(XWindowOf(window));
+  if (s == nullptr || x.lost) return false;
+  x.Paint(*s);
+  std::free(xcb_get_input_focus_reply(x.conn, xcb_get_input_focus(x.conn), nullptr));
+  return xcb_connection_has_error(x.conn) == 0;
+}
+
 bool TXPresenter::HandleEvents() {
   bool alive = impl_->Handle();
   if (alive) impl_->RedrawIfChanged();
@@ -452,6 +608,8 @@ bool TXPresenter::HandleEvents() {
 }
 
 bool TXPresenter::DisplayLost() const { return impl_->lost; }
+
+bool TXPresenter::WindowManaged() const { return impl_->managed; }
 
 int TXPresenter::Run(TWindow& window) {
   HWND h = window.GetHandle();

@@ -19,8 +19,13 @@ BoxState& State() {
   return *state;
 }
 
-// The buttons of each box type, left to right.
-std::vector<int> Buttons(uint32_t flags) {
+std::string Describe(const MessageBoxCall& call) {
+  return "message box \"" + call.caption + "\": \"" + call.text + "\"";
+}
+
+}  // namespace
+
+std::vector<int> MessageBoxButtons(uint32_t flags) {
   switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL: return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
@@ -31,20 +36,14 @@ std::vector<int> Buttons(uint32_t flags) {
   }
 }
 
-std::string Describe(const MessageBoxCall& call) {
-  return "message box \"" + call.caption + "\": \"" + call.text + "\"";
-}
-
-}  // namespace
-
 bool MessageBoxOffers(uint32_t flags, int answer) {
-  for (int button : Buttons(flags))
+  for (int button : MessageBoxButtons(flags))
     if (button == answer) return true;
   return false;
 }
 
 int MessageBoxDefaultAnswer(uint32_t flags) {
-  std::vector<int> buttons = Buttons(flags);
+  std::vector<int> buttons = MessageBoxButtons(flags);
   size_t index = (flags & 0xF00) >> 8;
   return buttons[index < buttons.size() ? index : 0];
 }
@@ -108,7 +107,7 @@ int ConsoleMessageBoxResponder(const MessageBoxCall& call) {
   std::cerr << "[" << call.caption << "] " << call.text << "\n";
   for (;;) {
     std::cerr << "answer (";
-    for (int button : Buttons(call.flags))
+    for (int button : MessageBoxButtons(call.flags))
       for (const auto& w : kWords)
         if (w.answer == button) std::cerr << " " << w.word;
     std::cerr << " ): " << std::flush;

@@ -141,6 +141,10 @@ int StateFileWatcher::ApplyPending() {
     next = std::move(pending_);
   }
   if (!next) return -1;
+  return ApplyNewerWorld(std::move(next));
+}
+
+int ApplyNewerWorld(std::shared_ptr<World> next) {
   // The file's queues as they stand now, so this process's own progress since the file was
   // saved is not announced as undone.
   if (LiveQueues::Running()) LiveQueues::Advance(*next, static_cast<int64_t>(WallMs()));

@@ -222,6 +222,29 @@ TEST_F(DialogTest, TabMovesThroughTabStopsAndEnterPressesTheFocusedButton) {
   EXPECT_EQ(dlg.GetReturnValue(), IDCANCEL);
 }
 
+// Alt with a marked letter: a label gives the focus to the control after it, a check box
+// toggles and takes the focus, a push button is pressed; a letter nothing marks does nothing.
+TEST_F(DialogTest, AltMnemonicsReachTheControlTheirLetterMarks) {
+  TNameDialog dlg;
+  dlg.Attr.Style |= WS_VISIBLE;
+  ASSERT_TRUE(dlg.Create());
+  ui().PressKey(VK_TAB);
+  ASSERT_EQ(TWindow::GetFocus(), dlg.GetDlgItem(kIdShared));
+  ui().PressAltKey('n');
+  EXPECT_EQ(TWindow::GetFocus(), dlg.GetDlgItem(kIdName)) << "the label's letter focuses its edit";
+  ui().PressAltKey('s');
+  EXPECT_EQ(TWindow::GetFocus(), dlg.GetDlgItem(kIdShared));
+  EXPECT_EQ(dlg.IsDlgButtonChecked(kIdShared), BST_UNCHECKED) << "the check box was checked by set-up";
+  ui().PressAltKey('q');
+  EXPECT_EQ(TWindow::GetFocus(), dlg.GetDlgItem(kIdShared));
+  EXPECT_EQ(dlg.GetDlgItem(kIdName) != nullptr ? dlg.name_->GetText() : "", "draft") << "no key reached the edit";
+  ui().OnDialog(kInnerDialog, [](owl::UiDriver& d, TDialog&) { d.Click(IDOK); });
+  ui().PressAltKey('M');
+  EXPECT_EQ(dlg.innerResult, IDOK) << "the button's letter pressed it";
+  ui().ExpectAllAnswered();
+  dlg.Destroy();
+}
+
 TEST_F(DialogTest, FileDialogAnswersComeFromTheScript) {
   TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "Drivers|*.drv|", nullptr, "/tmp", nullptr, 16);
   ui().AnswerFileDialog("/srv/a.drv").CancelFileDialog().AnswerFileDialog("/a/path/longer/than/sixteen");

@@ -142,6 +142,44 @@ TEST_F(XPresenterTest, ADisplayThatGoesAwayEndsTheLoop) {
   w.Destroy();
 }
 
+// Under a window manager, which draws the title bar itself, the X window shows only the
+// client area: one title bar, the client's pixels unchanged, clicks still land where they
+// are aimed.
+TEST_F(XPresenterTest, UnderAWindowManagerOnlyTheClientAreaIsShown) {
+  EXPECT_FALSE(x_->WindowManaged()) << "a bare Xvfb runs no manager";
+  x_.reset();
+  XClient screen(display_.Name());
+  screen.PretendWindowManager();
+  std::string why;
+  x_ = owl::TXPresenter::Connect(display_.Name().c_str(), why);
+  ASSERT_NE(x_, nullptr) << why;
+  EXPECT_TRUE(x_->WindowManaged());
+
+  TDialog dlg(nullptr, vesk::test::TemplateBuilder(9201, "Managed", 160, 60).CheckBox(102, "Shared", 14, 20).Build());
+  dlg.Attr.Style |= WS_VISIBLE;
+  ASSERT_TRUE(dlg.Create());
+  ASSERT_TRUE(x_->Show(dlg));
+  const uint32_t xid = x_->XWindowOf(dlg);
+  const TRect area = dlg.GetClientRect();
+  const TPoint origin = dlg.ClientToScreen(TPoint(0, 0)) - dlg.GetWindowRect().TopLeft();
+  ASSERT_GT(origin.y, 0) << "the window has a caption of its own headless";
+  std::vector<uint32_t> whole = Headless(dlg);
+  std::vector<uint32_t> inside;
+  for (int y = 0; y < area.Height(); ++y) {
+    for (int x = 0; x < area.Width(); ++x) {
+      inside.push_back(whole[static_cast<size_t>((y + origin.y) * dlg.Attr.W + x + origin.x)]);
+    }
+  }
+  ASSERT_TRUE(RunUntil(*x_, [&] { return screen.Pixels(xid, area.Width(), area.Height()) == inside; }))
+      << "the X window does not show exactly the client area";
+  TWindow* box = dlg.ChildWithId(102);
+  const TPoint at = box->ClientToScreen(box->GetClientRect().Center()) - dlg.ClientToScreen(TPoint(0, 0));
+  // Without a real manager the X window sits where it was made: at the client's place.
+  const TPoint clientOnScreen = dlg.ClientToScreen(TPoint(0, 0));
+  screen.Click(clientOnScreen.x + at.x, clientOnScreen.y + at.y);
+  EXPECT_TRUE(RunUntil(*x_, [&] { return dlg.IsDlgButtonChecked(102) == BST_CHECKED; }));
+}
+
 TEST(XPresenterConnectTest, NoDisplayIsAnErrorNotACrash) {
   std::string why;
   EXPECT_EQ(owl::TXPresenter::Connect("", why), nullptr);

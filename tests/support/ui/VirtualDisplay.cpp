@@ -99,6 +99,49 @@ void XClient::Close(uint32_t window) {
   xcb_flush(c_);
 }
 
+std::vector<uint32_t> XClient::MappedWindows() {
+  std::vector<uint32_t> out;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr);
+  if (tree == nullptr) return out;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
+    if (a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE) out.push_back(children[i]);
+    std::free(a);
+  }
+  std::free(tree);
+  return out;
+}
+
+uint32_t XClient::FocusWindow() {
+  xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+  uint32_t out = r != nullptr && r->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? r->focus : 0;
+  std::free(r);
+  return out;
+}
+
+uint32_t XClient::TransientFor(uint32_t window) {
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  uint32_t out = 0;
+  if (r != nullptr && xcb_get_property_value_length(r) >= 4) std::memcpy(&out, xcb_get_property_value(r), 4);
+  std::free(r);
+  return out;
+}
+
+void XClient::PretendWindowManager() {
+  xcb_window_t check = xcb_generate_id(c_);
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, check, screen_->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  const uint32_t atom = Atom("_NET_SUPPORTING_WM_CHECK");
+  for (xcb_window_t on : {screen_->root, check}) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, on, atom, XCB_ATOM_WINDOW, 32, 1, &check);
+  }
+  // A round trip: the server has done all of it before another client looks.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
 std::vector<uint32_t> XClient::Pixels(uint32_t window, int w, int h) {
   if (window == 0) window = screen_->root;
   xcb_get_image_reply_t* r = xcb_get_image_reply(

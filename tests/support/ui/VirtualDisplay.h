@@ -41,6 +41,15 @@ class XClient {
   // Moves the pointer there (keys then go to the window under it) and presses and releases
   // the key of `keysym` (0xff1b Escape, 0xff0d Return, ...).
   void Key(int x, int y, uint32_t keysym);
+  // The mapped children of the root window, bottom to top.
+  std::vector<uint32_t> MappedWindows();
+  // The window that has the keyboard focus (0 for none or the pointer's root).
+  uint32_t FocusWindow();
+  // The window a window's WM_TRANSIENT_FOR names, 0 for none.
+  uint32_t TransientFor(uint32_t window);
+  // Makes the display look as if a window manager ran: the root names a check window
+  // that names itself.
+  void PretendWindowManager();
   // What the close button of a window manager sends.
   void Close(uint32_t window);
   // The pixels of `window` (the root window: 0), 0xRRGGBB each, row by row; empty when

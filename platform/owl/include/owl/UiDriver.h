@@ -107,6 +107,8 @@ class UiDriver {
   // One key, with MK_SHIFT / MK_CONTROL held when asked (keys that make characters also
   // send WM_CHAR: return, escape, tab, backspace, space).
   void PressKey(UINT vk, UINT modKeys = 0);
+  // Alt with a letter or digit (a mnemonic): WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP.
+  void PressAltKey(char letter);
 
   // ---- lists, combo boxes and tables (owl::RowList) ----
   // Clicks the row (scrolling it into view first). False for a row that does not exist.

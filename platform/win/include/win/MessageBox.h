@@ -83,6 +83,8 @@ int ConsoleMessageBoxResponder(const MessageBoxCall& call);
 std::vector<MessageBoxCall> MessageBoxCalls();
 void ClearMessageBoxCalls();
 
+// The buttons of a box with `flags`, left to right (IDOK, IDCANCEL, ...).
+std::vector<int> MessageBoxButtons(uint32_t flags);
 // Whether `answer` is one of the buttons of a box with `flags`.
 bool MessageBoxOffers(uint32_t flags, int answer);
 // The default button of a box with `flags`.

@@ -25,6 +25,11 @@
 
 namespace vesk {
 
+// Makes `next`, a newer state of the current world (a state file another process saved),
+// current as ApplyPending does: references stay valid and the differences are published.
+// Returns the number of changes published.
+int ApplyNewerWorld(std::shared_ptr<World> next);
+
 class StateFileWatcher {
  public:
   explicit StateFileWatcher(std::filesystem::path path);
