@@ -256,6 +256,12 @@ class NViewer : public TControl {
   int IsDefaultSelected(int row);
   int GetDefaultRow() const { return defaultRow_; }
 
+  // ---- installing a printer (NViewerInstall.cpp) ----
+  // Installed-printer viewers only: runs the printer selection dialog ("PRINT_SEL_DIALOG")
+  // with the viewer's help file type, then lists again. The argument is not used. 0, 2 for
+  // another kind of viewer, 100 when the dialog cannot be made.
+  int NewPrinter(unsigned long unused);
+
   // ---- jobs ----
   void RefreshJobs(int relist);
   int AddJobA(const CvDPPrtJobListItem* entry);

@@ -16,6 +16,7 @@
 #include "world/WorldTransaction.h"
 #include "CommandLine.h"
 #include "InfoCommands.h"
+#include "InstallCommand.h"
 #include "JobCommands.h"
 #include "PrinterOpsCommands.h"
 #include "PrintersWindow.h"
@@ -45,6 +46,7 @@ constexpr const char* kUsage =
     "                     [--view icons|table] [--png FILE] [--watch]\n"
     "       vesk-printers [OPTIONS] jobs PRINTER [--mine]\n"
     "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n"
+    "       vesk-printers [--world FILE] [--state FILE] install [--script FILE | --png FILE [--expanded]]\n"
     "       vesk-printers [OPTIONS] info PRINTER [--png FILE]\n"
     "       vesk-printers [OPTIONS] move|copy PRINTER JOB --script FILE|--png FILE\n\n"
     "Shows your printers and the documents waiting on them.\n\n"
@@ -52,6 +54,8 @@ constexpr const char* kUsage =
     "  jobs PRINTER       the documents waiting on PRINTER (--mine: only yours)\n"
     "  OPERATION          pause, resume, cancel, reprint, promote, interrupt PRINTER JOB;\n"
     "                     reorder PRINTER JOB POSITION; move, copy PRINTER JOB TARGET\n"
+    "  install            the printer selection: install, remove, configure printers and\n"
+    "                     choose the default (--script runs a UI script in it)\n"
     "  info PRINTER       what the printer's information dialog shows (--png: the dialog)\n"
     "  move|copy PRINTER JOB\n"
     "                     without a target: the move or copy dialog, answered by --script\n"
@@ -410,6 +414,7 @@ std::atomic<bool>& WatchStopRequested() {
 }
 
 int RunPrinters(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (IsInstallCommand(args)) return RunInstall(args, out, err);
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

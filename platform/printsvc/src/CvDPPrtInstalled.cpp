@@ -17,6 +17,7 @@
 #include "WorkstationPrinters.h"
 #include "WorldValues.h"
 #include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPPrtDrivers.h"
 #include "printsvc/CvDPRef.h"
 #include "world/WorldRegistry.h"
 
@@ -37,19 +38,41 @@ uint32_t CheckRegisteredName(std::u16string_view name) {
 
 // What an install changes, kept so that a failed save can put it back.
 struct Undo {
+  struct Agent {
+    std::string name;
+    bool installed;
+    std::string driverName;
+    std::string driverKeyName;
+  };
   vesk::Workstation workstation;
-  std::vector<std::pair<std::string, bool>> installed;  // printer name, its flag
+  std::vector<Agent> agents;
 
   explicit Undo(const vesk::World& world) : workstation(world.workstation) {
-    for (const vesk::Printer& p : world.printers) installed.emplace_back(p.name, p.installedOnWorkstation);
+    for (const vesk::Printer& p : world.printers) {
+      agents.push_back({p.name, p.installedOnWorkstation, p.driverName, p.driverKeyName});
+    }
   }
   void Restore(vesk::World& world) const {
     world.workstation = workstation;
-    for (const auto& [name, flag] : installed) {
-      if (vesk::Printer* p = world.FindPrinter(name)) p->installedOnWorkstation = flag;
+    for (const Agent& a : agents) {
+      if (vesk::Printer* p = world.FindPrinter(a.name)) {
+        p->installedOnWorkstation = a.installed;
+        p->driverName = a.driverName;
+        p->driverKeyName = a.driverKeyName;
+      }
     }
   }
 };
+
+// The key name of the installed driver `name` (the last one of that name), or `name`: a
+// driver of the system's own.
+std::string DriverKeyOf(const vesk::World& world, const std::string& name) {
+  const auto& drivers = world.workstation.drivers;
+  for (auto d = drivers.rbegin(); d != drivers.rend(); ++d) {
+    if (vesk::NamesEqual(d->name, name)) return d->keyName;
+  }
+  return name;
+}
 
 // Before the registry gains or loses an entry for `printer`, the registration it has under
 // its own name (one the registry does not hold) becomes an entry, so it stays.
@@ -72,7 +95,8 @@ CvDPStatus AddInstalled(AccessorRef_T accessor, CvDPRef_T printer, const char* d
   CvDPStatus status = 0;
   CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, printer, &status);
   if (live == nullptr) return status;
-  if (driverName == nullptr || *driverName == '\0' || printerName == nullptr ||
+  if (driverName == nullptr || *driverName == '\0' ||
+      std::strlen(driverName) >= kCvDPDriverNameBytes || printerName == nullptr ||
       newPrinter == nullptr || flags != 0) {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   }
@@ -95,6 +119,9 @@ CvDPStatus AddInstalled(AccessorRef_T accessor, CvDPRef_T printer, const char* d
   KeepOwnRegistration(*world, *agent);
   world->workstation.printers.push_back(entry);
   agent->installedOnWorkstation = true;
+  // The spooler prints to the agent with the driver it was installed with.
+  agent->driverName = driverName;
+  agent->driverKeyName = DriverKeyOf(*world, driverName);
   if (uint32_t word = SaveWorldChanges()) {
     undo.Restore(*world);
     return CVDP_FAIL(accessor, word);

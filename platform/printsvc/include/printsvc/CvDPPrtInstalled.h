@@ -30,7 +30,8 @@ inline constexpr uint32_t kCvDPErrPrinterNameInUse = 0xC0019;
 inline constexpr uint32_t kCvDPMaxRegisteredNameChars = 256;
 
 // Installs the printer `printer` refers to as `printerName` with the driver `driverName`
-// (local text, not empty) and the stored job configuration `configName` (null or empty:
+// (local text, 1 to 63 bytes; the agent's driver on this workstation becomes that driver, as
+// CvDPPrtSetDriver sets it) and the stored job configuration `configName` (null or empty:
 // the printer's default configuration). `flags` is 0. No such configuration:
 // kCvDPErrNoSuchConfig. Out: *newPrinter, a reference to the new registration (its
 // CvDPPrtGetRegName is `printerName`), released with CvDPPrtReleaseRef.
