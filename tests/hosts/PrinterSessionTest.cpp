@@ -94,9 +94,9 @@ class PrinterSessionTest : public ::testing::Test {
 };
 
 TEST_F(PrinterSessionTest, PrintWatchMoveReorderDefaultAndDeleteEachSaveExactlyTheirChange) {
-  // Print: a five-page file (200000 bytes) on the idle Laser starts printing at once.
+  // Print: a ten-page file (400000 bytes) on the idle Laser starts printing at once.
   const fs::path report = dir_ / "report.pdf";
-  std::ofstream(report) << std::string(200000, 'r');
+  std::ofstream(report) << std::string(400000, 'r');
   World before = LoadWorld(state_);
   const std::string printed = Printers({"print", "Laser", report.string()});
   World after = LoadWorld(state_);
@@ -118,9 +118,9 @@ TEST_F(PrinterSessionTest, PrintWatchMoveReorderDefaultAndDeleteEachSaveExactlyT
   const std::string saved = FileText(state_);
   const std::string listed = Printers({"jobs", "Laser"});
   EXPECT_NE(listed.find("Jobs on Laser (1)"), std::string::npos) << listed;
-  EXPECT_NE(listed.find("200000"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("400000"), std::string::npos) << listed;
 
-  // Watching: the job leaves the queue when its three seconds of printing are over.
+  // Watching: the job leaves the queue when its six seconds of printing are over.
   {
     Child watch({VESK_PRINTERS_PROGRAM, "--state", state_.string(), "jobs", "Laser", "--watch"});
     ASSERT_TRUE(watch.WaitFor("Watching", seconds(20))) << watch.Text();
