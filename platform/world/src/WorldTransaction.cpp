@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "runtime/Clock.h"
+#include "world/LiveQueues.h"
 #include "world/WorldFile.h"
 #include "world/WorldPaths.h"
 #include "world/WorldRegistry.h"
@@ -102,6 +104,9 @@ std::filesystem::path WorldTransaction::Open(const std::filesystem::path& worldF
       resetDone_ = true;
     }
   }
+  // The printers went on printing since the world was saved: every command sees, and the
+  // next save keeps, the queues as they stand on the clock now.
+  LiveQueues::Advance(*world, static_cast<int64_t>(WallMs()));
   InstallWorld(world);
   SetStatePath(statePath);
   SetSandboxRoot(statePath.empty() ? std::filesystem::path() : SandboxRootFor(statePath));

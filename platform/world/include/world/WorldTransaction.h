@@ -37,8 +37,9 @@ class WorldTransaction {
   // the shipped world. The sandbox root is the "files" folder beside the state file. A
   // state path that names the shipped world is refused (std::runtime_error); a file that
   // cannot be loaded throws WorldFileError with nothing installed; a state file that
-  // cannot be locked throws StateFileError. Returns the file the world was read from. A
-  // second Open in the same transaction keeps the world opened first.
+  // cannot be locked throws StateFileError. The queues of the world read are brought up to
+  // the clock (LiveQueues::Advance) before it is installed. Returns the file the world was
+  // read from. A second Open in the same transaction keeps the world opened first.
   std::filesystem::path Open(const std::filesystem::path& worldFile,
                              const std::filesystem::path& stateFile, StateAccess access);
 
