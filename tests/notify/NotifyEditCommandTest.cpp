@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AdminCommands.h"
+#include "NotifyWorld.h"
 #include "printsvc/CvDPErrors.h"
 #include "runtime/FaultInjector.h"
 #include "support/AdminCommandTest.h"
@@ -22,9 +23,13 @@ namespace {
 
 const char* kUser = "alice.Sales.Acme";
 
+// SalesLaser and its broker's pop-up, mail and log-file methods; alice has a pop-up profile.
+// Runs read the world file the first time and the state copy afterwards.
 class NotifyEditCommandTest : public test::AdminCommandTest {
  protected:
-  NotifyEditCommandTest() : AdminCommandTest("notify-edit") {}
+  NotifyEditCommandTest() : AdminCommandTest("notify-edit") {
+    UseWorld(test::notify::NotifyCommandsWorld());
+  }
   ~NotifyEditCommandTest() override { vesk::TheFaults().Clear(); }
 
   std::string Script(const std::string& name, const std::string& text) {

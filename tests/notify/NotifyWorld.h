@@ -47,6 +47,31 @@ inline vesk::World NotifyWorld() {
   return b.Build();
 }
 
+// SalesLaser, whose broker offers a pop-up, a mail and a log-file method, with the printer
+// and job events of the profile-list tests; a file server FS1 with its volume SYS beside
+// the Sales unit. alice (in Sales, logged in) has profile 31: pop-ups of "Job completed".
+inline vesk::World NotifyCommandsWorld() {
+  const vesk::World events = NotifyWorld();
+  vesk::test::WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
+  b.Broker("BROKER1", "Sales")
+      .DeliveryMethod(kPopup, "Pop-up message", {vesk::Prompt{"User or group", {7, 0, 0, 256}, 0}})
+      .DeliveryMethod(kArc + "10.2", "Electronic mail",
+                      {vesk::Prompt{"Mail address", {0, 0, 0, 256}, 8}})
+      .DeliveryMethod(kLog, "Log file",
+                      {vesk::Prompt{"Volume", {2, 0, 0, 256}, 2},
+                       vesk::Prompt{"File path", {0, 0, 0, 256}, 11}});
+  b.FileServer("FS1").Volume("SYS");
+  b.Printer("SalesLaser").WithDirectoryObject("Sales")
+      .Attribute("1.3.6.1.4.1.32473.1.2.3.2.20", vesk::test::QualifiedNameValue("CN=BROKER1.OU=Sales.O=Acme"));
+  for (const vesk::EventObject& o : events.printers.back().events) b.Events(o);
+  b.Raw().identifierNames = events.identifierNames;
+  vesk::NotificationProfile popUp{31, "CN=alice.OU=Sales.O=Acme", kPopup,
+                                  {{kJobEvents, 2, 1, {kArc + "11.21"}}}, {}};
+  b.Raw().printers.back().profiles.push_back(popUp);
+  return b.Build();
+}
+
 // A name-or-OID key and an OID that own their records.
 struct Key {
   CvDPOid oid{};

@@ -11,6 +11,8 @@
 #include "runtime/FaultInjector.h"
 #include "runtime/CallLog.h"
 #include "support/AdminCommandTest.h"
+#include "support/WorldBuilder.h"
+#include "PrinterFixture.h"
 
 namespace vesk::admin {
 namespace {
@@ -18,11 +20,75 @@ namespace {
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
 
-// Runs read the shipped world, or an edited copy of it, the first time and the state copy
+// The printers of the configuration commands, each reaching its defaults another way:
+//   SalesLaser is installed on this workstation and has a directory object: plain defaults
+//     (1 copy, priority 50, 1 hour, Letter), named locks (10 copies, priority 100, 1 day),
+//     the media Letter, A4 and Legal, the job lists Standard and Rush, two configurations
+//     (Draft; Two copies held) and alice's pop-up profile;
+//   SalesColor has a directory object and writable agent attributes, the same defaults and
+//     configurations, all plain;
+//   FrontDesk has writable agent attributes and no defaults at all; LabTest neither.
+vesk::World ConfigWorld() {
+  using namespace test;
+  const std::string arc = "1.3.6.1.4.1.32473.1.1.";
+  WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
+      .Manager("PSM_SALES", "Sales");
+  b.Broker("BROKER1", "Sales")
+      .DeliveryMethod(arc + "10.1", "Pop-up message",
+                      {vesk::Prompt{"User or group", {7, 0, 0, 256}, 0}});
+  const auto media = [&b] {
+    for (const char* m : {"Letter", "A4", "Legal"}) b.Attribute(OwnId(3, 0, 21), NameOrOidTextValue(38, m));
+  };
+  const auto configurations = [&b] {
+    b.JobConfig("Draft", {{kUserHold, {NumberValue(34, 0)}}, {kPriority, {NumberValue(57, 50)}}},
+                {{kCopies, {NumberValue(13, 1)}}})
+        .JobConfig("Two copies held",
+                   {{OwnId(1, 0, 30), {NumberValue(34, 1)}},
+                    {kUserHold, {NumberValue(34, 1)}},
+                    {kFirstMessage, {NameOrOidTextValue(4, "Job is waiting")}},
+                    {kPriority, {NumberValue(57, 100)}}},
+                   {{kMedium, {NameOrOidTextValue(74, "A4")}}, {kCopies, {NumberValue(13, 2)}}});
+  };
+  // The plain defaults, and the locks under `locks` ("default" or the directory name).
+  const auto defaults = [&b](const std::string& locks) {
+    b.DefaultObject(EntryId(70), "default",
+                    {{kPeriod, {NumberValue(9, 3600)}}, {kPriority, {NumberValue(57, 50)}}})
+        .DefaultObject(EntryId(71), "default",
+                       {{kMedium, {NameOrOidTextValue(74, "Letter")}}, {kCopies, {NumberValue(13, 1)}}})
+        .DefaultObject(EntryId(72), locks,
+                       {{kPeriod, {NumberValue(9, 86400)}}, {kPriority, {NumberValue(57, 100)}}})
+        .DefaultObject(EntryId(73), locks, {{kCopies, {NumberValue(13, 10)}}});
+  };
+
+  b.Printer("SalesLaser").WithDirectoryObject("Sales").InstalledOnWorkstation()
+      .Attribute(OwnId(3, 2, 20), QualifiedNameValue("CN=BROKER1.OU=Sales.O=Acme"));
+  media();
+  for (const char* list : {"Standard", "Rush"}) b.Attribute(OwnId(3, 2, 36), NameOrOidTextValue(38, list));
+  configurations();
+  defaults("CN=SalesLaser.OU=Sales.O=Acme");
+  b.Events({arc + "11.2", "Job", {{arc + "11.21", "Job completed"}}, {}, {}});
+  b.Raw().printers.back().profiles.push_back(
+      {31, "CN=alice.OU=Sales.O=Acme", arc + "10.1", {{arc + "11.2", 2, 1, {arc + "11.21"}}}, {}});
+
+  b.Printer("SalesColor").WithDirectoryObject("Sales").AgentAttributesWritable();
+  media();
+  for (const char* list : {"Standard", "Proofs"}) b.Attribute(OwnId(3, 2, 36), NameOrOidTextValue(38, list));
+  configurations();
+  defaults("default");
+
+  b.Printer("FrontDesk").AgentAttributesWritable().NotificationUnavailable();
+  media();
+  b.Printer("LabTest");
+  media();
+  return b.Build();
+}
+
+// Runs read ConfigWorld, or an edited copy of it, the first time and the state copy
 // afterwards.
 class ConfigCommandsTest : public test::AdminCommandTest {
  protected:
-  ConfigCommandsTest() : AdminCommandTest("config") {}
+  ConfigCommandsTest() : AdminCommandTest("config") { UseWorld(ConfigWorld()); }
 
   // Runs and expects success, so a failing step shows what the host said.
   void Ok(const std::vector<std::string>& args) {
