@@ -105,14 +105,30 @@ TEST_F(NotifyEditCommandTest, RendersTheDialogAndRefusesWrongLines) {
   const std::string png = (dir_ / "notify.png").string();
   ASSERT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--tab", "1", "--png", png}), kExitOk) << err_.str();
   EXPECT_TRUE(std::filesystem::file_size(png) > 1000);
+  EXPECT_FALSE(std::filesystem::exists(StatePath())) << "a picture writes nothing";
   ::unsetenv("DISPLAY");
-  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser"}), kExitUsage) << "neither a file nor a display";
-  EXPECT_TRUE(Complains("give --png FILE or --script FILE")) << err_.str();
-  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--script", "x.ui"}), kExitUsage);
-  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "x"}), kExitUsage);
-  EXPECT_EQ(Run({"notify", "edit", kUser, "SalesLaser", "--png", png, "--tab", "9"}), kExitFailed);
-  EXPECT_TRUE(Complains("no tab 9"));
+  const char* usage = "usage: notify edit USER PRINTER [--script FILE | --png FILE] [--tab N]";
+  const struct {
+    std::vector<std::string> options;  // after the user and the printer
+    int status;
+    const char* says;
+  } refusals[] = {
+      {{}, kExitUsage, "give --png FILE or --script FILE"},  // neither a file nor a display
+      {{"--png", png, "--script", "x.ui"}, kExitUsage, usage},
+      {{"--png", png, "--tab", "x"}, kExitUsage, "--tab takes a number from 0 to 63"},
+      {{"--png", png, "--tab", "9"}, kExitFailed, "the dialog has no tab 9"},
+  };
+  for (const auto& r : refusals) {
+    std::vector<std::string> line{"notify", "edit", kUser, "SalesLaser"};
+    line.insert(line.end(), r.options.begin(), r.options.end());
+    SCOPED_TRACE(line.size() > 4 ? line.back() : "no options");
+    EXPECT_EQ(Run(line), r.status);
+    EXPECT_TRUE(Complains(r.says)) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(StatePath()));
+  }
   EXPECT_EQ(Run({"notify", "edit", kUser, "NoSuchPrinter", "--png", png}), kExitFailed);
+  EXPECT_TRUE(Complains("no printer NoSuchPrinter")) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(StatePath()));
 }
 
 // Without a file or a script the dialog goes on the display, where a person's Escape ends

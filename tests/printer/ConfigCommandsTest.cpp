@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 
 #include "AdminCommands.h"
@@ -37,9 +38,11 @@ vesk::World ConfigWorld() {
   b.Broker("BROKER1", "Sales")
       .DeliveryMethod(arc + "10.1", "Pop-up message",
                       {vesk::Prompt{"User or group", {7, 0, 0, 256}, 0}});
-  const auto media = [&b] {
-    for (const char* m : {"Letter", "A4", "Legal"}) b.Attribute(OwnId(3, 0, 21), NameOrOidTextValue(38, m));
+  // The printer's list of supported media or job lists (`id`), as names.
+  const auto names = [&b](const std::string& id, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) b.Attribute(id, NameOrOidTextValue(38, text));
   };
+  const auto media = [&names] { names(OwnId(3, 0, 21), {"Letter", "A4", "Legal"}); };
   const auto configurations = [&b] {
     b.JobConfig("Draft", {{kUserHold, {NumberValue(34, 0)}}, {kPriority, {NumberValue(57, 50)}}},
                 {{kCopies, {NumberValue(13, 1)}}})
@@ -55,7 +58,8 @@ vesk::World ConfigWorld() {
     b.DefaultObject(EntryId(70), "default",
                     {{kPeriod, {NumberValue(9, 3600)}}, {kPriority, {NumberValue(57, 50)}}})
         .DefaultObject(EntryId(71), "default",
-                       {{kMedium, {NameOrOidTextValue(74, "Letter")}}, {kCopies, {NumberValue(13, 1)}}})
+                       {{kMedium, {NameOrOidTextValue(74, "Letter")}},
+                        {kCopies, {NumberValue(13, 1)}}})
         .DefaultObject(EntryId(72), locks,
                        {{kPeriod, {NumberValue(9, 86400)}}, {kPriority, {NumberValue(57, 100)}}})
         .DefaultObject(EntryId(73), locks, {{kCopies, {NumberValue(13, 10)}}});
@@ -64,7 +68,7 @@ vesk::World ConfigWorld() {
   b.Printer("SalesLaser").WithDirectoryObject("Sales").InstalledOnWorkstation()
       .Attribute(OwnId(3, 2, 20), QualifiedNameValue("CN=BROKER1.OU=Sales.O=Acme"));
   media();
-  for (const char* list : {"Standard", "Rush"}) b.Attribute(OwnId(3, 2, 36), NameOrOidTextValue(38, list));
+  names(OwnId(3, 2, 36), {"Standard", "Rush"});
   configurations();
   defaults("CN=SalesLaser.OU=Sales.O=Acme");
   b.Events({arc + "11.2", "Job", {{arc + "11.21", "Job completed"}}, {}, {}});
@@ -73,7 +77,7 @@ vesk::World ConfigWorld() {
 
   b.Printer("SalesColor").WithDirectoryObject("Sales").AgentAttributesWritable();
   media();
-  for (const char* list : {"Standard", "Proofs"}) b.Attribute(OwnId(3, 2, 36), NameOrOidTextValue(38, list));
+  names(OwnId(3, 2, 36), {"Standard", "Proofs"});
   configurations();
   defaults("default");
 
@@ -302,38 +306,72 @@ TEST_F(ConfigCommandsTest, DefaultsSetWritesLimitsAndLocksThatNewConfigurationsF
 }
 
 TEST_F(ConfigCommandsTest, BadCommandLinesAreUsageErrors) {
-  const std::vector<std::vector<std::string>> lines{
-      {"config"},
-      {"config", "list"},
-      {"config", "frob", "SalesLaser"},
-      {"config", "show", "SalesLaser"},
-      {"config", "rename", "SalesLaser", "Draft"},
-      {"config", "set", "SalesLaser", "Draft"},
-      {"config", "show", "SalesLaser", "Draft", "--copies", "2"},
-      {"config", "add", "SalesLaser", "X", "--copies"},
-      {"config", "add", "SalesLaser", "X", "--copies", "0"},
-      {"config", "add", "SalesLaser", "X", "--copies", "two"},
-      {"config", "add", "SalesLaser", "X", "--priority", "101"},
-      {"config", "add", "SalesLaser", "X", "--user-hold", "yes"},
-      {"config", "add", "SalesLaser", "X", "--period", "5w"},
-      {"config", "add", "SalesLaser", "X", "--period", "h"},
-      {"config", "add", "SalesLaser", "X", "--period", "200y"},  // would wrap in 32 bits
-      {"config", "add", "SalesLaser", "X", "--scheduled", "2026-02-29T10:00"},
-      {"config", "add", "SalesLaser", "X", "--scheduled", "24.12.2026"},
-      {"config", "add", "SalesLaser", "X", "--copy-limit", "3"},
-      {"config", "add", "SalesLaser", "X", "--colour", "red"},
-      {"defaults", "show"},
-      {"defaults", "show", "FrontDesk", "--copies", "2"},
-      {"defaults", "set", "FrontDesk"},
-      {"defaults", "set", "FrontDesk", "--lock", "colour"},
-      {"defaults", "set", "FrontDesk", "--lock", "medium", "--unlock", "medium"},
-      {"defaults", "set", "FrontDesk", "--priority-limit", "0"},
+  // Each line is refused with what is wrong with it.
+  const std::string kConfigUsage =
+      "config: usage: config list PRINTER | config show PRINTER NAME | config add PRINTER NAME";
+  const struct {
+    std::vector<std::string> line;
+    std::string says;
+  } lines[] = {
+      {{"config"},
+       kConfigUsage},
+      {{"config", "list"},
+       kConfigUsage},
+      {{"config", "frob", "SalesLaser"},
+       kConfigUsage},
+      {{"config", "show", "SalesLaser"},
+       kConfigUsage},
+      {{"config", "rename", "SalesLaser", "Draft"},
+       kConfigUsage},
+      {{"config", "set", "SalesLaser", "Draft"},
+       "config set needs at least one setting"},
+      {{"config", "show", "SalesLaser", "Draft", "--copies", "2"},
+       "config show takes no settings"},
+      {{"config", "add", "SalesLaser", "X", "--copies"},
+       "--copies takes a number from 1 to 2147483647, not "},
+      {{"config", "add", "SalesLaser", "X", "--copies", "0"},
+       "--copies takes a number from 1 to 2147483647, not \"0\""},
+      {{"config", "add", "SalesLaser", "X", "--copies", "two"},
+       "--copies takes a number from 1 to 2147483647, not \"two\""},
+      {{"config", "add", "SalesLaser", "X", "--priority", "101"},
+       "--priority takes a number from 1 to 100, not \"101\""},
+      {{"config", "add", "SalesLaser", "X", "--user-hold", "yes"},
+       "--user-hold takes on or off, not \"yes\""},
+      {{"config", "add", "SalesLaser", "X", "--period", "5w"},
+       "--period takes an amount with a unit m, h, d or y (\"90m\", \"2h\") or none, not \"5w\""},
+      {{"config", "add", "SalesLaser", "X", "--period", "h"},
+       "or none, not \"h\""},
+      {{"config", "add", "SalesLaser", "X", "--period", "200y"},
+       "--period 200y is longer than a period can be"},  // would wrap in 32 bits
+      {{"config", "add", "SalesLaser", "X", "--scheduled", "2026-02-29T10:00"},
+       "--scheduled takes a time YYYY-MM-DDTHH:MM (UTC, 1970 to 2106) or none, not \"2026-02-29T10:00\""},
+      {{"config", "add", "SalesLaser", "X", "--scheduled", "24.12.2026"},
+       "or none, not \"24.12.2026\""},
+      {{"config", "add", "SalesLaser", "X", "--copy-limit", "3"},
+       "config: unknown option --copy-limit"},
+      {{"config", "add", "SalesLaser", "X", "--colour", "red"},
+       "config: unknown option --colour"},
+      {{"defaults", "show"},
+       "defaults: usage: defaults show PRINTER | defaults set PRINTER OPTIONS"},
+      {{"defaults", "show", "FrontDesk", "--copies", "2"},
+       "defaults show takes no options"},
+      {{"defaults", "set", "FrontDesk"},
+       "defaults set needs at least one setting, limit or lock"},
+      {{"defaults", "set", "FrontDesk", "--lock", "colour"},
+       "--lock: unknown setting \"colour\" (list-choice, medium, user-hold, operator-hold, "
+                 "first-message, second-message, aux-flag)"},
+      {{"defaults", "set", "FrontDesk", "--lock", "medium", "--unlock", "medium"},
+       "medium is both locked and unlocked"},
+      {{"defaults", "set", "FrontDesk", "--priority-limit", "0"},
+       "--priority-limit takes a number from 1 to 100, not \"0\""},
   };
-  for (const auto& line : lines) {
+  for (const auto& [line, says] : lines) {
     std::string joined;
     for (const std::string& w : line) joined += w + " ";
     EXPECT_EQ(Run(line), kExitUsage) << joined << "\n" << out_.str();
-    EXPECT_TRUE(Complains("vesk-admin: ")) << joined;
+    EXPECT_TRUE(Complains("vesk-admin: " + line[0] + ": ")) << joined << "\n" << err_.str();
+    EXPECT_TRUE(Complains(says)) << joined << "\n" << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(StatePath())) << joined;
   }
   EXPECT_EQ(Run({"config", "list", "NoSuchPrinter"}), kExitFailed);  // the world refuses it
   EXPECT_TRUE(Complains("no printer NoSuchPrinter")) << err_.str();
@@ -370,6 +408,7 @@ TEST_F(ConfigCommandsTest, RefusalsFailAndLeaveTheStoredConfigurationsAsTheyWere
   EXPECT_EQ(Run({"config", "remove", "SalesLaser", "Draft", "Missing"}), kExitFailed);
   EXPECT_TRUE(Complains("SalesLaser has no configuration \"Missing\"")) << err_.str();
   EXPECT_EQ(Run({"config", "rename", "SalesLaser", "Draft", "Two copies held"}), kExitFailed);
+  EXPECT_TRUE(Complains("already has a configuration \"Two copies held\"")) << err_.str();
   EXPECT_EQ(Run({"defaults", "set", "SalesLaser", "--copies", "3"}), kExitFailed);
   EXPECT_TRUE(Complains("cannot be written: it is reached as a printer installed on this "
                         "workstation"))
