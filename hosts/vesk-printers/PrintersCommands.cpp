@@ -48,7 +48,7 @@ constexpr const char* kUsage =
     "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n"
     "       vesk-printers [--world FILE] [--state FILE] install [--script FILE | --png FILE [--expanded]]\n"
     "       vesk-printers [OPTIONS] info PRINTER [--png FILE]\n"
-    "       vesk-printers [OPTIONS] move|copy PRINTER JOB --script FILE|--png FILE\n\n"
+    "       vesk-printers [OPTIONS] move|copy|reorder PRINTER JOB --script FILE|--png FILE\n\n"
     "Shows your printers and the documents waiting on them.\n\n"
     "  (no command)       the printers' table\n"
     "  jobs PRINTER       the documents waiting on PRINTER (--mine: only yours)\n"
@@ -57,9 +57,9 @@ constexpr const char* kUsage =
     "  install            the printer selection: install, remove, configure printers and\n"
     "                     choose the default (--script runs a UI script in it)\n"
     "  info PRINTER       what the printer's information dialog shows (--png: the dialog)\n"
-    "  move|copy PRINTER JOB\n"
-    "                     without a target: the move or copy dialog, answered by --script\n"
-    "                     FILE (a UI script; OK moves or copies the job) or drawn to --png\n\n"
+    "  move|copy|reorder PRINTER JOB\n"
+    "                     without a target or position: the move, copy or reorder dialog,\n"
+    "                     answered by --script FILE (a UI script; OK does it) or drawn to --png\n\n"
     "  --agents           the printer agents on the network instead of your printers\n"
     "  --directory        the printers published in the directory\n"
     "  --view icons|table the view shown in --png and --watch (default table)\n"
@@ -178,13 +178,13 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
   }
   const PrinterCommand* command = FindPrinterCommand(o.words);
   const bool dialogCommand =
-      !o.words.empty() && (o.words[0] == "move" || o.words[0] == "copy" || o.words[0] == "info");
+      !o.words.empty() && (o.words[0] == "move" || o.words[0] == "copy" || o.words[0] == "reorder" || o.words[0] == "info");
   if (o.yes && command == nullptr) {
     error = "--yes goes with the printer operations";
     return std::nullopt;
   }
   if (!o.script.empty() && command == nullptr && !dialogCommand) {
-    error = "--script goes with the printer operations and with move or copy PRINTER JOB";
+    error = "--script goes with the printer operations and with move, copy or reorder PRINTER JOB";
     return std::nullopt;
   }
   if (command != nullptr && o.watch) {
@@ -337,7 +337,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     return RunPrinterCommand(*command, o, out, err);
   }
   if (auto status = RunInfoCommand({o.words, o.world, o.state, o.png, o.script, o.window.printers}, out, err)) return *status;
-  if (!o.script.empty()) throw admin::UsageError("--script goes with move or copy PRINTER JOB");
+  if (!o.script.empty()) throw admin::UsageError("--script goes with move, copy or reorder PRINTER JOB");
   const bool operation = !o.words.empty() && o.words[0] != "jobs";
   std::optional<admin::JobRequest> request;
   if (operation) {
