@@ -25,6 +25,7 @@ class PrivateCupsServer {
   const std::string& Address() const { return address_; }
   std::string Uri() const { return "ipp://" + address_ + "/"; }
   const std::string& Folder() const { return folder_; }
+  pid_t Pid() const { return pid_; }
 
   // A queue whose device writes to Folder()/out/NAME; enabled and accepting unless told.
   bool AddQueue(const std::string& name);
