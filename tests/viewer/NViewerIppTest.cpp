@@ -3,14 +3,18 @@
 // by lpstat.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ViewerFixture.h"
+#include "owl/MessageQueue.h"
 #include "owl/Render.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPIpp.h"
+#include "runtime/NotificationDispatcher.h"
 #include "support/PrivateCupsServer.h"
 
 namespace vesk::test {
@@ -18,7 +22,9 @@ namespace {
 
 class NViewerIppTest : public ViewerTest {
  protected:
-  NViewerIppTest() : ViewerTest(WorldBuilder().Tree("T").Org("Acme").Build()) {}
+  NViewerIppTest()
+      : ViewerTest(WorldBuilder().Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales")
+                       .LoggedIn("alice").Build()) {}
 
   void SetUp() override {
     if (!server_.Up()) GTEST_SKIP() << "no print server of our own: " << server_.Why();
@@ -30,7 +36,23 @@ class NViewerIppTest : public ViewerTest {
     server_.Run({"cupsreject", "back"});
     ASSERT_EQ(CvDPIppUseServer(server_.Uri().c_str(), 3000), 0u) << CvDPIppLastMessage();
   }
-  void TearDown() override { CvDPIppUseWorld(); }
+  void TearDown() override {
+    CvDPIppUseWorld();
+    TheNotificationDispatcher().SetSynchronous(true);
+  }
+
+  // Pumps the viewer's queue until `done` holds; false when it does not within `limit`.
+  template <typename Done>
+  bool PumpUntil(Done done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      TheNotificationDispatcher().Drain();
+      owl::PumpWaitingMessages();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
 
   CvDPRef_T Queue(const char* name) {
     std::u16string n(name, name + std::char_traits<char>::length(name));
@@ -96,6 +118,33 @@ TEST_F(NViewerIppTest, AJobPrintedWithLpIsListedAndTheViewersOperationsReachTheS
   EXPECT_NE(left.find("front-" + std::to_string(second) + " "), std::string::npos);
 
   EXPECT_EQ(v.PromoteJob(0), kNVRefused);  // no peer on the server
+}
+
+TEST_F(NViewerIppTest, TheServersEventsKeepARunningViewerCurrent) {
+  TheNotificationDispatcher().SetSynchronous(false);
+  NViewer& jobs = Make(NVJobs, Queue("front"));
+  jobs.Refresh(1);
+  NViewer& printers = Make(NVInstalled);
+  printers.Refresh(1);
+  ASSERT_EQ(jobs.GetCount(), 0);
+
+  const uint32_t id = Print("arrives.txt");
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(PumpUntil([&] { return jobs.GetCount() == 1; }, std::chrono::seconds(1)))
+      << "a job printed with lp shows within a second";
+  EXPECT_EQ(Column(jobs, 1), (std::vector<std::string>{"arrives.txt"}));
+
+  server_.Run({"cancel", "front-" + std::to_string(id)});
+  EXPECT_TRUE(PumpUntil([&] { return jobs.GetCount() == 0; }, std::chrono::seconds(1)));
+
+  // A printer's state event changes its row's state (its status text is read at a refresh).
+  const int row = Cell(printers, 0, 1) == "front" ? 0 : 1;
+  ItemInfo* item = printers.GetItemInfoPtr(row);
+  ASSERT_NE(item, nullptr);
+  const int before = item->printer.state;
+  server_.Run({"cupsenable", "front"});
+  EXPECT_TRUE(PumpUntil([&] { return item->printer.state != before; }, std::chrono::seconds(1)));
+  EXPECT_EQ(item->printer.state, 1);
 }
 
 TEST_F(NViewerIppTest, AServerThatGoesAwayFailsTheListing) {

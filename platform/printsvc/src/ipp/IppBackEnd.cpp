@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "JobService.h"
+#include "ipp/IppEvents.h"
 #include "ipp/IppJobService.h"
 #include "ipp/IppMirror.h"
 #include "printsvc/CvDPErrors.h"
@@ -20,6 +21,11 @@ std::mutex& Mutex() {
 std::shared_ptr<IppServer>& Slot() {
   static std::shared_ptr<IppServer> server;
   return server;
+}
+
+std::unique_ptr<IppEvents>& EventsSlot() {
+  static std::unique_ptr<IppEvents> events;
+  return events;
 }
 
 thread_local std::string lastMessage;
@@ -57,20 +63,31 @@ uint32_t CvDPIppUseServer(const char* uri, uint32_t timeoutMs) {
     lastMessage = IppServer::LastMessage();
     return word;
   }
+  CvDPIppUseWorld();  // a server chosen before is let go first
+  // The events wait on a connection of their own. Without them the printers say that
+  // notification cannot be reached, and the viewer shows its rows so.
+  auto events = std::make_unique<IppEvents>(IppServer::FromUri(uri, static_cast<int>(timeoutMs)));
+  const bool notifying = events->Start() == 0;
+  SetNotificationAvailable(notifying);
+  SyncPrinters(*server);
   {
     std::lock_guard lock(Mutex());
     Slot() = server;
+    if (notifying) EventsSlot() = std::move(events);
   }
   vesk::printsvc::SetJobService(std::make_shared<IppJobService>(server));
   return 0;
 }
 
 void CvDPIppUseWorld() {
+  std::unique_ptr<IppEvents> events;
   {
     std::lock_guard lock(Mutex());
     if (!Slot()) return;
     Slot().reset();
+    events = std::move(EventsSlot());
   }
+  if (events) events->Stop();  // cancels the subscription
   vesk::printsvc::SetJobService(nullptr);
   ForgetServerPrinters();
 }

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "TextUtil.h"
 #include "ipp/IppStates.h"
@@ -34,7 +35,13 @@ vesk::Value NumberValue(int64_t n, uint32_t type) {
   return v;
 }
 
+std::atomic<bool> notificationAvailable{false};
+
 }  // namespace
+
+bool IsServerPrinter(const vesk::Printer& printer) { return printer.manager == kFromServer; }
+
+void SetNotificationAvailable(bool available) { notificationAvailable = available; }
 
 uint32_t ListServerPrinters(IppServer& server, std::vector<IppPrinter>* out,
                             const std::string& only) {
@@ -88,12 +95,12 @@ void MirrorPrinters(const std::vector<IppPrinter>& printers, bool complete) {
       fresh.name = s.name;
       fresh.manager = kFromServer;
       fresh.installedOnWorkstation = true;
-      fresh.notificationAvailable = false;
       world->printers.push_back(std::move(fresh));
       world->indexes.Changed();
       p = world->FindPrinter(s.name);
       if (p == nullptr) continue;
     }
+    p->notificationAvailable = notificationAvailable;
     p->state = PrinterStateText(s.state, s.reasons, s.accepting);
     std::string reasons = ReasonsText(s.reasons);
     if (!s.message.empty()) reasons += (reasons.empty() ? "" : ": ") + s.message;

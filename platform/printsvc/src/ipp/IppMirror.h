@@ -9,6 +9,7 @@
 
 #include "JobService.h"
 #include "ipp/IppServer.h"
+#include "world/World.h"
 
 namespace vesk::printsvc::ipp {
 
@@ -32,6 +33,12 @@ uint32_t ListServerPrinters(IppServer& server, std::vector<IppPrinter>* out,
 // new ones added as installed printers. With `complete` (the whole list), printers that
 // earlier came from a server and are not in it are taken out.
 void MirrorPrinters(const std::vector<IppPrinter>& printers, bool complete);
+// Whether the world printer is one a server reported.
+bool IsServerPrinter(const vesk::Printer& printer);
+
+// Whether the mirrored printers report that their notification can be reached (the
+// server's events are being read); applies to the printers mirrored from now on.
+void SetNotificationAvailable(bool available);
 // Takes every printer a server gave out of the world.
 void ForgetServerPrinters();
 

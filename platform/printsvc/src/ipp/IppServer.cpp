@@ -101,6 +101,12 @@ std::string IppServer::PrinterUri(const std::string& queue) const {
   return uri;
 }
 
+std::string IppServer::ServerUri() const {
+  char uri[1024];
+  httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, host_.c_str(), port_, "/");
+  return uri;
+}
+
 std::string IppServer::User() { return cupsUser(); }
 
 std::string IppServer::LastMessage() { return lastMessage; }

@@ -46,6 +46,8 @@ class IppServer {
 
   // ipp://host:port/printers/NAME, the printer-uri of a queue.
   std::string PrinterUri(const std::string& queue) const;
+  // ipp://host:port/, the server as a whole.
+  std::string ServerUri() const;
   // The user the requests are made for: libcups' own (cupsUser).
   static std::string User();
 
