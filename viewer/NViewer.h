@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,7 @@
 
 class NClub;
 class NIconView;
+class PrinterInfoDialog;
 class TFont;
 class TModule;
 struct CvDPNtfyEvent;
@@ -294,7 +296,21 @@ class NViewer : public TControl {
   int CopyJob(void** newJob, void* printer, int row);
   int DisplayJobInfo(void* job);
   int DisplayJobProperties(void* job);
+  // The host's job dialogs (not owned); null, the default, runs the library's own.
   void SetJobDialogs(NViewerJobDialogs* dialogs) { jobDialogs_ = dialogs; }
+
+  // ---- information dialogs (NViewerInfo.cpp) ----
+  // The row's (-1: the selected row's) information: a job viewer's DisplayJobInfo, the
+  // others' DisplayPrinterInfo. Passes on the row look-up's code.
+  int DisplayInfo(int row);
+  // The printer's information dialog, run modally with the viewer's help file type:
+  // NLocalPrinterInfo in an installed-printer viewer, NGlobalPrinterInfo in the others.
+  // 0; 1 for no printer; 100 when the dialog cannot be created.
+  int DisplayPrinterInfo(void* printer);
+  // The information dialog DisplayPrinterInfo runs for `printer`, made but not run (owned
+  // by the caller), with the viewer's help file type; null when out of memory.
+  std::unique_ptr<PrinterInfoDialog> NewPrinterInfo(void* printer);
+  // ---- end information dialogs ----
 
   // ---- notifications ----
   int AddProgNotification(ItemInfo* item, void* printer);
@@ -356,6 +372,8 @@ class NViewer : public TControl {
   int MoveOrCopy(int row, int copy);
   // Shows the out-of-memory box of a failed text slot.
   void ReportNoMemory();
+  // The host's job dialogs, or the library's own when the host gave none.
+  NViewerJobDialogs& JobDialogs() const;
   // The row's job form checks: 1 no row, 2 not a set-up job viewer.
   int CheckJobViewer() const;
   int RowOf(int row) const;  // -1 means the selected row
@@ -400,7 +418,7 @@ class NViewer : public TControl {
   NClub* table_ = nullptr;  // a MyNClub
   std::map<int, HICON> icons_;
   std::map<int, HBITMAP> bitmaps_;
-  NViewerJobDialogs* jobDialogs_ = nullptr;
+  NViewerJobDialogs* jobDialogs_ = nullptr;  // null: the library's own (JobDialogs())
   char16_t* listingUser_ = nullptr;  // the current user while a job listing runs
   // While a job listing runs: whether each owner met so far is the current user, so a
   // long list of one owner's jobs asks the name service once, not once a row.

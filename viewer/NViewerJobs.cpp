@@ -22,7 +22,6 @@
 #include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPRole.h"
 #include "viewer/NViewer.h"
-#include "viewer/ReorderDlg.h"
 #include "viewer/ViewerText.h"
 #include "viewer/WideText.h"
 #include "win/MessageBox.h"
@@ -520,11 +519,7 @@ int NViewer::ReOrderJob(void* job, int row) {
 }
 
 bool NViewer::AskPosition(char* label, int position, int lowest, int highest, int* wanted) {
-  if (jobDialogs_ != nullptr) return jobDialogs_->Reorder(*this, label, position, lowest, highest, wanted);
-  *wanted = position;
-  ReorderDlg dialog(this, label, wanted, lowest, highest);
-  dialog.SetHelpFileType(helpFileType_);
-  return dialog.Execute() == IDOK && *wanted != position;
+  return JobDialogs().Reorder(*this, label, position, lowest, highest, wanted);
 }
 
 int NViewer::ReOrderJob(int row) {
@@ -585,12 +580,8 @@ int NViewer::MoveOrCopy(int row, int copy) {
   MyFree(info);
   char jobName[kJobNameSize + 1] = {};
   std::strncpy(jobName, item->job.jobName != nullptr ? item->job.jobName : "", kJobNameSize);
-  if (jobDialogs_ == nullptr) {
-    result = kNVNoDialog;
-  } else {
-    result = jobDialogs_->MoveOrCopy(*this, accessor_, static_cast<CvDPRef_T>(job), printer_,
-                                     jobName, source ? source.get() : "", copy);
-  }
+  result = JobDialogs().MoveOrCopy(*this, accessor_, static_cast<CvDPRef_T>(job), printer_, jobName,
+                                   source ? source.get() : "", copy);
   busy_ = 0;
   Refresh(1);
   return result;
@@ -630,10 +621,8 @@ int NViewer::DisplayJobInfo(void* job) {
   if (CheckJobViewer() != kNVOk) return kNVWrongKind;
   ItemInfo* item = job == nullptr ? nullptr : FindItemBasedOnJobRef(job);
   if (item == nullptr) return kNVJobNotShown;
-  if (jobDialogs_ == nullptr ||
-      !jobDialogs_->JobDetails(*this, accessor_, printer_, static_cast<CvDPRef_T>(job),
-                               item->job.jobName, item->job.owner, item->job.submitted,
-                               item->job.size)) {
+  if (!JobDialogs().JobDetails(*this, accessor_, printer_, static_cast<CvDPRef_T>(job), item->job.jobName,
+                               item->job.owner, item->job.submitted, item->job.size)) {
     return kNVNoDialog;
   }
   return kNVOk;
@@ -651,8 +640,7 @@ int NViewer::DisplayJobProperties(void* job) {
   int result = kNVOk;
   if (jobConfigProc_ != nullptr) {
     jobConfigProc_(TWindow::GetHandle(), accessor_, jobExtHandle_, printer_, ref, name.c_str());
-  } else if (jobDialogs_ == nullptr ||
-             !jobDialogs_->JobProperties(*this, accessor_, printer_, ref, item->rights, name.c_str())) {
+  } else if (!JobDialogs().JobProperties(*this, accessor_, printer_, ref, item->rights, name.c_str())) {
     result = kNVNoDialog;
   }
   if (pausedHere) CvDPJobResume(accessor_, ref);

@@ -12,6 +12,7 @@
 #include "AdminWorld.h"
 #include "world/WorldTransaction.h"
 #include "CommandLine.h"
+#include "InfoCommands.h"
 #include "JobCommands.h"
 #include "PrintersWindow.h"
 #include "ViewerTable.h"
@@ -38,12 +39,18 @@ constexpr const char* kUsage =
     "Usage: vesk-printers [--world FILE] [--state FILE] [--agents|--directory]\n"
     "                     [--view icons|table] [--png FILE] [--watch]\n"
     "       vesk-printers [OPTIONS] jobs PRINTER [--mine]\n"
-    "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n\n"
+    "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n"
+    "       vesk-printers [OPTIONS] info PRINTER [--png FILE]\n"
+    "       vesk-printers [OPTIONS] move|copy PRINTER JOB --script FILE|--png FILE\n\n"
     "Shows your printers and the documents waiting on them.\n\n"
     "  (no command)       the printers' table\n"
     "  jobs PRINTER       the documents waiting on PRINTER (--mine: only yours)\n"
     "  OPERATION          pause, resume, cancel, reprint, promote, interrupt PRINTER JOB;\n"
-    "                     reorder PRINTER JOB POSITION; move, copy PRINTER JOB TARGET\n\n"
+    "                     reorder PRINTER JOB POSITION; move, copy PRINTER JOB TARGET\n"
+    "  info PRINTER       what the printer's information dialog shows (--png: the dialog)\n"
+    "  move|copy PRINTER JOB\n"
+    "                     without a target: the move or copy dialog, answered by --script\n"
+    "                     FILE (a UI script; OK moves or copies the job) or drawn to --png\n\n"
     "  --agents           the printer agents on the network instead of your printers\n"
     "  --directory        the printers published in the directory\n"
     "  --view icons|table the view shown in --png and --watch (default table)\n"
@@ -58,6 +65,7 @@ struct Options {
   std::string state;
   WindowOptions window;
   std::string png;
+  std::string script;
   bool watch = false;
   bool headless = false;
   bool help = false;
@@ -76,8 +84,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
       slot = args[++i];
       return true;
     };
-    if (a == "--world" || a == "--state" || a == "--png") {
-      if (!value(a == "--world" ? o.world : a == "--state" ? o.state : o.png)) return std::nullopt;
+    if (a == "--world" || a == "--state" || a == "--png" || a == "--script") {
+      if (!value(a == "--world" ? o.world : a == "--state" ? o.state : a == "--png" ? o.png : o.script)) return std::nullopt;
     } else if (a == "--view") {
       std::string view;
       if (!value(view)) return std::nullopt;
@@ -221,6 +229,8 @@ std::unique_ptr<owl::TXPresenter> OpenDisplay(const Options& o, std::ostream& er
 }
 
 int Run(const Options& o, std::ostream& out, std::ostream& err) {
+  if (auto status = RunInfoCommand({o.words, o.world, o.state, o.png, o.script, o.window.printers}, out, err)) return *status;
+  if (!o.script.empty()) throw admin::UsageError("--script goes with move or copy PRINTER JOB");
   const bool operation = !o.words.empty() && o.words[0] != "jobs";
   std::optional<admin::JobRequest> request;
   if (operation) {

@@ -3,6 +3,7 @@
 //   vesk-printers jobs PRINTER [--mine] [--view ...] [--png FILE] [--watch]
 //   vesk-printers pause|resume|cancel|reprint|promote|interrupt PRINTER JOB
 //   vesk-printers reorder PRINTER JOB POSITION | move|copy PRINTER JOB TARGET
+//   vesk-printers info PRINTER, move|copy PRINTER JOB without a target (InfoCommands.h)
 // with --world FILE and --state FILE as the administrator host takes them. Without --png
 // or --watch the viewer's table is printed; --png renders the window; --watch keeps it
 // live and prints each row change until SIGINT or SIGTERM.

@@ -19,6 +19,7 @@
 
 #include "AdminCommands.h"
 #include "PrintersCommands.h"
+#include "PrintersHostTest.h"
 #include "owl/Bitmap.h"
 #include "support/WorldBuilder.h"
 #include "support/ui/VirtualDisplay.h"
@@ -33,33 +34,11 @@ namespace fs = std::filesystem;
 using test::ScopedWorld;
 using test::WorldBuilder;
 
-struct HostRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Laser (installed, paused so nothing prints while a test runs) holds three of alice's
 // jobs and one of bob's; Desk is another agent, not installed.
-class VeskPrintersTest : public ::testing::Test {
+class VeskPrintersTest : public PrintersHostTest {
  protected:
   void SetUp() override {
-    // These runs are headless whatever desktop the tests are started from.
-    ::unsetenv("DISPLAY");
-    dir_ = fs::temp_directory_path() /
-           ("vesk-printers-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    world_ = dir_ / "world.json";
-    state_ = dir_ / "state" / "world.json";
     WorldBuilder b;
     b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").User("bob", "Sales")
         .LoggedIn("alice").Broker("BRK", "Sales").Manager("PSM", "Sales");
@@ -74,33 +53,11 @@ class VeskPrintersTest : public ::testing::Test {
     advertised.address = {0, 0, 10, 0, 0, 9};
     World world = b.Build();
     for (const Job& job : world.FindPrinter("Laser")->jobs) ids_.push_back(job.id);
-    SaveWorld(world, world_);
+    UseWorld(world);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  HostRun Printers(std::vector<std::string> args) {
-    std::vector<std::string> line{"--world", world_.string(), "--state", state_.string()};
-    line.insert(line.end(), args.begin(), args.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunPrinters(line, out, err);
-    return {status, out.str(), err.str()};
-  }
-  // After a first save the state file is what later runs read.
-  HostRun PrintersFromState(std::vector<std::string> args) {
-    std::vector<std::string> line{"--state", state_.string()};
-    line.insert(line.end(), args.begin(), args.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunPrinters(line, out, err);
-    return {status, out.str(), err.str()};
-  }
   std::string Id(int i) const { return std::to_string(ids_.at(static_cast<size_t>(i))); }
 
-  ScopedWorld scoped_;
-  fs::path dir_;
-  fs::path world_;
-  fs::path state_;
   std::vector<uint32_t> ids_;
 };
 

@@ -314,7 +314,13 @@ TEST_F(NViewerOperatorJobsTest, ReorderByTheViewersOwnDialog) {
 
 TEST_F(NViewerJobsTest, MoveAndCopyDialogsAreShownTheJobAndItsPrinter) {
   NViewer& v = Jobs();
-  EXPECT_EQ(v.MoveJob(0), kNVNoDialog);
+  // Without the host's dialogs the library's own is run.
+  ui().OnDialog("Move_Dialog", [](owl::UiDriver& d, TDialog&) {
+    EXPECT_EQ(d.Text(100), "a.doc");
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(v.MoveJob(0), kNVOk);
+  EXPECT_EQ(QueueNames(), (std::vector<std::string>{"a.doc", "b.doc", "c.doc", "d.doc"}));
   v.SetJobDialogs(&dialogs_);
   EXPECT_EQ(v.CopyJob(1), kNVOk);
   EXPECT_EQ(dialogs_.shownLabel, "b.doc@Laser copy");
@@ -327,7 +333,12 @@ TEST_F(NViewerJobsTest, InformationAndPropertiesEntryPoints) {
   void* job = nullptr;
   ASSERT_EQ(v.GetJobRef(&job, 0), kNVOk);
   EXPECT_EQ(v.DisplayJobInfo(reinterpret_cast<void*>(0x10)), kNVJobNotShown);
-  EXPECT_EQ(v.DisplayJobInfo(job), kNVNoDialog);
+  ui().OnDialog(810, [](owl::UiDriver& d, TDialog&) {
+    EXPECT_EQ(d.Text(832), "a.doc");
+    EXPECT_EQ(d.Text(815), kAlice);
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(v.DisplayJobInfo(job), kNVOk);
   EXPECT_EQ(v.DisplayJobProperties(reinterpret_cast<void*>(0x10)), kNVWrongKind);
   EXPECT_EQ(v.DisplayJobProperties(job), kNVNoDialog);
   EXPECT_EQ(Laser().jobs[0].state, "pending");  // paused for the dialog, resumed after

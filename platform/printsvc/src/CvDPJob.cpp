@@ -152,6 +152,15 @@ CvDPStatus CvDPJobGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
   pages.type = 9;
   pages.number = info.pagesPrinted;
   map[ToDotted(CvDPOwnOid(3, 0, 78))] = {pages};
+  if (!info.stateReasons.empty()) {
+    std::vector<vesk::Value>& reasons = map[ToDotted(*CvDPAttrTableOid(accessor, kCvDPAttrJobStateReasons))];
+    for (const std::string& dotted : info.stateReasons) {
+      vesk::Value reason;
+      reason.type = kCvDPTypeOid;
+      reason.oid = dotted;
+      reasons.push_back(std::move(reason));
+    }
+  }
   return ReadMapIntoNewSet(accessor, map, nullptr, out);
 }
 

@@ -6,12 +6,14 @@
 #include "AttributeSet.h"
 #include "CallGate.h"
 #include "ObjectRef.h"
+#include "OidCodec.h"
 #include "OidSet.h"
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorldValues.h"
 #include "printsvc/CvDPErrors.h"
+#include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPRef.h"
 #include "world/WorldRegistry.h"
 
@@ -76,6 +78,45 @@ CvDPStatus CvDPPrtGetRegName(AccessorRef_T accessor, CvDPRef_T ref, char16_t* bu
   return 0;
 }
 
+namespace {
+
+// The agent's job counters, own 3.2.30 (held) and 3.2.31 (waiting).
+constexpr CvDPOid kJobsHeld = CvDPOwnOid(3, 2, 30);
+constexpr CvDPOid kJobsWaiting = CvDPOwnOid(3, 2, 31);
+
+// Whether a read asks by name for a job counter the printer does not keep itself (a read of
+// everything gets what the printer keeps).
+bool NeedsJobCounters(const vesk::Printer& printer, const CvDPOidSet* wanted) {
+  if (wanted == nullptr) return false;
+  for (const CvDPOid* counter : {&kJobsHeld, &kJobsWaiting}) {
+    if (wanted->Contains(*counter) && !printer.attributes.contains(ToDotted(*counter))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The printer's attributes with the counters it does not keep counted from its queue: the
+// held jobs, and the others that have not completed.
+vesk::AttributeMap WithJobCounters(const vesk::Printer& printer) {
+  vesk::AttributeMap map = printer.attributes;
+  int64_t held = 0;
+  int64_t waiting = 0;
+  for (const vesk::Job& job : printer.jobs) {
+    if (vesk::NamesEqual(job.state, "completed")) continue;
+    ++(vesk::NamesEqual(job.state, "held") ? held : waiting);
+  }
+  for (const auto& [counter, count] : {std::pair{&kJobsHeld, held}, std::pair{&kJobsWaiting, waiting}}) {
+    vesk::Value value;
+    value.type = 9;
+    value.number = count;
+    map.try_emplace(ToDotted(*counter), std::vector<vesk::Value>{value});
+  }
+  return map;
+}
+
+}  // namespace
+
 CvDPStatus CvDPPrtGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvDPOSRef_T oids,
                                   CvDPASRef_T* out) {
   CVDP_ENTER(accessor, "CvDPPrtGetAttributeSet", Cat(RefArg(ref), " oids=", RefArg(oids)));
@@ -90,7 +131,13 @@ CvDPStatus CvDPPrtGetAttributeSet(AccessorRef_T accessor, CvDPRef_T ref, CvDPOSR
   const vesk::Printer* printer = vesk::CurrentWorld()->FindPrinter(live->name);
   if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
   auto set = std::make_unique<CvDPAttrSet>(session);
-  if (uint32_t word = ReadAttributes(printer->attributes, wanted, *set)) {
+  const vesk::AttributeMap* map = &printer->attributes;
+  vesk::AttributeMap withCounters;
+  if (NeedsJobCounters(*printer, wanted)) {
+    withCounters = WithJobCounters(*printer);
+    map = &withCounters;
+  }
+  if (uint32_t word = ReadAttributes(*map, wanted, *set)) {
     return CVDP_FAIL(accessor, word);
   }
   *out = session->Sets().Add(std::move(set));

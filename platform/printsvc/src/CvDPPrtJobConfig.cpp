@@ -98,6 +98,22 @@ CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
     withState[textKey] = {text};
     map = &withState;
   }
+  // Nor does it need to keep its state reasons: a printer that is paused, disabled or shut
+  // down and keeps none gives that as its one reason (shut down an error, the others a
+  // warning), as its manager records them when it changes the state.
+  const std::string reasonsKey = ToDotted(*CvDPAttrTableOid(accessor, kCvDPAttrStateReasons));
+  const bool working = printer->state.empty() || vesk::NamesEqual(printer->state, "idle") ||
+                       vesk::NamesEqual(printer->state, "printing");
+  if (!working && !map->contains(reasonsKey)) {
+    if (map != &withState) withState = printer->attributes;
+    vesk::Value reason;
+    reason.type = kCvDPTypeStateReason;
+    reason.form = kCvDPNameOrOidOid;
+    reason.oid = ToDotted(PrinterStateOid(printer->state));
+    reason.number = vesk::PrinterStateLevel(printer->state) == 2 || vesk::NamesEqual(printer->state, "disabled") ? 2 : 3;
+    withState[reasonsKey] = {reason};
+    map = &withState;
+  }
   if (uint32_t word = ReadAttributes(*map, &wanted, *set)) {
     return CVDP_FAIL(accessor, word);
   }

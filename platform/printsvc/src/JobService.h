@@ -45,6 +45,8 @@ struct JobStatusInfo {
   std::string state;
   uint32_t pagesPrinted = 0;
   bool retained = false;
+  // Why the job is in its state: the job's own state reasons (entry 118), dotted.
+  std::vector<std::string> stateReasons;
 };
 
 class JobService {

@@ -25,6 +25,7 @@ constexpr const char* kJobNameKey = "1.3.6.1.4.1.32473.1.2.50.90";
 constexpr const char* kJobOwnerKey = "1.3.6.1.4.1.32473.1.2.50.91";
 constexpr const char* kSubmissionKey = "1.3.6.1.4.1.32473.1.2.50.115";
 constexpr const char* kJobSizeKey = "1.3.6.1.4.1.32473.1.2.50.119";
+constexpr const char* kJobStateReasonsKey = "1.3.6.1.4.1.32473.1.2.50.118";
 constexpr const char* kJobsCancelledKey = "1.3.6.1.4.1.32473.1.2.3.2.18";
 
 using vesk::Job;
@@ -251,6 +252,12 @@ class WorldJobService final : public JobService {
     out->retained = Is(*job, "completed");
     out->pagesPrinted =
         vesk::LiveQueues::PagesPrinted(*printer, *job, static_cast<int64_t>(vesk::WallMs()));
+    out->stateReasons.clear();
+    if (auto it = job->attributes.find(kJobStateReasonsKey); it != job->attributes.end()) {
+      for (const vesk::Value& reason : it->second) {
+        if (!reason.oid.empty()) out->stateReasons.push_back(reason.oid);
+      }
+    }
     return 0;
   }
 
