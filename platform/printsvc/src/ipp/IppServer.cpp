@@ -21,6 +21,11 @@ const std::vector<std::string>& NoTexts() {
 // An exchange that waits longer than the limit is given up (the callback's 0).
 int GiveUp(http_t*, void*) { return 0; }
 
+// No password is ever asked for or passed on: a server that wants one gets none, and
+// libcups' own ways of proving who the user is (local certificates, Kerberos) are all
+// that is tried. (Its default would prompt on the terminal, which blocks a window tool.)
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
 bool IsObjectGroup(ipp_tag_t tag) {
   return tag == IPP_TAG_PRINTER || tag == IPP_TAG_JOB || tag == IPP_TAG_SUBSCRIPTION ||
          tag == IPP_TAG_EVENT_NOTIFICATION;
@@ -127,6 +132,7 @@ void IppServer::Drop() {
 uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer* answer) {
   std::lock_guard lock(mutex_);
   answer->objects.clear();
+  cupsSetPasswordCB2(NoPassword, nullptr);  // libcups keeps it per thread
   http_t* http = Connection();
   if (http == nullptr) {
     ippDelete(request);
