@@ -17,9 +17,11 @@ namespace {
 
 constexpr const char* kJobOwnerKey = "1.3.6.1.4.1.32473.1.2.50.91";
 
-const char* const kJobAttributes[] = {"job-id",         "job-name",      "job-originating-user-name",
-                                      "job-k-octets",   "time-at-creation", "job-state",
-                                      "job-priority",   "job-media-sheets-completed"};
+// What a listing needs of each job, and what a status read needs besides.
+const char* const kListedAttributes[] = {"job-id",           "job-name",  "job-originating-user-name",
+                                         "job-k-octets",     "time-at-creation", "job-state",
+                                         "job-priority"};
+const char* const kStatusAttributes[] = {"job-id", "job-state", "job-media-sheets-completed"};
 
 ipp_t* NewRequest(ipp_op_t op, const std::string& printerUri) {
   ipp_t* request = ippNewRequest(op);
@@ -68,7 +70,7 @@ uint32_t IppJobService::Queue(const std::string& printer, bool withCompleted,
     ipp_t* request = NewRequest(IPP_OP_GET_JOBS, server_->PrinterUri(printer));
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
+                  static_cast<int>(std::size(kListedAttributes)), nullptr, kListedAttributes);
     IppAnswer answer;
     if (uint32_t word = server_->Send(request, "/", &answer)) return word;
     out->insert(out->end(), answer.objects.begin(), answer.objects.end());
@@ -105,7 +107,7 @@ uint32_t IppJobService::OnJob(int op, const JobKey& job, IppAnswer* answer, int 
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", static_cast<int>(job.id));
   if (op == IPP_OP_GET_JOB_ATTRIBUTES) {
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
+                  static_cast<int>(std::size(kStatusAttributes)), nullptr, kStatusAttributes);
   }
   if (priority >= 0) {
     ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-priority", priority);
