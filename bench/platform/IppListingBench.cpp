@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "printsvc/CvDPPrt.h"
 #include "runtime/CallLog.h"
 #include "support/PrivateCupsServer.h"
+#include "world/WorldChanges.h"
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -88,5 +92,53 @@ void BM_ListJobsThroughTheFamily(benchmark::State& state) {
   CvDPDestroyAccessor(&accessor);
 }
 BENCHMARK(BM_ListJobsThroughTheFamily)->Unit(benchmark::kMillisecond);
+
+// From a job submitted with lp (its exit) to the world change the server's event becomes
+// (what the notification stand-in turns into the viewer's 1537): the events' part of the
+// way from lp to a redrawn row. lp's own time is outside the measurement.
+void BM_EventFromLpToChange(benchmark::State& state) {
+  vesk::test::PrivateCupsServer* server = Server();
+  if (!server->Up()) {
+    state.SkipWithError(("no private print server: " + server->Why()).c_str());
+    return;
+  }
+  auto world = std::make_shared<vesk::World>();
+  vesk::ReplaceWorldState(world);
+  if (CvDPIppUseServer(server->Uri().c_str(), 5000) != 0) {
+    state.SkipWithError("the server could not be used");
+    return;
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  int seen = 0;
+  const uint64_t listener = vesk::AddWorldChangeListener([&](const auto& changes) {
+    std::lock_guard lock(m);
+    for (const vesk::WorldChange& c : changes) {
+      if (c.kind == vesk::WorldChangeKind::kQueueReordered && c.printer == "bulk") ++seen;
+    }
+    cv.notify_all();
+  });
+  const std::string file = server->WriteFile("event.txt", "x\n");
+  for (auto _ : state) {
+    state.PauseTiming();
+    int before = 0;
+    {
+      std::lock_guard lock(m);
+      before = seen;
+    }
+    server->Run({"lp", "-d", "bulk", file});
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(m);
+    cv.wait_for(lock, std::chrono::seconds(2), [&] { return seen > before; });
+    const auto took = std::chrono::steady_clock::now() - start;
+    lock.unlock();
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
+    state.ResumeTiming();
+  }
+  vesk::RemoveWorldChangeListener(listener);
+  CvDPIppUseWorld();
+}
+BENCHMARK(BM_EventFromLpToChange)->UseManualTime()->Iterations(40)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
