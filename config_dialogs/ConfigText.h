@@ -15,6 +15,11 @@ inline constexpr uint32_t kConfigNoticeTitle = 4649;
 // String `id` of the resource module; empty when it is missing or there is no module.
 std::string ConfigString(uint32_t id);
 
+// Whether `text` is string `id` without regard to case (the locale's upper-casing, as the
+// library's comparison does), compared in memory of its own: a failed allocation must not
+// make a reserved or "none" text pass for another.
+bool SameText(const std::string& text, uint32_t id);
+
 // The error box (MessageERR) owned by `window` with the exclamation icon; with an accessor
 // its error text is added. Returns the box's result.
 int ConfigMessage(TWindow* window, uint32_t titleId, uint32_t messageId,

@@ -8,7 +8,6 @@
 #include "config_dialogs/TProfilesDialog.h"
 #include "controls/NIncDec.h"
 #include "controls/NNumericEdit.h"
-#include "core/StringCompare.h"
 #include "core/StringValue.h"
 #include "locale/LocalText.h"
 #include "module/ModuleState.h"
@@ -35,23 +34,6 @@ constexpr UINT kListChoiceLimit = 14 + 1;
 constexpr UINT kMediumLimit = 55 + 1;
 
 std::string TextOf(const TWindow& w) { return w.GetText(); }
-
-// Upper-cased by the locale's rules, as the library's comparison does, but in memory of
-// its own: a failed allocation must not make the user's "(none)" a medium of that name.
-std::string Upper(const std::string& s) {
-  using vesk::locale::ConversionStatus;
-  const vesk::locale::ConversionResult sized = vesk::locale::ToUpperLocal(s.c_str(), -1, nullptr, 0);
-  if (sized.status == ConversionStatus::Failed) return s;
-  std::string upper(static_cast<size_t>(sized.needed) + 1, '\0');
-  if (vesk::locale::ToUpperLocal(s.c_str(), -1, upper.data(), static_cast<int32_t>(upper.size())).status !=
-      ConversionStatus::Ok) {
-    return s;
-  }
-  upper.resize(std::strlen(upper.c_str()));
-  return upper;
-}
-
-bool SameText(const std::string& a, uint32_t id) { return Upper(a) == Upper(ConfigString(id)); }
 
 void AddTexts(TComboBox& box, HeyList& list) {
   for (HeyListItem* item = list.GetFirst(); item != nullptr; item = item->next) {

@@ -15,7 +15,6 @@
 #include "controls/TStaticChangeFocus.h"
 #include "controls/WaitCursor.h"
 #include "core/Memory.h"
-#include "core/StringCompare.h"
 #include "core/StringValue.h"
 #include "core/TextConversion.h"
 #include "notify/NotifyMessages.h"
@@ -173,13 +172,12 @@ TProfilesDialog::TProfilesDialog(TWindow* parent, AccessorRef_T accessor_, CvDPR
       }
     }
     defaultConfig = configList->defaultConfig;
-    if (configName == nullptr ||
-        HeyStrCmpI(nullptr, configName, ConfigString(kReservedNameText).c_str()) == 0) {
+    if (configName == nullptr || SameText(configName, kReservedNameText)) {
       Fail(0);
       return;
     }
     if (configList->FindConfig(configName) == 0) {
-      if (configList->Get(configName, &current) != 0) {
+      if (configList->Get(configName, &current) != 0 || configList->ReadFailed(current)) {
         Fail(kCannotRead);
         return;
       }
@@ -199,7 +197,12 @@ TProfilesDialog::TProfilesDialog(TWindow* parent, AccessorRef_T accessor_, CvDPR
   } else if (installed) {
     mode = kSingleMode;
     if (!MakeOwnList()) return;
-    configList->GetList();  // an unreadable list is an empty one here
+    // A list read only in part would have the dialog edit another configuration than the
+    // printer's first, or add one beside those it has: it is refused instead.
+    if (configList->GetList() != 0) {
+      Fail(kCannotRead);
+      return;
+    }
     if (configList->GetConfigCount() == 0) {
       if (configName == nullptr || !UsableNewName(configName)) {
         Fail(kBadConfigName);
@@ -211,7 +214,9 @@ TProfilesDialog::TProfilesDialog(TWindow* parent, AccessorRef_T accessor_, CvDPR
       }
     } else {
       current = configList->GetConfig(0);
-      if (current == nullptr) {
+      // A record that could not be read holds the defaults: edited and written back, they
+      // would replace what the printer stores.
+      if (current == nullptr || configList->ReadFailed(current)) {
         Fail(kCannotRead);
         return;
       }

@@ -271,6 +271,7 @@ void TNotifyOtherDialog::FillTree() {
   auto text = [&](uint32_t id) { return module != nullptr ? module->LoadString(id) : std::string(); };
   void* root = tree_->AddItem(nullptr, text(kStrNotifyAllEvents).c_str(), nullptr, Cleared, 1, 0,
                               nullptr, 0);
+  treeComplete_ = root != nullptr;
   if (root == nullptr || entry_ == nullptr || entry_->eventObjects == nullptr) return;
   // The tree shows the most recently added child first, so everything is added backwards
   // to stand in list order.
@@ -283,14 +284,20 @@ void TNotifyOtherDialog::FillTree() {
     auto* object = static_cast<NotiEventObject*>((*g)->payload);
     void* group = tree_->AddItem(root, object->displayName != nullptr ? object->displayName : "",
                                  nullptr, Cleared, 1, 0, nullptr, 0);
-    if (group == nullptr) continue;
+    if (group == nullptr) {
+      treeComplete_ = false;
+      continue;
+    }
     // Third list first on screen, then the second, then the first.
     for (int c = 0; c < 3; ++c) {
       HeyList* events = object->events[c];
       if (events == nullptr || events->GetFirst() == nullptr) continue;
       void* category = tree_->AddItem(group, text(categoryText[2 - c]).c_str(), nullptr, Cleared, 1,
                                       0, nullptr, 0);
-      if (category == nullptr) continue;
+      if (category == nullptr) {
+        treeComplete_ = false;
+        continue;
+      }
       std::vector<NotiEvent*> list;
       for (HeyListItem* e = events->GetFirst(); e != nullptr; e = e->next) {
         if (e->payload != nullptr) list.push_back(static_cast<NotiEvent*>(e->payload));
@@ -301,9 +308,11 @@ void TNotifyOtherDialog::FillTree() {
                              entry_->selection != nullptr;
         const bool on = inRange && entry_->selection[event.index] == 1;
         // The handle is the event's index plus one; 0 marks the group and category rows.
-        tree_->AddItem(category, event.displayName != nullptr ? event.displayName : "", nullptr,
-                       on ? Checked : Cleared, 0, inRange ? static_cast<uint32_t>(event.index) + 1 : 0,
-                       nullptr, 0);
+        if (tree_->AddItem(category, event.displayName != nullptr ? event.displayName : "", nullptr,
+                           on ? Checked : Cleared, 0,
+                           inRange ? static_cast<uint32_t>(event.index) + 1 : 0, nullptr, 0) == nullptr) {
+          treeComplete_ = false;
+        }
       }
     }
   }
@@ -375,6 +384,11 @@ bool TNotifyOtherDialog::Check(int slot, const NotiParameter& p, const std::stri
 
 bool TNotifyOtherDialog::CanClose() {
   if (!applyAllowed_ || entry_ == nullptr || !IsWindow()) return false;
+  if (!treeComplete_) {
+    MessageERR(this, VeskResourceModule(), 0, kStrNotifyTitle, kStrNotifyNoMemory,
+               MB_OK | MB_ICONEXCLAMATION, nullptr, nullptr, nullptr, 0, nullptr);
+    return false;
+  }
   // Every edit is checked and every new value made before anything is stored, so a refused
   // apply leaves the record as it was.
   struct Pending {

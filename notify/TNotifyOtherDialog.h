@@ -93,6 +93,9 @@ class TNotifyOtherDialog : public VeskTDialog {
   bool hasUserName_ = false;
   NotifyParameters parameters_;
   bool applyAllowed_ = false;
+  // Every event has its row: the tree's checks stand for the whole selection. A row that
+  // could not be made would drop its event from what OK stores, so OK refuses then.
+  bool treeComplete_ = true;
   bool filling_ = false;  // set-up fills the edits: no change is reported
   std::string browseContext_;
   std::array<std::string, kSlots> browseClass_;

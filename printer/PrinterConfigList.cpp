@@ -113,6 +113,7 @@ int32_t PrinterConfigList::MakeRecord(HeyListItem* item) {
 }
 
 void PrinterConfigList::TakeOut(HeyListItem* item) {
+  unread_.erase(item);
   delete RecordOf(item);
   item->payload = nullptr;
   // Looking the item up by its own name compares no differing names, so the accessor's
@@ -199,7 +200,10 @@ int32_t PrinterConfigList::Get(const char* name, PrinterConfig** out) {
     // from; the failed read is not this operation's failure.
     if (item->state == kHeyStateUnchanged || item->state == kHeyStateModified) {
       HeySavedError before(accessor);
-      if (RecordOf(item)->Get() != 0) before.PutBack();
+      if (RecordOf(item)->Get() != 0) {
+        unread_.insert(item);
+        before.PutBack();
+      }
     }
   }
   if (out != nullptr) *out = RecordOf(item);
@@ -286,6 +290,13 @@ int32_t PrinterConfigList::DeleteStored(PrinterConfig& record) {
   const int32_t rc = record.Delete();
   std::swap(record.name, record.oldName);
   return rc;
+}
+
+bool PrinterConfigList::ReadFailed(const PrinterConfig* record) const {
+  for (const HeyListItem* item : unread_) {
+    if (item->payload == record) return true;
+  }
+  return false;
 }
 
 int32_t PrinterConfigList::ApplyItem(HeyListItem* item) {

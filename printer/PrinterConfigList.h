@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "core/HeyList.h"
 #include "printsvc/CvDPTypes.h"
@@ -48,6 +49,9 @@ class PrinterConfigList {
   // Hidden items (pending removal, not stored) record 0xC000A. An item whose record cannot
   // be made is taken out of the list.
   int32_t Get(const char* name, PrinterConfig** out = nullptr);
+  // Whether `record` is one whose read from the printer failed: it holds the defaults, not
+  // what is stored, so a dialog that shows it to be edited would show the wrong values.
+  bool ReadFailed(const PrinterConfig* record) const;
   // 0 when an item of that name exists in any state.
   int32_t FindConfig(const char* name);
 
@@ -86,6 +90,8 @@ class PrinterConfigList {
     uint64_t version = 0;
   };
   Cursor cursor_;
+  // Items whose record could not be read.
+  std::set<const HeyListItem*> unread_;
   // Removes the configuration the record is stored under (its old name while a rename is
   // pending).
   int32_t DeleteStored(PrinterConfig& record);

@@ -256,6 +256,12 @@ class NViewer : public TControl {
   int IsDefaultSelected(int row);
   int GetDefaultRow() const { return defaultRow_; }
 
+  // ---- installing a printer (NViewerInstall.cpp) ----
+  // Installed-printer viewers only: runs the printer selection dialog ("PRINT_SEL_DIALOG")
+  // with the viewer's help file type, then lists again. The argument is not used. 0, 2 for
+  // another kind of viewer, 100 when the dialog cannot be made.
+  int NewPrinter(unsigned long unused);
+
   // ---- jobs ----
   void RefreshJobs(int relist);
   int AddJobA(const CvDPPrtJobListItem* entry);
@@ -311,6 +317,32 @@ class NViewer : public TControl {
   // by the caller), with the viewer's help file type; null when out of memory.
   std::unique_ptr<PrinterInfoDialog> NewPrinterInfo(void* printer);
   // ---- end information dialogs ----
+
+  // ---- printer operations (NViewerPrinterOps.cpp) ----
+  // The row forms take row -1 for the selected row. Installed-printer operations answer 2
+  // in any other viewer.
+  // Job viewer: the job's properties; otherwise the row printer's configuration.
+  int DisplayProperties(int row);
+  // The configuration of the printer behind `printer` (a row's reference): the row's
+  // extension configuration procedure, else the profiles dialog, with the row's registered
+  // name cut to 31 characters as its label. 2 when no row holds it, 100 when the dialog
+  // cannot be made.
+  int DisplayPrinterProperties(void* printer);
+  // Makes the printer the user's default installed printer and moves the default images to
+  // its row. 3 when the client library refuses (after its error display).
+  int SetDefaultPrinter(int row);
+  int SetDefaultPrinter(void* printer);
+  // Runs the printer's driver set-up from the library "<driver>.DRV" (ordinal 90, else 13).
+  // 3 when its driver, port or name cannot be read, 4 when the driver is not usable.
+  int PrinterDriverSetup(int row);
+  int PrinterDriverSetup(void* printer);
+  // Removes the row's (-1: every selected row's) installed printer from the workstation,
+  // after asking when `confirm` is non-zero; refreshes once. 3 stops at a refused removal.
+  int PrinterDelete(int row, int confirm);
+  // Prints the file at `path`: a job viewer to its own printer (`row` is not used), other
+  // viewers to the row's printer. PrintFile::Submit's result.
+  int FilePrint(const char* path, int row);
+  // ---- end printer operations ----
 
   // ---- notifications ----
   int AddProgNotification(ItemInfo* item, void* printer);
@@ -370,6 +402,10 @@ class NViewer : public TControl {
   void DrawJobCells(int row, const ItemInfo* item, const std::string& state);
   // The move (copy 0) and copy (copy 1) dialogs of a row.
   int MoveOrCopy(int row, int copy);
+  // Printer operations: the images of a row as it becomes the default or stops being it,
+  // and putting them on the row with its default flag.
+  void DefaultRowImages(const ItemInfo* item, bool isDefault, HICON* icon, HBITMAP* bitmap) const;
+  void ShowDefaultImages(int row, bool isDefault);
   // Shows the out-of-memory box of a failed text slot.
   void ReportNoMemory();
   // The host's job dialogs, or the library's own when the host gave none.

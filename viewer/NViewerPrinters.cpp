@@ -355,7 +355,7 @@ int NViewer::AddLocalPrinter(const CvDPPrtInstalledListItem2* entry) {
     ReleaseItem(item);
     return kNVRefused;
   }
-  OwnedText second = ToLocal(accessor_, entry->description.text);
+  OwnedText second = ToLocal(accessor_, entry->port.text);
   if (SetItemText(item, kSlotLabel, name.get()) != 0 ||
       SetItemText(item, kSlotRegName, name.get()) != 0 ||
       SetItemText(item, kSlotSecondText, second ? second.get() : "") != 0) {

@@ -1,15 +1,20 @@
 // The stand-in's print queues at scale: a status read of the last of N jobs, cancelling one
-// job of N, a printer working through N jobs, the differences between two states of a
+// job of N, a printer working through N jobs, submitting a file as a new job to a queue of
+// N and reading a file of N bytes as a document, the differences between two states of a
 // queue of N (a reloaded state file), and a job event from the change to the callback.
 // (The bare listings the viewer is compared with are in bench/viewer, in the same run as
 // the viewer's own measurements.)
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "printsvc/CvDP.h"
+#include "printsvc/CvDPDoc.h"
 #include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPNtfy.h"
 #include "printsvc/CvDPPrt.h"
@@ -186,5 +191,56 @@ void BM_JobEventToCallback(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_JobEventToCallback)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A file of `bytes` bytes in the temporary folder, removed with the object.
+struct TempFile {
+  explicit TempFile(int64_t bytes)
+      : path(std::filesystem::temp_directory_path() / ("vesk-bench-print-" + std::to_string(bytes))) {
+    std::ofstream(path, std::ios::binary) << std::string(static_cast<size_t>(bytes), 'x');
+    text = path.u16string();
+    record = {static_cast<uint32_t>((text.size() + 1) * 2), text.data()};
+  }
+  ~TempFile() { std::filesystem::remove(path); }
+  std::filesystem::path path;
+  std::u16string text;
+  CvDPText record{};
+};
+
+// Making, transferring and submitting one job of a small file behind N queued jobs.
+void BM_SubmitAFileToAQueueOf(benchmark::State& state) {
+  Session s(QueueWorld(static_cast<int>(state.range(0))));
+  TempFile file(4096);
+  for (auto _ : state) {
+    CvDPRef_T job = nullptr;
+    CvDPRef_T document = nullptr;
+    CvDPJobCreateRef(s.accessor, s.laser, nullptr, &job);
+    CvDPDocCreateRef(s.accessor, job, -1, nullptr, &document);
+    CvDPDocTransferFile(s.accessor, document, &file.record, 0, 0);
+    if (CvDPJobSubmit(s.accessor, job, 0) != 0) state.SkipWithError("the submission failed");
+    CvDPDocReleaseRef(s.accessor, &document);
+    CvDPJobReleaseRef(s.accessor, &job);
+    state.PauseTiming();
+    vesk::CurrentWorld()->printers[0].jobs.pop_back();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SubmitAFileToAQueueOf)->Arg(1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Reading a file of N bytes as a document's data.
+void BM_TransferAFileOf(benchmark::State& state) {
+  Session s(QueueWorld(1));
+  TempFile file(state.range(0));
+  for (auto _ : state) {
+    CvDPRef_T job = nullptr;
+    CvDPRef_T document = nullptr;
+    CvDPJobCreateRef(s.accessor, s.laser, nullptr, &job);
+    CvDPDocCreateRef(s.accessor, job, -1, nullptr, &document);
+    if (CvDPDocTransferFile(s.accessor, document, &file.record, 0, 0) != 0) state.SkipWithError("the transfer failed");
+    CvDPDocReleaseRef(s.accessor, &document);
+    CvDPJobReleaseRef(s.accessor, &job);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TransferAFileOf)->Arg(64 << 10)->Arg(16 << 20)->Arg(256 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

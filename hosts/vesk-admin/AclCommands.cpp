@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -89,10 +90,19 @@ std::string MemberName(const AdminSession& session, const std::string& word, boo
 }
 
 void List(VeskACL& acl, const std::string& object, std::ostream& out) {
-  out << "The " << kRoleNames[acl.role] << " of " << object << " (" << acl.GetMemberCount()
-      << ")\n";
+  Report report(out);
+  report.Value("object", object);
+  report.Value("role", kRoleNames[acl.role],
+               std::string("The ") + kRoleNames[acl.role] + " of " + object + " (" +
+                   std::to_string(acl.GetMemberCount()) + ")");
   // The list keeps the newest first: print in the directory's order.
-  for (int32_t i = acl.GetMemberCount() - 1; i >= 0; --i) out << "  " << acl.GetMember(i) << "\n";
+  std::vector<std::vector<std::string>> rows{{"MEMBER"}};
+  for (int32_t i = acl.GetMemberCount() - 1; i >= 0; --i) {
+    report.Line(std::string("  ") + acl.GetMember(i));
+    rows.push_back({acl.GetMember(i)});
+  }
+  report.Data("members", rows);
+  report.End();
 }
 
 int RunAcl(const AclLine& line, std::ostream& out) {
@@ -159,11 +169,9 @@ int RunAcl(const AclLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunAclCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunAclCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err) {
-  if (CommandWord(args) != "acl") return std::nullopt;
-  return RunReportingErrors("acl", err,
-                            [&]() -> int { return RunAcl(SplitWorldOptions(args), out); });
+  return RunReportingErrors("acl", err, [&]() -> int { return RunAcl(line, out); });
 }
 
 std::vector<std::vector<std::string>> AclCommandRows() {

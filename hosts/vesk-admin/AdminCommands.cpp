@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "AclCommands.h"
+#include "CommandGrammar.h"
 #include "CommandHelp.h"
+#include "ConfigOptions.h"
 #include "CommandLine.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -28,6 +30,7 @@
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
 #include "DirectoryTree.h"
+#include "Report.h"
 #include "ServiceObjects.h"
 #include "directory/CvDSContext.h"
 #include "directory/CvDSNames.h"
@@ -193,79 +196,15 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-struct Options {
-  std::string world;
-  std::string state;
-  std::vector<std::string> words;  // the command and anything after it
-};
-
-// Parses `args`; a problem is reported in `error`.
-std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
-  Options options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* target = nullptr;
-    std::string value;
-    bool inlineValue = false;
-    for (auto [flag, slot] : {std::pair{"--world", &options.world}, {"--state", &options.state}}) {
-      std::string prefix = std::string(flag) + "=";
-      if (arg == flag) {
-        target = slot;
-      } else if (arg.starts_with(prefix)) {
-        target = slot;
-        value = arg.substr(prefix.size());
-        inlineValue = true;
-      }
-    }
-    if (target != nullptr) {
-      if (!inlineValue) {
-        if (i + 1 >= args.size()) {
-          error = arg + " needs a file name";
-          return std::nullopt;
-        }
-        value = args[++i];
-      }
-      if (value.empty()) {
-        error = arg + " needs a file name";
-        return std::nullopt;
-      }
-      *target = value;
-    } else if (arg.starts_with("-") && arg != "-") {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else {
-      options.words.push_back(arg);
-    }
-  }
-  return options;
-}
-
-}  // namespace
-
-namespace {
-
 // The overview family: the report sections without arguments of their own.
-std::optional<int> RunOverviewCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunOverviewCommand(const CommandLineWords& line, std::ostream& out,
                                       std::ostream& err) {
-  std::string error;
-  std::optional<Options> options = Parse(args, error);
-  if (!options) {
-    err << "vesk-admin: " << error << "\nsee 'vesk-admin --help'\n";
-    return kExitUsage;
-  }
-  std::string name = options->words.empty() ? "overview" : options->words.front();
   const Command* command = nullptr;
   for (const Command& c : Commands()) {
-    if (name == c.name) command = &c;
-  }
-  if (command == nullptr) return std::nullopt;
-  if (options->words.size() > 1) {
-    err << "vesk-admin: " << name << " takes no arguments\nsee 'vesk-admin help " << name
-        << "'\n";
-    return kExitUsage;
+    if (line.words[0] == c.name) command = &c;
   }
   try {
-    OpenAdminWorld(options->world, options->state, StateAccess::kRead);
+    OpenAdminWorld(line.world, line.state, StateAccess::kRead);
     AdminSession session;
     const bool several = command->sections.size() > 1;
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
@@ -293,6 +232,7 @@ std::optional<int> RunOverviewCommand(const std::vector<std::string>& args, std:
       }
     }
     if (TheOutputFormat() == OutputFormat::kJson) out << json.dump(2) << "\n";
+    SetReportEnded(true);
   } catch (const std::exception& e) {
     err << "vesk-admin: " << ShortenForMessage(e.what()) << "\n";
     return kExitFailed;
@@ -309,9 +249,9 @@ CommandRows OverviewCommandRows() {
 const std::vector<CommandFamily>& CommandTable();
 
 // "completion" and "man": what the table makes of itself, for the build to install.
-std::optional<int> RunMadeCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunMadeCommand(const CommandLineWords& line, std::ostream& out,
                                   std::ostream& err) {
-  if (args.empty() || (args[0] != "completion" && args[0] != "man")) return std::nullopt;
+  const std::vector<std::string>& args = line.words;
   if (args[0] == "man" && args.size() == 1) {
     out << ManPage(CommandTable(), VESK_VERSION);
     return kExitOk;
@@ -329,29 +269,48 @@ CommandRows MadeCommandRows() {
           {"man", "print the manual page vesk-admin(1)"}};
 }
 
-// One line per command family: its words, whether it reads the world, its runner and its
-// rows. A new family is its own file and one line here.
+// The options the families share.
+const CommandOption kPngOption{"--png", "FILE"};
+const CommandOption kScriptOption{"--script", "FILE"};
+const CommandOption kTabOption{"--tab", "N", {}, 0, 63};
+
+std::vector<CommandOption> ConfigFamilyOptions(bool limits) {
+  std::vector<CommandOption> options;
+  for (std::string_view name : ConfigOptionNames(limits)) options.push_back({std::string(name), "VALUE"});
+  return options;
+}
+
+// One line per command family: its words, whether it reads the world, its runner, its
+// rows and its options. A new family is its own file and one line here.
 const std::vector<CommandFamily>& CommandTable() {
   static const std::vector<CommandFamily> table{
       {{"overview", "tree", "printers", "managers", "brokers"}, true, RunOverviewCommand,
-       OverviewCommandRows},
-      {{"dialog", "error"}, false, RunDialogCommand, DialogCommandRows},
-      {{"controls"}, false, RunControlsCommand, ControlsCommandRows},
-      {{"attr", "props"}, true, RunAttrCommand, AttrCommandRows},
+       OverviewCommandRows, {}, false},
+      {{"dialog", "error"}, false, RunDialogCommand, DialogCommandRows, {kPngOption}},
+      {{"controls"}, false, RunControlsCommand, ControlsCommandRows, {kPngOption}, false},
+      {{"attr", "props"}, true, RunAttrCommand, AttrCommandRows,
+       {{"--directory", ""}, {"--job", "ID"}}},
       {{"printer"}, true, RunPrinterCommand, PrinterCommandRows},
-      {{"manager"}, true, RunManagerCommand, ManagerCommandRows},
+      {{"manager"}, true, RunManagerCommand, ManagerCommandRows,
+       {{"--message", "TEXT"},
+        {"--type", "WHEN", {"now", "current-job", "all-jobs"}},
+        {"--wait", "SECONDS", {}, 0, 86400}}},
       {{"broker"}, true, RunBrokerCommand, BrokerCommandRows},
-      {{"notify"}, true, RunNotifyEditCommand, NotifyEditCommandRows},
+      {{"notify"}, true, RunNotifyEditCommand, NotifyEditCommandRows,
+       {kScriptOption, kPngOption, kTabOption}},
       {{"notify"}, true, RunNotifyCommand, NotifyCommandRows},
       {{"acl"}, true, RunAclCommand, AclCommandRows},
       {{"media", "stats"}, true, RunMediaCommand, MediaCommandRows},
       {{"drivers"}, true, RunDriverCommand, DriverCommandRows},
-      {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandRows},
-      {{"configure"}, true, RunConfigureCommand, ConfigureCommandRows},
+      {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandRows,
+       {kScriptOption, kPngOption, kTabOption}},
+      {{"configure"}, true, RunConfigureCommand, ConfigureCommandRows,
+       {{"--config", "NAME"}, {"--defaults", ""}, {"--job", "ID"}, kTabOption, kPngOption,
+        kScriptOption, {"--headless", ""}}},
       {{"script"}, true, RunScriptCommand, ScriptCommandRows},
-      {{"config"}, true, RunConfigCommand, ConfigCommandRows},
-      {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandRows},
-      {{"jobs", "job"}, true, RunJobCommand, JobCommandRows},
+      {{"config"}, true, RunConfigCommand, ConfigCommandRows, ConfigFamilyOptions(false)},
+      {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandRows, ConfigFamilyOptions(true)},
+      {{"jobs", "job"}, true, RunJobCommand, JobCommandRows, {{"--mine", ""}}},
       {{"completion", "man"}, false, RunMadeCommand, MadeCommandRows},
   };
   return table;
@@ -369,109 +328,60 @@ std::vector<const CommandFamily*> FamiliesOf(const std::string& word) {
   return families;
 }
 
-// The options of the whole run, taken out wherever they stand on the line.
-struct GlobalOptions {
-  std::string world, state;
-  bool reset = false, verbose = false, help = false, version = false;
-  OutputFormat format = OutputFormat::kText;
-  std::vector<std::string> words;
-};
-
-GlobalOptions TakeGlobalOptions(const std::vector<std::string>& args) {
-  GlobalOptions options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* slot = nullptr;
-    for (auto [flag, target] : {std::pair{"--world", &options.world}, {"--state", &options.state}}) {
-      const std::string prefix = std::string(flag) + "=";
-      if (arg == flag || arg.starts_with(prefix)) slot = target;
-    }
-    if (slot != nullptr) {
-      const size_t eq = arg.find('=');
-      std::string value = eq != std::string::npos ? arg.substr(eq + 1)
-                          : i + 1 < args.size()   ? args[++i]
-                                                  : "";
-      if (value.empty()) throw UsageError(arg + " needs a file name");
-      *slot = value;
-    } else if (arg == "--reset") {
-      options.reset = true;
-    } else if (arg == "--verbose" || arg == "-v") {
-      options.verbose = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--json") {
-      options.format = OutputFormat::kJson;
-    } else if (arg == "--tsv") {
-      options.format = OutputFormat::kTabs;
-    } else {
-      options.words.push_back(arg);
-    }
-  }
-  return options;
-}
-
 }  // namespace
 
+const std::vector<CommandFamily>& AdminCommandTable() { return CommandTable(); }
+
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  GlobalOptions options;
+  ParsedRun parsed;
   try {
     CheckWordLengths(args);
-    options = TakeGlobalOptions(args);
+    parsed = ParseCommandLine(CommandTable(), args);
   } catch (const UsageError& e) {
     err << "vesk-admin: " << e.what() << "\nsee 'vesk-admin --help'\n";
     return kExitUsage;
   }
-  if (options.version) {
+  if (!parsed.error.empty()) {
+    const bool known = !parsed.command.empty() && parsed.command != "help";
+    const bool named = known && parsed.error.starts_with(parsed.command + " ");
+    err << "vesk-admin: " << (known && !named ? parsed.command + ": " : "")
+        << ShortenForMessage(parsed.error)
+        << "\nsee 'vesk-admin " << (known ? "help " + parsed.command : "--help") << "'\n";
+    return kExitUsage;
+  }
+  if (parsed.version) {
     out << "vesk-admin " << VESK_VERSION << "\n";
     return kExitOk;
   }
-  std::vector<std::string>& words = options.words;
-  // "help [COMMAND]" and "COMMAND --help".
-  if (options.help || (!words.empty() && words[0] == "help")) {
-    const bool helpWord = !words.empty() && words[0] == "help";
-    if (words.size() > (helpWord ? 2u : 1u) && !options.help) {
-      err << "vesk-admin: usage: help [COMMAND]\n";
-      return kExitUsage;
-    }
-    const std::string only = words.size() > (helpWord ? 1u : 0u) ? words[helpWord ? 1 : 0] : "";
-    std::optional<std::string> text = HelpText(CommandTable(), only);
+  if (parsed.help || parsed.helpWord) {
+    std::optional<std::string> text = HelpText(CommandTable(), parsed.helpTopic);
     if (!text) {
-      err << "vesk-admin: unknown command " << only << "\nsee 'vesk-admin --help'\n";
+      err << "vesk-admin: unknown command " << parsed.helpTopic << "\nsee 'vesk-admin --help'\n";
       return kExitUsage;
     }
     out << *text;
     return kExitOk;
   }
-  const std::vector<const CommandFamily*> families = FamiliesOf(words.empty() ? "overview" : words[0]);
-  if (families.empty()) {
-    const std::string& word = words[0];
-    err << "vesk-admin: " << (word.starts_with("-") ? "unknown option " : "unknown command ")
-        << word << "\nsee 'vesk-admin --help'\n";
-    return kExitUsage;
-  }
-  if (families.front()->usesWorld) {
-    if (!options.world.empty()) words.push_back("--world=" + options.world);
-    if (!options.state.empty()) words.push_back("--state=" + options.state);
-  }
-
-  if (options.format != OutputFormat::kText && families.front()->run != RunOverviewCommand) {
-    err << "vesk-admin: --json and --tsv are offered by overview, tree, printers, managers "
-           "and brokers\nsee 'vesk-admin --help'\n";
-    return kExitUsage;
-  }
-  SetVerbose(options.verbose);
-  SetOutputFormat(options.format);
-  WorldTransaction transaction(options.reset);
+  const std::vector<const CommandFamily*> families = FamiliesOf(parsed.command);
+  SetVerbose(parsed.verbose);
+  SetOutputFormat(parsed.format);
+  SetReportEnded(false);
+  WorldTransaction transaction(parsed.reset);
   CurrentTransaction current(transaction);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;
   std::optional<int> ran;
   for (const CommandFamily* family : families) {
-    if (!ran) ran = family->run(words, report, err);
+    if (!ran) ran = family->run(parsed.line, report, err);
   }
   int status = ran.value_or(kExitUsage);
+  if (status == kExitOk && parsed.format != OutputFormat::kText && !ReportEnded()) {
+    // Refused after the run, before the save: nothing it did is kept.
+    err << "vesk-admin: " << parsed.command << ": --json and --tsv go with the commands that "
+        << "show or list (this one changes or draws)\nsee 'vesk-admin help " << parsed.command
+        << "'\n";
+    status = kExitUsage;
+  }
   if (status == kExitOk) {
     try {
       transaction.Commit();

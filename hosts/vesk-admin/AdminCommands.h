@@ -18,4 +18,8 @@ inline constexpr int kExitUsage = 2;   // unknown option or command, missing opt
 // none is given. Writes the report to `out` and problems to `err`; returns an exit status.
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+struct CommandFamily;
+// The command table the grammar, the help, the completion and the manual are made from.
+const std::vector<CommandFamily>& AdminCommandTable();
+
 }  // namespace vesk::admin

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -32,41 +33,14 @@ struct Line {
   bool hasJob = false;
 };
 
-// Splits off --world, --state (both also as --opt=FILE), --directory and --job ID.
-Line ParseLine(const std::vector<std::string>& args) {
-  Line line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string* target = nullptr;
-    for (auto [flag, slot] :
-         {std::pair{"--world", &line.world}, {"--state", &line.state}, {"--job", &line.job}}) {
-      const std::string prefix = std::string(flag) + "=";
-      if (arg == flag) {
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
-          throw UsageError(arg + (slot == &line.job ? " needs a job id" : " needs a file name"));
-        }
-        *slot = args[++i];
-        target = slot;
-      } else if (arg.starts_with(prefix)) {
-        *slot = arg.substr(prefix.size());
-        if (slot->empty()) throw UsageError(std::string(flag) + " needs a value");
-        target = slot;
-      }
-    }
-    if (target == &line.job) line.hasJob = true;
-    if (target != nullptr) continue;
-    if (arg == "--directory") {
-      line.directory = true;
-    } else if (arg.starts_with("--")) {
-      throw UsageError("unknown option " + arg);
-    } else {
-      line.words.push_back(arg);
-    }
-  }
+// The line with the command's options read: --directory, --job ID.
+Line LineOf(const CommandLineWords& given) {
+  Line line{given.world, given.state, given.words, given.Has("--directory"),
+            given.Value("--job"), given.Has("--job")};
+  if (line.hasJob && line.job.empty()) throw UsageError("--job needs a job id");
   return line;
 }
 
-// The first word that is not an option or an option's value.
 
 std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t limit) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -250,18 +224,29 @@ int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
     if (CvDPASNextAttrValue(accessor, set, &cursor) != 0) break;
   }
   CvDPASReleaseRef(accessor, &set);
-  out << name << " (type " << property.type << ", " << KindName(property.valueKind) << ")\n";
-  if (!displayable) {
-    out << "  (a value of this type has no display form)\n";
-    return kExitOk;
+  Report report(out);
+  report.Value("attribute", name);
+  report.Value("type", std::to_string(property.type));
+  report.Value("kind", KindName(property.valueKind),
+               name + " (type " + std::to_string(property.type) + ", " +
+                   KindName(property.valueKind) + ")");
+  report.Value("displayable", displayable ? "yes" : "no",
+               displayable ? "" : "  (a value of this type has no display form)");
+  std::vector<std::vector<std::string>> rows{{"VALUE"}};
+  if (displayable) {
+    if (property.values == nullptr) report.Line("  (no value)");
+    // Values were gathered newest first; print them in the object's order.
+    std::vector<std::string> texts;
+    for (const PropertyValue* v = property.values; v != nullptr; v = v->next) {
+      texts.insert(texts.begin(), ValueText(*v));
+    }
+    for (const std::string& t : texts) {
+      report.Line("  " + t);
+      rows.push_back({t});
+    }
   }
-  if (property.values == nullptr) out << "  (no value)\n";
-  // Values were gathered newest first; print them in the object's order.
-  std::vector<std::string> texts;
-  for (const PropertyValue* v = property.values; v != nullptr; v = v->next) {
-    texts.insert(texts.begin(), ValueText(*v));
-  }
-  for (const std::string& t : texts) out << "  " << t << "\n";
+  report.Data("values", rows);
+  report.End();
   return kExitOk;
 }
 
@@ -346,8 +331,11 @@ int AttrList(const AdminSession& session, const Line& line, std::ostream& out) {
     }
     rows.push_back({AttributeName(accessor, *p->oid), std::string(KindName(kind))});
   }
-  out << line.words[1] << ": attributes attr set takes (" << rows.size() - 1 << ")\n";
-  if (rows.size() > 1) out << Columns(rows, 2);
+  Report report(out);
+  report.Value("printer", line.words[1],
+               line.words[1] + ": attributes attr set takes (" + std::to_string(rows.size() - 1) + ")");
+  report.Table("attributes", rows);
+  report.End();
   return kExitOk;
 }
 
@@ -377,20 +365,23 @@ int Props(const AdminSession& session, const Line& line, std::ostream& out) {
   }
   if (job != nullptr) CvDPJobReleaseRef(accessor, &job);
   Check(status, "PropertyList::GetList");
-  out << (line.hasJob ? "Job " + line.job + " of " : std::string()) << line.words[1]
-      << ": properties (" << rows.size() - 1 << ")\n";
-  if (rows.size() > 1) out << Columns(rows, 2);
+  Report report(out);
+  report.Value("printer", line.words[1]);
+  if (line.hasJob) report.Value("job", line.job);
+  report.Line((line.hasJob ? "Job " + line.job + " of " : std::string()) + line.words[1] +
+              ": properties (" + std::to_string(rows.size() - 1) + ")");
+  report.Table("properties", rows);
+  report.End();
   return kExitOk;
 }
 
 }  // namespace
 
-std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunAttrCommand(const CommandLineWords& given, std::ostream& out,
                                   std::ostream& err) {
-  const std::string command = CommandWord(args, {"--job"});
-  if (command != "attr" && command != "props") return std::nullopt;
+  const std::string& command = given.words[0];
   return RunReportingErrors(command, err, [&]() -> int {
-    Line line = ParseLine(args);
+    Line line = LineOf(given);
     if (command == "attr" &&
         (line.words.size() < 2 ||
          (line.words[1] != "get" && line.words[1] != "set" && line.words[1] != "list"))) {

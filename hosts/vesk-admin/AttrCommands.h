@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command when the first word of `args` that is not an option (or an option's
-// value) is "attr" or "props", honouring --world and --state anywhere on the line, and
-// returns its exit status; nullopt for any other command.
-std::optional<int> RunAttrCommand(const std::vector<std::string>& args, std::ostream& out,
-                                  std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+std::optional<int> RunAttrCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 // Name and summary of each command above, for the usage text.
 std::vector<std::vector<std::string>> AttrCommandRows();

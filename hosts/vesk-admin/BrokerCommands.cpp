@@ -1,6 +1,7 @@
 #include "BrokerCommands.h"
 
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -53,29 +54,32 @@ void Show(AccessorRef_T accessor, CvDPRef_T broker, const std::string& name, std
   int32_t notificationRc = HeyGetBrokerServiceStatus(accessor, broker, kCvDPBrkServiceNotification,
                                                      &notification);
   int32_t resourceRc = HeyGetResStatus(accessor, broker, &resource);
-  out << "Broker " << name << "\n"
-      << Columns({{"Server name", Text(ident.serverName)},
+  Report report(out);
+  report.Value("broker", name, "Broker " + name);
+  report.Fields("identity", {{"Server name", Text(ident.serverName)},
                   {"Description", Text(ident.description)},
                   {"Location", Text(ident.location)},
                   {"Running", ident.running ? "yes" : "no"},
                   {"Service registry", StatusText(registryRc, registry)},
                   {"Notification", StatusText(notificationRc, notification)},
-                  {"Resources", StatusText(resourceRc, resource)}},
-                 2);
+                  {"Resources", StatusText(resourceRc, resource)}});
+  report.End();
 }
 
 void Servers(AccessorRef_T accessor, CvDPRef_T broker, uint32_t type, std::ostream& out) {
   BrokerSRS srs(accessor, broker, type);
   if (int32_t rc = srs.GetList()) ThrowCallFailure(accessor, "BrokerSRS::GetList", rc);
-  out << "Servers of type " << type << " (" << srs.GetServiceCount() << ")\n";
-  if (srs.GetServiceCount() == 0) return;
+  Report report(out);
+  report.Value("type", std::to_string(type),
+               "Servers of type " + std::to_string(type) + " (" + std::to_string(srs.GetServiceCount()) + ")");
   std::vector<std::vector<std::string>> rows{{"NAME", "NUMBER", "ADDRESS"}};
   // The list keeps the newest first: print in the registry's order.
   for (int32_t i = srs.GetServiceCount() - 1; i >= 0; --i) {
     const BrokerServer* s = srs.GetService(i);
     rows.push_back({Text(s->name), std::to_string(s->number), Text(s->address)});
   }
-  out << Columns(rows, 2);
+  report.Table("servers", rows);
+  report.End();
 }
 
 void Methods(AccessorRef_T accessor, CvDPRef_T broker, const std::vector<std::string>& w,
@@ -100,14 +104,15 @@ void Methods(AccessorRef_T accessor, CvDPRef_T broker, const std::vector<std::st
     }
     return;
   }
-  out << "Delivery methods (" << noti.GetMethodCount() << ")\n";
-  if (noti.GetMethodCount() == 0) return;
+  Report report(out);
+  report.Line("Delivery methods (" + std::to_string(noti.GetMethodCount()) + ")");
   std::vector<std::vector<std::string>> rows{{"NAME", "DETAIL"}};
   for (int32_t i = noti.GetMethodCount() - 1; i >= 0; --i) {
     const BrokerMethod* m = noti.GetMethod(i);
     rows.push_back({Text(m->name), Text(m->secondText)});
   }
-  out << Columns(rows, 2);
+  report.Table("methods", rows);
+  report.End();
 }
 
 void Switch(AccessorRef_T accessor, CvDPRef_T broker, bool enable, uint32_t service,
@@ -173,12 +178,9 @@ int RunBroker(const BrokerLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunBrokerCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunBrokerCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (CommandWord(args) != "broker") return std::nullopt;
-  return RunReportingErrors("broker", err, [&]() -> int {
-    return RunBroker(SplitWorldOptions(args), out);
-  });
+  return RunReportingErrors("broker", err, [&]() -> int { return RunBroker(line, out); });
 }
 
 std::vector<std::vector<std::string>> BrokerCommandRows() {

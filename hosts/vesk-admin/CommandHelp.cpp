@@ -1,6 +1,7 @@
 #include "CommandHelp.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -123,8 +124,9 @@ const CommandRows& GlobalOptionRows() {
                        "$XDG_STATE_HOME/vesk/world.json)"},
       {"--reset", "discard the saved world and start again from --world"},
       {"-v, --verbose", "show the details of a failure: status, error word, line, module"},
-      {"--json", "print a listing as JSON (overview, tree, printers, managers, brokers)"},
-      {"--tsv", "print a listing as tab-separated fields without a header"},
+      {"--json", "print what a show or listing command shows as one JSON object"},
+      {"--tsv", "print it as tab-separated fields without a header"},
+      {"--", "every later word is a value, even one that starts with -"},
       {"-h, --help", "show the help, or with a command its own"},
       {"--version", "show the version"}};
   return rows;
@@ -167,14 +169,27 @@ std::optional<std::string> HelpText(const std::vector<CommandFamily>& table,
 }
 
 std::string BashCompletion(const std::vector<CommandFamily>& table) {
-  std::string commands;
-  std::string cases;
+  // Per command word, over every family that answers it (notify has two).
+  std::vector<std::string> order;
+  std::map<std::string, std::set<std::string>> subs, own;
   for (const CommandFamily& family : table) {
     for (const std::string& word : family.words) {
-      commands += (commands.empty() ? "" : " ") + word;
-      std::string subs;
-      for (const std::string& sub : SubCommands(family, word)) subs += (subs.empty() ? "" : " ") + sub;
-      if (!subs.empty()) cases += "    " + word + ") words=\"" + subs + "\" ;;\n";
+      if (!subs.contains(word)) order.push_back(word);
+      subs[word].merge(SubCommands(family, word));
+      for (const CommandOption& option : family.options) own[word].insert(option.name);
+    }
+  }
+  std::string commands, cases, optionCases;
+  auto joined = [](const std::set<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
+  };
+  for (const std::string& word : order) {
+    commands += (commands.empty() ? "" : " ") + word;
+    if (!subs[word].empty()) cases += "    " + word + ") words=\"" + joined(subs[word]) + "\" ;;\n";
+    if (!own[word].empty()) {
+      optionCases += "    " + word + ") options=\"$options " + joined(own[word]) + "\" ;;\n";
     }
   }
   std::string options;
@@ -187,12 +202,9 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
          "_vesk_admin() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} words=\"\"\n"
          "  case $prev in\n"
-         "    --world|--state) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+         "    --world|--state|--png|--script) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
          "  esac\n"
-         "  if [[ $cur == -* ]]; then\n"
-         "    COMPREPLY=($(compgen -W \"" + options + "\" -- \"$cur\")); return\n"
-         "  fi\n"
-         "  local i command=\"\" position=0\n"
+         "  local i command=\"\" position=0 options=\"" + options + "\"\n"
          "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
          "    case ${COMP_WORDS[i]} in\n"
          "      --world|--state) ((i++)) ;;\n"
@@ -200,6 +212,11 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
          "      *) ((position++)); [[ -z $command ]] && command=${COMP_WORDS[i]} ;;\n"
          "    esac\n"
          "  done\n"
+         "  if [[ $cur == -* ]]; then\n"
+         "    case $command in\n" + optionCases +
+         "    esac\n"
+         "    COMPREPLY=($(compgen -W \"$options\" -- \"$cur\")); return\n"
+         "  fi\n"
          "  if ((position == 0)); then\n"
          "    words=\"help " + commands + "\"\n"
          "  elif ((position == 1)); then\n"

@@ -10,17 +10,28 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
 using CommandRows = std::vector<std::vector<std::string>>;  // {usage, summary} each
 
+// An option of a command family, as the grammar takes it after the command word.
+struct CommandOption {
+  std::string name;                  // "--png"
+  std::string value;                 // what it takes ("FILE", "N"); empty for a flag
+  std::vector<std::string> choices;  // the values it accepts, when they are a few words
+  long long least = 0, most = 0;     // the range of a number (most > least), else any text
+};
+
 struct CommandFamily {
   std::vector<std::string> words;  // the command words the family answers, e.g. spool, queues
   bool usesWorld;                  // whether it reads the world (takes --world and --state)
-  // Runs the line when its first word is the family's; nullopt otherwise.
-  std::optional<int> (*run)(const std::vector<std::string>& args, std::ostream& out,
-                            std::ostream& err);
+  // Runs the line; nullopt when the line is one for another family of the same word.
+  std::optional<int> (*run)(const CommandLineWords& line, std::ostream& out, std::ostream& err);
   CommandRows (*rows)();
+  std::vector<CommandOption> options = {};  // the family's own options
+  bool takesWords = true;                   // whether words follow the command word
 };
 
 // The options every command takes, anywhere on the line.

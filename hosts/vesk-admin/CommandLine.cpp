@@ -12,44 +12,23 @@
 
 namespace vesk::admin {
 
-CommandLineWords SplitWorldOptions(const std::vector<std::string>& args) {
-  CommandLineWords line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!arg.starts_with("--")) {
-      line.words.push_back(arg);
-      continue;
-    }
-    const size_t eq = arg.find('=');
-    const std::string option = arg.substr(0, eq);
-    std::string* slot = option == "--world"   ? &line.world
-                        : option == "--state" ? &line.state
-                                              : nullptr;
-    if (slot == nullptr) throw UsageError("unknown option " + arg);
-    if (eq != std::string::npos) {
-      *slot = arg.substr(eq + 1);
-    } else if (i + 1 < args.size()) {
-      *slot = args[++i];
-    }
-    if (slot->empty()) throw UsageError(option + " needs a file name");
-  }
-  return line;
+bool CommandLineWords::Has(std::string_view option) const {
+  return std::any_of(options.begin(), options.end(),
+                     [&](const auto& given) { return given.first == option; });
 }
 
-std::string CommandWord(const std::vector<std::string>& args,
-                        std::initializer_list<std::string_view> valueOptions) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool takesValue =
-        arg == "--world" || arg == "--state" ||
-        std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end();
-    if (takesValue) {
-      ++i;
-    } else if (!arg.starts_with("-")) {
-      return arg;
-    }
+std::string CommandLineWords::Value(std::string_view option) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it) {
+    if (it->first == option) return it->second;
   }
   return {};
+}
+
+void RefuseOptions(const CommandLineWords& line) {
+  if (line.options.empty()) return;
+  std::string command = line.words[0];
+  if (line.words.size() > 1) command += " " + line.words[1];
+  throw UsageError(line.options.front().first + " does not go with " + command);
 }
 
 namespace {

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "printsvc/CvDPTypes.h"
@@ -28,22 +28,21 @@ class NotFoundError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A command's words with the options every command takes (--world, --state) taken out.
+// A command's line as the grammar took it: the world options, the command word with the
+// words after it, and the command's own options in the order given.
 struct CommandLineWords {
   std::string world;
   std::string state;
   std::vector<std::string> words;  // the command word and its arguments
+  std::vector<std::pair<std::string, std::string>> options;  // {"--png", FILE}; a flag has ""
+
+  bool Has(std::string_view option) const;
+  // The value given last for `option`; "" when it is not given.
+  std::string Value(std::string_view option) const;
 };
 
-// Takes "--world FILE" and "--state FILE" (or "--world=FILE") out of `args`. Any other word
-// that starts with "--" is refused as an unknown option; a value may still start with a
-// single "-". An option without its file name is refused too.
-CommandLineWords SplitWorldOptions(const std::vector<std::string>& args);
-
-// The first word of `args` that is neither an option nor an option's value. "--world" and
-// "--state" always take a value; `valueOptions` names the command's own such options.
-std::string CommandWord(const std::vector<std::string>& args,
-                        std::initializer_list<std::string_view> valueOptions = {});
+// Throws UsageError when `line` has options: they are those of another command of its word.
+void RefuseOptions(const CommandLineWords& line);
 
 // Whether failures are reported with their details (--verbose): the status, the error
 // word, the line and the module of the accessor's error record.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -117,16 +118,23 @@ PrinterConfig* Record(PrinterConfigList& list, const std::string& name, bool add
   return config;
 }
 
-void Report(std::ostream& out, const std::string& done, const std::vector<std::string>& changes) {
+void SayDone(std::ostream& out, const std::string& done, const std::vector<std::string>& changes) {
   out << done << "\n";
   for (const std::string& line : changes) out << "  " << line << "\n";
 }
 
 void List(PrinterConfigList& list, const std::string& printer, std::ostream& out) {
   const int32_t count = list.GetConfigCount();
-  out << "Configurations of " << printer << " (" << count << ")\n";
+  Report report(out);
+  report.Value("printer", printer, "Configurations of " + printer + " (" + std::to_string(count) + ")");
   // The list keeps the newest item first: show the printer's order.
-  for (int32_t i = count - 1; i >= 0; --i) out << "  " << list.GetName(i) << "\n";
+  std::vector<std::vector<std::string>> rows{{"NAME"}};
+  for (int32_t i = count - 1; i >= 0; --i) {
+    report.Line(std::string("  ") + list.GetName(i));
+    rows.push_back({list.GetName(i)});
+  }
+  report.Data("configurations", rows);
+  report.End();
 }
 
 // A stored configuration's record from the list, read again: the list hands out a record
@@ -138,10 +146,9 @@ PrinterConfig* ReadStored(PrinterConfigList& list, const std::string& name) {
   return config;
 }
 
-int RunConfig(const ConfigLine& options, std::ostream& out) {
+int RunConfig(const CommandLineWords& line, std::ostream& out) {
   ConfigSettings settings;
-  ReadConfigOptions(options, &settings, nullptr);
-  const CommandLineWords line = SplitWorldOptions(options.rest);
+  ReadConfigOptions(line.options, &settings, nullptr);
   const std::vector<std::string>& w = line.words;
   CheckShape(w, settings);
   const std::string& verb = w[1];
@@ -172,7 +179,7 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
     ApplySettings(settings, *config);
     const std::vector<std::string> changes = Sync(*config, defaults);
     Apply(list);
-    Report(out, "Added configuration " + name + " to " + printer, changes);
+    SayDone(out, "Added configuration " + name + " to " + printer, changes);
     return kExitOk;
   }
   if (verb == "remove") {
@@ -193,8 +200,11 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
   RequireConfig(list, printer, name);
   if (verb == "show") {
     PrinterConfig* config = ReadStored(list, name);
-    out << "Configuration " << name << " of " << printer << "\n"
-        << Columns(DescribeConfig(*config), 2);
+    Report report(out);
+    report.Value("printer", printer);
+    report.Value("configuration", name, "Configuration " + name + " of " + printer);
+    report.Fields("settings", DescribeConfig(*config));
+    report.End();
   } else if (verb == "set") {
     PrinterConfig* config = ReadStored(list, name);
     ApplySettings(settings, *config);
@@ -204,7 +214,7 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
       ThrowCallFailure(accessor, "PrinterConfigList::Modify", rc);
     }
     Apply(list);
-    Report(out, "Changed configuration " + name + " of " + printer, changes);
+    SayDone(out, "Changed configuration " + name + " of " + printer, changes);
   } else if (verb == "rename") {
     // A change of letter case only renames the configuration itself, which the name
     // lookup would otherwise find as taken.
@@ -222,19 +232,16 @@ int RunConfig(const ConfigLine& options, std::ostream& out) {
     ReadDefaults(defaults);
     const std::vector<std::string> changes = Sync(*copy, defaults);
     Apply(list);
-    Report(out, "Copied configuration " + name + " to " + w[4], changes);
+    SayDone(out, "Copied configuration " + name + " to " + w[4], changes);
   }
   return kExitOk;
 }
 
 }  // namespace
 
-std::optional<int> RunConfigCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunConfigCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (ConfigCommandWord(args) != "config") return std::nullopt;
-  return RunReportingErrors("config", err, [&]() -> int {
-    return RunConfig(SplitConfigOptions(args), out);
-  });
+  return RunReportingErrors("config", err, [&]() -> int { return RunConfig(line, out); });
 }
 
 std::vector<std::vector<std::string>> ConfigCommandRows() {

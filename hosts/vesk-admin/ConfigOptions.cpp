@@ -232,41 +232,17 @@ bool LimitSettings::Empty() const {
   return !copyLimit && !priorityLimit && !periodLimit && lock.empty() && unlock.empty();
 }
 
-std::string ConfigCommandWord(const std::vector<std::string>& args) {
-  std::vector<std::string> plain;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].find('=') == std::string::npos && FindOption(args[i]) != nullptr) {
-      ++i;  // and its value
-    } else {
-      plain.push_back(args[i]);
-    }
+std::vector<std::string_view> ConfigOptionNames(bool limits) {
+  std::vector<std::string_view> names;
+  for (const OptionName& o : kOptions) {
+    if (limits || !o.limit) names.push_back(o.name);
   }
-  return CommandWord(plain);
+  return names;
 }
 
-ConfigLine SplitConfigOptions(const std::vector<std::string>& args) {
-  ConfigLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    if (!arg.starts_with("--") || FindOption(name) == nullptr) {
-      line.rest.push_back(arg);
-      continue;
-    }
-    if (eq != std::string::npos) {
-      line.options.emplace_back(name, arg.substr(eq + 1));
-    } else if (i + 1 < args.size()) {
-      line.options.emplace_back(name, args[++i]);
-    } else {
-      throw UsageError(name + " needs a value");
-    }
-  }
-  return line;
-}
-
-void ReadConfigOptions(const ConfigLine& line, ConfigSettings* s, LimitSettings* limits) {
-  for (const auto& [name, value] : line.options) {
+void ReadConfigOptions(const std::vector<std::pair<std::string, std::string>>& options,
+                       ConfigSettings* s, LimitSettings* limits) {
+  for (const auto& [name, value] : options) {
     const OptionName* o = FindOption(name);
     if (o->limit && limits == nullptr) {
       throw UsageError(name + " is an option of defaults set only");

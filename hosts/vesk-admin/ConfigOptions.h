@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/TimeFormat.h"
@@ -63,23 +64,15 @@ struct LimitSettings {
   bool Empty() const;
 };
 
-// The options of a command line as given: each option with its value, and every other word.
-struct ConfigLine {
-  std::vector<std::pair<std::string, std::string>> options;
-  std::vector<std::string> rest;  // the command's words and the --world/--state options
-};
+// The names of the setting options ("--copies", ...), and with `limits` also of the limit
+// and lock options; every one takes a value.
+std::vector<std::string_view> ConfigOptionNames(bool limits);
 
-// The command word of `args`: the first word that is neither an option nor the value of
-// one (every setting, limit and lock option takes a value, as --world and --state do).
-std::string ConfigCommandWord(const std::vector<std::string>& args);
-
-// Takes the setting and limit options ("--copies 2" or "--copies=2") out of `args`. An
-// option without its value is a UsageError.
-ConfigLine SplitConfigOptions(const std::vector<std::string>& args);
-
-// Reads the options of `line` into `settings` and, when `limits` is given, into it; a limit
-// or lock option with a null `limits`, an unknown lock name or a bad value is a UsageError.
-void ReadConfigOptions(const ConfigLine& line, ConfigSettings* settings, LimitSettings* limits);
+// Reads `options` (name and value, in the order given) into `settings` and, when `limits`
+// is given, into it; a limit or lock option with a null `limits`, an unknown lock name or a
+// bad value is a UsageError.
+void ReadConfigOptions(const std::vector<std::pair<std::string, std::string>>& options,
+                       ConfigSettings* settings, LimitSettings* limits);
 
 // Stores the given settings into `config`; throws std::runtime_error when a string cannot
 // be stored.

@@ -74,25 +74,16 @@ std::string FirstConfiguration(AccessorRef_T accessor, CvDPRef_T printer) {
   return list.GetName(0);
 }
 
-int RunConfigure(std::vector<std::string> args, std::ostream& out) {
-  const DialogRunOptions run = TakeDialogRunOptions(args);
-  // The dialog's own options go to WithProfilesDialog; the rest are the world's.
+int RunConfigure(const CommandLineWords& line, std::ostream& out) {
+  const DialogRunOptions run = DialogRunOptionsOf(line);
+  // The dialog's own options go to WithProfilesDialog, as an open line of a script gives them.
   std::vector<std::string> choice;
-  std::vector<std::string> rest;
-  bool headless = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--headless") {
-      headless = true;
-    } else if (args[i] == "--defaults") {
-      choice.push_back(args[i]);
-    } else if (args[i] == "--config" || args[i] == "--job") {
-      choice.push_back(args[i]);
-      if (i + 1 < args.size()) choice.push_back(args[++i]);
-    } else {
-      rest.push_back(args[i]);
-    }
+  for (const auto& [name, value] : line.options) {
+    if (name != "--defaults" && name != "--config" && name != "--job") continue;
+    choice.push_back(name);
+    if (name != "--defaults") choice.push_back(value);
   }
-  const CommandLineWords line = SplitWorldOptions(rest);
+  const bool headless = line.Has("--headless");
   if (line.words.size() != 2 || (!run.script.empty() && !run.png.empty())) throw UsageError(kUsage);
   // Neither a PNG nor a script: the dialog goes on the display for a person to use.
   std::unique_ptr<owl::TXPresenter> display;
@@ -169,12 +160,11 @@ int WithProfilesDialog(AccessorRef_T accessor, std::vector<std::string> args, co
   return use(*dialog, what);
 }
 
-std::optional<int> RunConfigureCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunConfigureCommand(const CommandLineWords& line, std::ostream& out,
                                        std::ostream& err) {
-  if (CommandWord(args, {"--script", "--png", "--tab", "--config", "--job"}) != "configure") return std::nullopt;
   return RunReportingErrors("configure", err, [&]() -> int {
     try {
-      return RunConfigure(args, out);
+      return RunConfigure(line, out);
     } catch (const owl::UiScriptError& e) {
       throw std::runtime_error(e.what());
     }

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 #include "DialogRun.h"
 
 namespace vesk::admin {
 
-std::optional<int> RunConfigureCommand(const std::vector<std::string>& args, std::ostream& out,
-                                       std::ostream& err);
+std::optional<int> RunConfigureCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 std::vector<std::vector<std::string>> ConfigureCommandRows();
 
 // Makes the profiles dialog that `args` (PRINTER [--config NAME | --defaults | --job ID])

@@ -84,16 +84,7 @@ class SamplePage : public TWindow {
   NIncDec* entry_;
 };
 
-int ControlsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string png;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--png" && i + 1 < args.size() && !args[i + 1].empty()) {
-      png = args[++i];
-    } else {
-      err << "vesk-admin: usage: controls --png FILE\n";
-      return kExitUsage;
-    }
-  }
+int ControlsCommand(const std::string& png, std::ostream& out, std::ostream& err) {
   if (png.empty()) {
     err << "vesk-admin: usage: controls --png FILE\n";
     return kExitUsage;
@@ -125,10 +116,9 @@ int ControlsCommand(const std::vector<std::string>& args, std::ostream& out, std
 
 }  // namespace
 
-std::optional<int> RunControlsCommand(const std::vector<std::string>& words, std::ostream& out,
+std::optional<int> RunControlsCommand(const CommandLineWords& line, std::ostream& out,
                                       std::ostream& err) {
-  if (words.empty() || words[0] != "controls") return std::nullopt;
-  return ControlsCommand(std::vector<std::string>(words.begin() + 1, words.end()), out, err);
+  return ControlsCommand(line.Value("--png"), out, err);
 }
 
 std::vector<std::vector<std::string>> ControlsCommandRows() {

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command when words[0] is "controls" and returns its exit status; nullopt for
-// any other command. The library is started for the command unless it already runs.
-std::optional<int> RunControlsCommand(const std::vector<std::string>& words, std::ostream& out,
-                                      std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+// The library is started for the command unless it already runs.
+std::optional<int> RunControlsCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 // Name and summary of the command, for the usage text.
 std::vector<std::vector<std::string>> ControlsCommandRows();

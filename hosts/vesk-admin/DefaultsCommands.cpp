@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -51,9 +52,12 @@ void Show(PrinterDefaultConfig& d, const std::string& printer, std::ostream& out
   }
   rows.insert(rows.begin(), {"SETTING", "VALUE", "LOCK OR LIMIT"});
   const bool writable = (d.refFlags & kCvDPRefTypeInstalled) == 0;
-  out << "Default configuration of " << printer << "\n"
-      << Columns(rows, 2)
-      << (writable ? "" : "  (installed on this workstation: its defaults cannot be written here)\n");
+  Report report(out);
+  report.Value("printer", printer, "Default configuration of " + printer);
+  report.Table("settings", rows);
+  report.Value("writable", writable ? "yes" : "no",
+               writable ? "" : "  (installed on this workstation: its defaults cannot be written here)");
+  report.End();
 }
 
 // A period in seconds, -1 for none: a period reads back in the largest unit that divides it.
@@ -89,11 +93,10 @@ bool ReadsBack(const PrinterDefaultConfig& written, const PrinterDefaultConfig& 
          AsStored(*written.defaults) == AsStored(*read.defaults) && holds(written) == holds(read);
 }
 
-int RunDefaults(const ConfigLine& options, std::ostream& out) {
+int RunDefaults(const CommandLineWords& line, std::ostream& out) {
   ConfigSettings settings;
   LimitSettings limits;
-  ReadConfigOptions(options, &settings, &limits);
-  const CommandLineWords line = SplitWorldOptions(options.rest);
+  ReadConfigOptions(line.options, &settings, &limits);
   const std::vector<std::string>& w = line.words;
   const bool show = w.size() == 3 && w[1] == "show";
   if (!show && !(w.size() == 3 && w[1] == "set")) throw UsageError(kUsage);
@@ -157,12 +160,9 @@ int RunDefaults(const ConfigLine& options, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunDefaultsCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunDefaultsCommand(const CommandLineWords& line, std::ostream& out,
                                       std::ostream& err) {
-  if (ConfigCommandWord(args) != "defaults") return std::nullopt;
-  return RunReportingErrors("defaults", err, [&]() -> int {
-    return RunDefaults(SplitConfigOptions(args), out);
-  });
+  return RunReportingErrors("defaults", err, [&]() -> int { return RunDefaults(line, out); });
 }
 
 std::vector<std::vector<std::string>> DefaultsCommandRows() {

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command when the command word of `args` is "defaults" and returns its exit
-// status; nullopt for any other command.
-std::optional<int> RunDefaultsCommand(const std::vector<std::string>& args, std::ostream& out,
-                                      std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+std::optional<int> RunDefaultsCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 // Name and summary of each form above and of the limit options, for the usage text.
 std::vector<std::vector<std::string>> DefaultsCommandRows();

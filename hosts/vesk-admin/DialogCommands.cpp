@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "LibraryRun.h"
 #include "core/ErrorText.h"
@@ -78,40 +79,43 @@ int DialogList(std::ostream& out, std::ostream& err) {
     return kExitFailed;
   }
   const VeskResourceTable* table = VeskResourceModule()->GetTable();
-  out << "Templates rendered as they stand (dialog TEMPLATE --png FILE):\n";
+  Report report(out);
+  report.Line("Templates rendered as they stand (dialog TEMPLATE --png FILE):");
+  std::vector<std::vector<std::string>> plain{{"TEMPLATE", "CAPTION"}};
   for (uint32_t i = 0; i < table->dialogCount; ++i) {
     const VeskResDialog& d = table->dialogs[i];
     if (ClassOf(d) != nullptr) continue;
-    out << "  " << (d.name != nullptr ? d.name : std::to_string(d.id)) << "  \"" << d.caption << "\"\n";
+    const std::string name = d.name != nullptr ? d.name : std::to_string(d.id);
+    report.Line("  " + name + "  \"" + d.caption + "\"");
+    plain.push_back({name, d.caption});
   }
-  out << "Templates of dialogs built from their class (render them populated):\n";
+  report.Data("templates", plain);
+  report.Line("Templates of dialogs built from their class (render them populated):");
+  std::vector<std::vector<std::string>> classes{{"TEMPLATE", "CLASS", "SHOWN BY"}};
   for (uint32_t i = 0; i < table->dialogCount; ++i) {
     const VeskResDialog& d = table->dialogs[i];
     if (const ClassTemplate* c = ClassOf(d)) {
-      out << "  " << d.id << "  " << c->className << ": " << c->shownBy << "\n";
+      report.Line("  " + std::to_string(d.id) + "  " + c->className + ": " + c->shownBy);
+      classes.push_back({std::to_string(d.id), c->className, c->shownBy});
     }
   }
+  report.Data("classTemplates", classes);
+  report.End();
   return kExitOk;
 }
 
-int DialogCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() == 1 && args[0] == "list") return DialogList(out, err);
-  std::string templateName;
-  std::string png;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--png") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        err << "vesk-admin: --png needs a file name\n";
-        return kExitUsage;
-      }
-      png = args[++i];
-    } else if (templateName.empty() && !args[i].starts_with("-")) {
-      templateName = args[i];
-    } else {
-      err << "vesk-admin: dialog: unexpected " << args[i] << "\n";
-      return kExitUsage;
-    }
+int DialogCommand(const std::vector<std::string>& args, const std::string& png, bool pngGiven,
+                  std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && args[0] == "list" && !pngGiven) return DialogList(out, err);
+  if (pngGiven && png.empty()) {
+    err << "vesk-admin: --png needs a file name\n";
+    return kExitUsage;
   }
+  if (args.size() > 1) {
+    err << "vesk-admin: dialog: unexpected " << args[1] << "\n";
+    return kExitUsage;
+  }
+  const std::string templateName = args.empty() ? std::string() : args[0];
   if (templateName.empty() || png.empty()) {
     err << "vesk-admin: usage: dialog TEMPLATE --png FILE\n";
     return kExitUsage;
@@ -213,13 +217,17 @@ int ErrorCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
 }  // namespace
 
-std::optional<int> RunDialogCommand(const std::vector<std::string>& words, std::ostream& out,
+std::optional<int> RunDialogCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (words.empty()) return std::nullopt;
-  const std::vector<std::string> args(words.begin() + 1, words.end());
-  if (words[0] == "dialog") return DialogCommand(args, out, err);
-  if (words[0] == "error") return ErrorCommand(args, out, err);
-  return std::nullopt;
+  const std::vector<std::string> args(line.words.begin() + 1, line.words.end());
+  if (line.words[0] == "error") {
+    if (!line.options.empty()) {
+      err << "vesk-admin: error: " << line.options.front().first << " goes with dialog\n";
+      return kExitUsage;
+    }
+    return ErrorCommand(args, out, err);
+  }
+  return DialogCommand(args, line.Value("--png"), line.Has("--png"), out, err);
 }
 
 std::vector<std::vector<std::string>> DialogCommandRows() {

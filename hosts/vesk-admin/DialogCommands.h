@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command named by words[0] when it is one of the above, with the rest of `words`
-// as its arguments, and returns its exit status; nullopt for any other command. The
-// library is started for the command (and shut down again) unless it already runs.
-std::optional<int> RunDialogCommand(const std::vector<std::string>& words, std::ostream& out,
-                                    std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+// The library is started for the command (and shut down again) unless it already runs.
+std::optional<int> RunDialogCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 // Name and summary of each command above, for the usage text.
 std::vector<std::vector<std::string>> DialogCommandRows();

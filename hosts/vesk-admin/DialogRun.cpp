@@ -16,29 +16,12 @@
 
 namespace vesk::admin {
 
-DialogRunOptions TakeDialogRunOptions(std::vector<std::string>& args) {
+DialogRunOptions DialogRunOptionsOf(const CommandLineWords& line) {
   DialogRunOptions options;
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string* target = a == "--script" ? &options.script : a == "--png" ? &options.png : nullptr;
-    if (target != nullptr || a == "--tab") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError(a + " needs a value");
-      const std::string& value = args[++i];
-      if (target != nullptr) {
-        *target = value;
-        continue;
-      }
-      if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(value) > 63) {
-        throw UsageError("--tab takes a tab number from 0 to 63, not " + value);
-      }
-      options.tab = std::stoi(value);
-      continue;
-    }
-    rest.push_back(a);
-  }
-  args = rest;
+  options.script = line.Value("--script");
+  options.png = line.Value("--png");
+  // The grammar has checked the number.
+  if (line.Has("--tab")) options.tab = std::stoi(line.Value("--tab"));
   return options;
 }
 

@@ -16,15 +16,16 @@ class TPropertyDialog;
 
 namespace vesk::admin {
 
+struct CommandLineWords;
+
 struct DialogRunOptions {
   std::string script;      // --script FILE
   std::string png;         // --png FILE
   std::optional<int> tab;  // --tab N (from 0)
 };
 
-// Takes --script FILE, --png FILE and --tab N out of `args` (the other words stay, in
-// order). Throws UsageError for a missing value or a tab that is not a number from 0 to 63.
-DialogRunOptions TakeDialogRunOptions(std::vector<std::string>& args);
+// The --script FILE, --png FILE and --tab N (0 to 63, as the grammar checks) of `line`.
+DialogRunOptions DialogRunOptionsOf(const CommandLineWords& line);
 
 // Renders `dialog` (its window made here and ended again) with `tab` shown, to `png`.
 // Throws std::runtime_error when the window or the file cannot be made.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -96,11 +97,10 @@ int RunDrivers(const CommandLineWords& line, std::ostream& out) {
       const ResourceRowRecord* r = rows.RecordAt(i);
       table.push_back({rows.GetStringAt(i), r ? Narrow(r->textB) : "", r ? Narrow(r->textC) : ""});
     }
-    if (table.size() == 1) {
-      out << "no drivers for this platform\n";
-    } else {
-      out << Columns(table, 2);
-    }
+    Report report(out);
+    if (table.size() == 1) report.Line("no drivers for this platform");
+    report.Table("drivers", table);
+    report.End();
     return kExitOk;
   }
   const std::string& file = w[5];
@@ -136,11 +136,9 @@ int RunDrivers(const CommandLineWords& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunDriverCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunDriverCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  const std::string word = CommandWord(args);
-  if (word != "drivers") return std::nullopt;
-  return RunReportingErrors(word, err, [&]() -> int { return RunDrivers(SplitWorldOptions(args), out); });
+  return RunReportingErrors("drivers", err, [&]() -> int { return RunDrivers(line, out); });
 }
 
 std::vector<std::vector<std::string>> DriverCommandRows() {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command when its word is "drivers" and returns its exit status; nullopt for any
-// other command.
-std::optional<int> RunDriverCommand(const std::vector<std::string>& args, std::ostream& out,
-                                    std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+std::optional<int> RunDriverCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 std::vector<std::vector<std::string>> DriverCommandRows();
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminWorld.h"
@@ -229,27 +230,22 @@ int ShowJobs(AccessorRef_T accessor, const std::string& printer, bool mine, std:
   PrinterHandle held(accessor, printer);
   JobView view(accessor, held.get(), mine ? kJobFilterMine : kJobFilterAll);
   ViewerTable table = ReadViewerTable(*view.viewer);
-  out << "Jobs on " << printer << " (" << table.rows.size() << ")\n";
-  if (!table.rows.empty()) out << FormatViewerTable(table);
+  Report report(out);
+  report.Value("printer", printer, "Jobs on " + printer + " (" + std::to_string(table.rows.size()) + ")");
+  std::vector<std::vector<std::string>> rows{table.titles};
+  rows.insert(rows.end(), table.rows.begin(), table.rows.end());
+  if (!table.rows.empty()) report.Line(FormatViewerTable(table).substr(0, FormatViewerTable(table).size() - 1));
+  report.Data("jobs", rows);
+  report.End();
   return kExitOk;
 }
 
-std::optional<int> RunJobCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunJobCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err) {
-  const std::string command = CommandWord(args);
-  if (command != "jobs" && command != "job") return std::nullopt;
+  const std::string& command = line.words[0];
   return RunReportingErrors(command, err, [&]() -> int {
-    std::vector<std::string> plain;
-    bool mine = false;
-    std::vector<std::string> rest;
-    for (const std::string& a : args) {
-      if (a == "--mine" && command == "jobs") {
-        mine = true;
-      } else {
-        rest.push_back(a);
-      }
-    }
-    CommandLineWords line = SplitWorldOptions(rest);
+    const bool mine = line.Has("--mine");
+    if (mine && command != "jobs") throw UsageError("--mine goes with jobs");
     std::vector<std::string> words(line.words.begin() + 1, line.words.end());
     std::string error;
     std::optional<JobRequest> request;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 #include "printsvc/CvDPTypes.h"
 
 namespace vesk::admin {
@@ -52,9 +54,9 @@ int RunJobOperation(AccessorRef_T accessor, const JobRequest& request, std::ostr
 int ShowJobs(AccessorRef_T accessor, const std::string& printer, bool mine, std::ostream& out,
              std::ostream& err);
 
-// Runs "jobs ..." and "job ..." (with --world/--state anywhere on the line); nullopt for
-// any other command.
-std::optional<int> RunJobCommand(const std::vector<std::string>& words, std::ostream& out,
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+std::optional<int> RunJobCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err);
 std::vector<std::vector<std::string>> JobCommandRows();
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -26,43 +27,12 @@ constexpr const char* kUsage =
     "usage: manager show|agents MANAGER, or manager "
     "add|delete|start|shutdown|pause|resume|enable|disable MANAGER AGENT";
 
-struct ManagerLine {
-  std::map<std::string, std::string> options;  // "--world" -> FILE, ...
-  std::vector<std::string> words;              // "manager" and its arguments
-};
-
-const char* const kOptions[] = {"--world", "--state", "--message", "--type", "--wait"};
-
-// Splits the line into options with their values and words. Every option takes a value,
-// given as the next word or after "=".
-ManagerLine SplitLine(const std::vector<std::string>& args) {
-  ManagerLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!arg.starts_with("--")) {
-      line.words.push_back(arg);
-      continue;
-    }
-    const size_t eq = arg.find('=');
-    const std::string flag = arg.substr(0, eq);
-    if (std::find(std::begin(kOptions), std::end(kOptions), flag) == std::end(kOptions)) {
-      throw UsageError("unknown option " + arg);
-    }
-    std::string value;
-    if (eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    }
-    if (value.empty()) throw UsageError(flag + " needs a value");
-    line.options[flag] = value;
-  }
-  return line;
-}
+using ManagerLine = CommandLineWords;
 
 std::string Option(const ManagerLine& line, const char* flag) {
-  auto it = line.options.find(flag);
-  return it == line.options.end() ? std::string() : it->second;
+  if (std::string_view(flag) == "--world") return line.world;
+  if (std::string_view(flag) == "--state") return line.state;
+  return line.Value(flag);
 }
 
 // What the manager's own refusals mean, for the message.
@@ -106,20 +76,24 @@ void ShowManager(const VesmIdent& ident, const std::string& name, std::ostream& 
     rows.push_back({n == 0 ? "Network address" : "", addresses.substr(start, end - start)});
     start = end + 1;
   }
-  out << "Manager " << name << "\n" << Columns(rows, 2);
+  Report report(out);
+  report.Value("manager", name, "Manager " + name);
+  report.Fields("identity", rows);
+  report.End();
 }
 
 // The agents in the manager's order (the list keeps the newest first).
 void ShowAgents(VesmVPList& agents, const std::string& name, std::ostream& out) {
-  out << "Printer agents of " << name << " (" << agents.GetVPCount() << ")\n";
-  if (agents.GetVPCount() == 0) return;
+  Report report(out);
+  report.Value("manager", name, "Printer agents of " + name + " (" + std::to_string(agents.GetVPCount()) + ")");
   std::vector<std::vector<std::string>> rows{{"NAME", "STATE", "RUNNING", "COMMENT", "CONTACT"}};
   for (int32_t i = agents.GetVPCount() - 1; i >= 0; --i) {
     const VP* vp = agents.GetVP(i);
     rows.push_back({Shown(vp->name), Shown(vp->status), vp->running ? "yes" : "no",
                     Shown(vp->comment), Shown(vp->contact)});
   }
-  out << Columns(rows, 2);
+  report.Table("agents", rows);
+  report.End();
 }
 
 CvDPShutdownType ShutdownTypeOf(const std::string& text) {
@@ -239,11 +213,10 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunManagerCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunManagerCommand(const CommandLineWords& line, std::ostream& out,
                                      std::ostream& err) {
-  if (CommandWord(args, {"--message", "--type", "--wait"}) != "manager") return std::nullopt;
   return RunReportingErrors("manager", err, [&]() -> int {
-    return RunManager(SplitLine(args), out);
+    return RunManager(line, out);
   });
 }
 

@@ -1,7 +1,9 @@
 #include "MediaCommands.h"
 
+#include <ctime>
 #include <functional>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -67,13 +69,14 @@ void ShowMedia(AccessorRef_T accessor, CvDPRef_T printer, const std::string& nam
   std::string mountedText = mounted.inputFlag == 0 ? "(no input)"
                             : mounted.mediumName == nullptr ? "(none)"
                                                             : mounted.mediumName;
-  out << "Media of " << name << "\n"
-      << Columns({{"Supported", Joined(supported.GetMediaCount(),
+  Report report(out);
+  report.Value("printer", name, "Media of " + name);
+  report.Fields("media", {{"Supported", Joined(supported.GetMediaCount(),
                                         [&](int32_t i) { return supported.GetMedia(i); })},
                   {"Available", Joined(available.GetMediaCount(),
                                         [&](int32_t i) { return available.GetMedia(i); })},
-                  {"Mounted", mountedText}},
-                 2);
+                  {"Mounted", mountedText}});
+  report.End();
 }
 
 void Mount(AccessorRef_T accessor, CvDPRef_T printer, const std::string& medium,
@@ -105,6 +108,17 @@ std::string Counter(uint32_t value) {
   return value == static_cast<uint32_t>(-1) ? "(unknown)" : std::to_string(value);
 }
 
+// When a counter was reset, from the seconds since: "2026-12-25 09:30:00 UTC".
+std::string ResetTime(uint32_t secondsSince) {
+  if (secondsSince == static_cast<uint32_t>(-1)) return "(unknown)";
+  const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(secondsSince);
+  std::tm tm{};
+  gmtime_r(&at, &tm);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &tm);
+  return text;
+}
+
 void Stats(AccessorRef_T accessor, CvDPRef_T printer, bool reset, const std::string& name,
            std::ostream& out) {
   PrinterStatistics stats(accessor, printer);
@@ -116,13 +130,14 @@ void Stats(AccessorRef_T accessor, CvDPRef_T printer, bool reset, const std::str
     out << name << ": counters reset\n";
     return;
   }
-  out << "Statistics of " << name << "\n"
-      << Columns({{"Pages printed", Counter(stats.pagesPrinted)},
-                  {"Jobs printed", Counter(stats.jobsPrinted)},
-                  {"Jobs cancelled", Counter(stats.jobsCancelled)},
-                  {"Seconds since counters reset", Counter(stats.secondsSinceReset)},
-                  {"Seconds since pages reset", Counter(stats.secondsSincePagesReset)}},
-                 2);
+  Report report(out);
+  report.Value("printer", name, "Statistics of " + name);
+  report.Fields("statistics", {{"Pages printed", Counter(stats.pagesPrinted)},
+                               {"Jobs printed", Counter(stats.jobsPrinted)},
+                               {"Jobs cancelled", Counter(stats.jobsCancelled)},
+                               {"Counters reset", ResetTime(stats.secondsSinceReset)},
+                               {"Pages reset", ResetTime(stats.secondsSincePagesReset)}});
+  report.End();
 }
 
 int RunMedia(const MediaLine& line, std::ostream& out) {
@@ -152,12 +167,9 @@ int RunMedia(const MediaLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunMediaCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunMediaCommand(const CommandLineWords& line, std::ostream& out,
                                    std::ostream& err) {
-  const std::string word = CommandWord(args);
-  if (word != "media" && word != "stats") return std::nullopt;
-  return RunReportingErrors(word, err,
-                            [&]() -> int { return RunMedia(SplitWorldOptions(args), out); });
+  return RunReportingErrors(line.words[0], err, [&]() -> int { return RunMedia(line, out); });
 }
 
 std::vector<std::vector<std::string>> MediaCommandRows() {

@@ -1,8 +1,11 @@
 #include "NotifyCommands.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -19,7 +22,7 @@ namespace vesk::admin {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: notify show USER PRINTER | notify set USER PRINTER METHOD CHANGE... where a "
+    "usage: notify show|events USER PRINTER | notify set USER PRINTER METHOD CHANGE... where a "
     "CHANGE is on|off OBJECT [CLASS [EVENT]] or param N TEXT [WORD]";
 
 using NotifyLine = CommandLineWords;
@@ -66,17 +69,35 @@ NotiMethod* MethodNamed(AccessorRef_T accessor, NotiProfileList& list, const std
   throw NotFoundError("the printer offers no delivery method " + name);
 }
 
+// Calls `each` with every event of every event object and class (1 to 3) the list holds.
+void ForEachEvent(NotiProfileList& list,
+                  const std::function<void(const NotiEventObject&, uint32_t, const NotiEvent&)>& each) {
+  HeyList& objects = list.GetEventObjectList();
+  for (HeyListItem* item = objects.GetFirst(); item != nullptr; item = item->next) {
+    auto* o = static_cast<NotiEventObject*>(item->payload);
+    if (o == nullptr) continue;
+    for (uint32_t c = 1; c <= 3; ++c) {
+      for (HeyListItem* ev = o->events[c - 1]->GetFirst(); ev != nullptr; ev = ev->next) {
+        if (auto* e = static_cast<NotiEvent*>(ev->payload)) each(*o, c, *e);
+      }
+    }
+  }
+}
+
 void Show(NotiProfileList& list, const std::string& user, const std::string& printer,
           std::ostream& out) {
   HeyList& methods = list.GetMethodList();
-  out << "Notification of " << user << " by printer " << printer << "\n";
+  Report report(out);
+  report.Value("user", user);
+  report.Value("printer", printer, "Notification of " + user + " by printer " + printer);
+  std::vector<std::vector<std::string>> data{{"METHOD", "PROFILE", "WHAT", "NAME", "VALUE"}};
   for (int32_t i = methods.GetItemCount(HeyItemNotiMethod) - 1; i >= 0; --i) {
     auto* m = static_cast<NotiMethod*>(methods.GetItem(i, HeyItemNotiMethod)->payload);
     if (m == nullptr) continue;
     uint32_t id = 0;
     bool stored = list.GetProfileId(&m->method, &id) == 0;
-    out << "Method " << Text(m->displayName)
-        << (stored ? " (profile " + std::to_string(id) + ")" : std::string()) << "\n";
+    report.Line("Method " + Text(m->displayName) +
+                (stored ? " (profile " + std::to_string(id) + ")" : std::string()));
     std::vector<std::vector<std::string>> rows;
     int32_t prompts = m->parameters ? m->parameters->GetItemCount(HeyItemParameter) : 0;
     for (int32_t n = 0; n < prompts; ++n) {
@@ -84,23 +105,39 @@ void Show(NotiProfileList& list, const std::string& user, const std::string& pri
           m->parameters->GetItem(prompts - 1 - n, HeyItemParameter)->payload);
       rows.push_back({"param " + std::to_string(n), Text(p->displayText), EntryText(*p)});
     }
-    HeyList& objects = list.GetEventObjectList();
-    for (HeyListItem* item = objects.GetFirst(); item != nullptr; item = item->next) {
-      auto* o = static_cast<NotiEventObject*>(item->payload);
-      if (o == nullptr) continue;
-      for (uint32_t c = 1; c <= 3; ++c) {
-        for (HeyListItem* ev = o->events[c - 1]->GetFirst(); ev != nullptr; ev = ev->next) {
-          auto* e = static_cast<NotiEvent*>(ev->payload);
-          if (e != nullptr && e->index < m->eventCount && m->selection[e->index] != 0) {
-            rows.push_back({"event", Text(o->displayName) + " / " + std::to_string(c),
-                            Text(e->displayName)});
-          }
-        }
+    ForEachEvent(list, [&](const NotiEventObject& o, uint32_t c, const NotiEvent& e) {
+      if (e.index < m->eventCount && m->selection[e.index] != 0) {
+        rows.push_back({"event", Text(o.displayName) + " / " + std::to_string(c), Text(e.displayName)});
       }
+    });
+    for (const std::vector<std::string>& row : rows) {
+      data.push_back({Text(m->displayName), stored ? std::to_string(id) : "", row[0], row[1], row[2]});
     }
     if (rows.empty()) rows.push_back({"(nothing delivered)"});
-    out << Columns(rows, 2);
+    if (TheOutputFormat() == OutputFormat::kText) out << Columns(rows, 2);
   }
+  report.Data("deliveries", data);
+  report.End();
+}
+
+// The printer's event objects and the events of each class they offer, by name.
+std::vector<std::vector<std::string>> EventRows(NotiProfileList& list) {
+  std::vector<std::vector<std::string>> rows{{"OBJECT", "CLASS", "EVENT"}};
+  ForEachEvent(list, [&](const NotiEventObject& o, uint32_t c, const NotiEvent& e) {
+    rows.push_back({Text(o.displayName), std::to_string(c), Text(e.displayName)});
+  });
+  return rows;
+}
+
+void Events(NotiProfileList& list, const std::string& user, const std::string& printer,
+            std::ostream& out) {
+  const std::vector<std::vector<std::string>> rows = EventRows(list);
+  Report report(out);
+  report.Value("user", user);
+  report.Value("printer", printer, "Events " + printer + " delivers to " + user + " (" +
+                                       std::to_string(rows.size() - 1) + ")");
+  report.Table("events", rows);
+  report.End();
 }
 
 // One change of a `notify set` line: "param N TEXT [WORD]" or "on|off OBJECT [CLASS [EVENT]]".
@@ -153,6 +190,28 @@ std::vector<Change> ReadChanges(const std::vector<std::string>& w, size_t first)
   return changes;
 }
 
+// The change's event object and event in the printer's spelling; a name the printer does
+// not offer is refused with the ones it does.
+void NameEvents(NotiProfileList& list, const std::string& printer, Change& change) {
+  const std::vector<std::vector<std::string>> rows = EventRows(list);
+  std::vector<std::string> objects, events;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (std::find(objects.begin(), objects.end(), rows[i][0]) == objects.end()) {
+      objects.push_back(rows[i][0]);
+    }
+  }
+  change.text = ChooseFrom(objects, change.text, "an event object of " + printer + " (see notify events)");
+  if (!change.event) return;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i][0] == change.text && rows[i][1] == std::to_string(*change.eventClass)) {
+      events.push_back(rows[i][2]);
+    }
+  }
+  change.event = ChooseFrom(events, *change.event,
+                            "an event of class " + std::to_string(*change.eventClass) + " of " +
+                                change.text);
+}
+
 // What a method record holds for the user: each parameter's entry and each event's flag.
 std::vector<std::string> MethodState(const NotiMethod& m) {
   std::vector<std::string> state;
@@ -182,7 +241,10 @@ void Set(const AdminSession& session, NotiProfileList& list, CvDPRef_T printer,
          const std::string& user, const std::vector<std::string>& w, std::ostream& out) {
   AccessorRef_T accessor = session.Accessor();
   NotiMethod* m = MethodNamed(accessor, list, w[4]);
-  const std::vector<Change> changes = ReadChanges(w, 5);
+  std::vector<Change> changes = ReadChanges(w, 5);
+  for (Change& c : changes) {
+    if (!c.param) NameEvents(list, w[3], c);
+  }
   const bool logFile = IsLogFileMethod(*m);
   for (const Change& c : changes) {
     int32_t rc = 0;
@@ -247,7 +309,7 @@ void Set(const AdminSession& session, NotiProfileList& list, CvDPRef_T printer,
 int RunNotify(const NotifyLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   if (w.size() < 4) throw UsageError(kUsage);
-  const bool show = w[1] == "show";
+  const bool show = w[1] == "show" || w[1] == "events";
   if ((!show && w[1] != "set") || (show && w.size() != 4) || (!show && w.size() < 7)) {
     throw UsageError(kUsage);
   }
@@ -275,7 +337,9 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
   if (int32_t rc = list.GetUserProfile(user.name.c_str())) {
     ThrowCallFailure(accessor, "GetUserProfile", rc);
   }
-  if (show) {
+  if (w[1] == "events") {
+    Events(list, user.name, w[3], out);
+  } else if (show) {
     Show(list, user.name, w[3], out);
   } else {
     Set(session, list, printer, user.name, w, out);
@@ -285,18 +349,20 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunNotifyCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunNotifyCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
-  if (CommandWord(args) != "notify") return std::nullopt;
-  return RunReportingErrors("notify", err,
-                            [&]() -> int { return RunNotify(SplitWorldOptions(args), out); });
+  return RunReportingErrors("notify", err, [&]() -> int {
+    RefuseOptions(line);  // the options of the word are notify edit's
+    return RunNotify(line, out);
+  });
 }
 
 std::vector<std::vector<std::string>> NotifyCommandRows() {
   return {{"notify show USER PRINTER", "a user's delivery methods, parameters and events"},
+          {"notify events USER PRINTER", "the event objects and events OBJECT and EVENT name"},
           {"notify set USER PRINTER METHOD CHANGE...",
            "changes, applied together and read back; saved with the world"},
-          {"  on|off OBJECT [CLASS [EVENT]]", "deliver events or stop"},
+          {"  on|off OBJECT [CLASS [EVENT]]", "deliver events or stop (names as notify events lists them)"},
           {"  param N TEXT [WORD]",
            "a method's parameter N (from 0); kept only with events on"},
           {"  \"Log file\" param 0 VOLUME 2 param 1 PATH on OBJECT",

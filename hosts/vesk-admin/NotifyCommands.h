@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command when the command word of `args` is "notify" and returns its exit
-// status; nullopt for any other command.
-std::optional<int> RunNotifyCommand(const std::vector<std::string>& args, std::ostream& out,
-                                    std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+std::optional<int> RunNotifyCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 // Name and summary of each form above, for the usage text.
 std::vector<std::vector<std::string>> NotifyCommandRows();

@@ -20,9 +20,8 @@ namespace {
 
 constexpr const char* kUsage = "usage: notify edit USER PRINTER (--script FILE | --png FILE) [--tab N]";
 
-int RunNotifyEdit(std::vector<std::string> args, std::ostream& out) {
-  const DialogRunOptions run = TakeDialogRunOptions(args);
-  const CommandLineWords line = SplitWorldOptions(args);
+int RunNotifyEdit(const CommandLineWords& line, std::ostream& out) {
+  const DialogRunOptions run = DialogRunOptionsOf(line);
   const std::vector<std::string>& w = line.words;
   if (w.size() != 4 || (run.script.empty() == run.png.empty())) throw UsageError(kUsage);
   LibraryRun library;
@@ -55,16 +54,13 @@ int WithNotifyDialog(AccessorRef_T accessor, const std::string& user, const std:
   return use(dialog, "Notification settings of " + user + " on " + printer);
 }
 
-std::optional<int> RunNotifyEditCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunNotifyEditCommand(const CommandLineWords& line, std::ostream& out,
                                         std::ostream& err) {
-  if (CommandWord(args, {"--script", "--png", "--tab"}) != "notify") return std::nullopt;
   // Only "notify edit"; the other notify commands are NotifyCommands'.
-  size_t at = 0;
-  while (at < args.size() && args[at] != "notify") ++at;
-  if (at + 1 >= args.size() || args[at + 1] != "edit") return std::nullopt;
+  if (line.words.size() < 2 || line.words[1] != "edit") return std::nullopt;
   return RunReportingErrors("notify edit", err, [&]() -> int {
     try {
-      return RunNotifyEdit(args, out);
+      return RunNotifyEdit(line, out);
     } catch (const owl::UiScriptError& e) {
       throw std::runtime_error(e.what());
     }

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 #include "DialogRun.h"
 
 namespace vesk::admin {
 
-std::optional<int> RunNotifyEditCommand(const std::vector<std::string>& args, std::ostream& out,
-                                        std::ostream& err);
+std::optional<int> RunNotifyEditCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 std::vector<std::vector<std::string>> NotifyEditCommandRows();
 
 // Makes `user`'s notification dialog on `printer` and hands it to `use`. Throws UsageError

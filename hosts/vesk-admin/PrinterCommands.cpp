@@ -10,6 +10,7 @@
 #include "AdminWorld.h"
 #include "CommandLine.h"
 #include "ManagerCommands.h"
+#include "Report.h"
 #include "WorldFallback.h"
 #include "core/StringValue.h"
 #include "printer/PrinterConfigSupported.h"
@@ -17,6 +18,9 @@
 #include "printer/PrinterIdent.h"
 #include "printer/PrinterSupportServices.h"
 #include "printsvc/CvDP.h"
+#include "printsvc/CvDPAS.h"
+#include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPOid.h"
 
 namespace vesk::admin {
 
@@ -38,16 +42,58 @@ struct HeldPrinter {
 // An absent or empty text: a cleared value shows as none too.
 std::string Shown(const char* s) { return s != nullptr && *s != '\0' ? std::string(s) : "(none)"; }
 
+// The reasons of the printer's state (entry 100 of its status), by their display names:
+// "Paused, Disabled"; "" for none.
+std::string StateReasons(AccessorRef_T accessor, CvDPRef_T printer) {
+  CvDPASRef_T status = nullptr;
+  if (CvDPPrtGetStatus(accessor, printer, &status) != 0) return {};
+  std::vector<std::string> names;
+  const CvDPOid* entry = CvDPAttrTableOid(accessor, kCvDPAttrStateReasons);
+  struct Context {
+    AccessorRef_T accessor;
+    std::vector<std::string>* names;
+  } context{accessor, &names};
+  if (entry != nullptr) {
+    CvDPASListAttrValues(accessor, status, entry,
+                         [](AccessorRef_T a, void* c, uint32_t, uint32_t, void* item) -> int32_t {
+                           const auto* value = static_cast<const CvDPAttributeValue*>(item);
+                           if (value == nullptr || value->type != kCvDPTypeStateReason) return 0;
+                           const CvDPNameOrOid& reason = value->stateReason.reason;
+                           std::string name;
+                           if (reason.kind == kCvDPNameOrOidOid && reason.oid.oid != nullptr) {
+                             char16_t text[256] = {};
+                             uint32_t closestOnly = 1;
+                             char dotted[512] = {};
+                             if (CvDPOidInterpretRefWithClosest(a, reason.oid.oid, kCvDPDefaultLanguage,
+                                                                text, 256, &closestOnly) == 0) {
+                               name = ToUtf8(text, 256);
+                             } else if (CvDPOidFormatDotted(reason.oid.oid, dotted, sizeof dotted) >= 0) {
+                               name = dotted;
+                             }
+                           } else if (reason.kind == kCvDPNameOrOidName && reason.name.text != nullptr) {
+                             name = ToUtf8(reason.name.text, reason.name.size / sizeof(char16_t));
+                           }
+                           if (!name.empty()) static_cast<Context*>(c)->names->push_back(name);
+                           return 0;
+                         },
+                         &context);
+  }
+  CvDPASReleaseRef(accessor, &status);
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
+  return joined;
+}
+
 void Show(const PrinterIdent& ident, const PrinterSupportServices& services,
-          const std::string& name, std::ostream& out) {
+          const std::string& name, const std::string& reasons, Report& out) {
   std::string address = Shown(ident.address);
   if (ident.addressKind != nullptr) address += std::string(" (") + ident.addressKind + ")";
   const AgentFacts facts =
       PrinterAgentFacts(ident.fullName != nullptr && *ident.fullName ? ident.fullName : name);
   std::string status = facts.found && !facts.state.empty() ? facts.state : "unknown";
   if ((ident.refFlags & kCvDPRefTypeInstalled) != 0) status += ", installed here";
-  out << "Printer " << name << "\n"
-      << Columns({{"Description", Shown(ident.description)},
+  out.Value("printer", name, "Printer " + name);
+  out.Fields("identity", {{"Description", Shown(ident.description)},
                   {"Location", Shown(ident.location)},
                   {"Extension module", Shown(ident.extensionModule)},
                   {"Directory name", Shown(ident.fullName)},
@@ -56,15 +102,14 @@ void Show(const PrinterIdent& ident, const PrinterSupportServices& services,
                   {"Make and model", Shown(ident.makeModel)},
                   {"Note", Shown(ident.note)},
                   {"Manager", Shown(ident.managerName)},
-                  {"Status", status}},
-                 2)
-      << "Support services\n"
-      << Columns({{"Manager", Shown(services.managerName)},
-                  {"Resource service", Shown(services.resourceServiceName)},
-                  {"Broker", Shown(services.brokerName)},
-                  {"First service", Shown(services.firstServiceName)},
-                  {"Second service", Shown(services.secondServiceName)}},
-                 2);
+                  {"Status", status},
+                  {"Status reasons", reasons.empty() ? "(none)" : reasons}});
+  out.Line("Support services");
+  out.Fields("supportServices", {{"Manager", Shown(services.managerName)},
+                                 {"Resource service", Shown(services.resourceServiceName)},
+                                 {"Broker", Shown(services.brokerName)},
+                                 {"First service", Shown(services.firstServiceName)},
+                                 {"Second service", Shown(services.secondServiceName)}});
 }
 
 std::string Shown(int32_t number) { return number != -1 ? std::to_string(number) : "(none)"; }
@@ -85,20 +130,18 @@ std::string Joined(const HeyList& list) {
 }
 
 void ShowFeatures(const PrinterFeatures& features, const PrinterConfigSupported& supported,
-                  std::ostream& out) {
-  out << "Features\n"
-      << Columns({{"Feature count", Shown(features.featureCount)},
+                  Report& out) {
+  out.Line("Features");
+  out.Fields("features", {{"Feature count", Shown(features.featureCount)},
                   {"Features supported", Joined(features.featuresSupported)},
                   {"Printer features", Shown(features.printerFeatures)},
                   {"Pages per minute", Shown(features.pagesPerMinute)},
                   {"Warm-up time", Shown(features.warmUpTime)},
                   {"Power mode", Shown(features.powerMode)},
-                  {"Feature level", Shown(features.featureLevel)}},
-                 2)
-      << "Supported choices\n"
-      << Columns({{"Job lists", Joined(supported.supportedChoices)},
-                  {"Media", Joined(supported.supportedMedia)}},
-                 2);
+                  {"Feature level", Shown(features.featureLevel)}});
+  out.Line("Supported choices");
+  out.Fields("supportedChoices", {{"Job lists", Joined(supported.supportedChoices)},
+                                  {"Media", Joined(supported.supportedMedia)}});
 }
 
 // The member FIELD names and whether this printer's Set writes it.
@@ -153,7 +196,9 @@ int RunPrinter(const Line& line, std::ostream& out) {
     if (manager.empty()) throw NotFoundError(w[1] + " names no manager to " + w[2] + " it");
     const std::string agent = facts.found ? facts.agent : w[1];
     std::ostringstream err;
-    std::optional<int> status = RunManagerCommand({"manager", w[2], manager, agent}, out, err);
+    CommandLineWords managerLine;
+    managerLine.words = {"manager", w[2], manager, agent};
+    std::optional<int> status = RunManagerCommand(managerLine, out, err);
     if (!status || *status != kExitOk) {
       std::string message = err.str();
       const std::string prefix = "vesk-admin: manager: ";
@@ -171,8 +216,10 @@ int RunPrinter(const Line& line, std::ostream& out) {
     if (features.valid == 0) ThrowUnreadable(accessor, "PrinterFeatures");
     PrinterConfigSupported supported(accessor, printer.ref);
     if (supported.valid == 0) ThrowUnreadable(accessor, "PrinterConfigSupported");
-    Show(ident, services, w[1], out);
-    ShowFeatures(features, supported, out);
+    Report report(out);
+    Show(ident, services, w[1], StateReasons(accessor, printer.ref), report);
+    ShowFeatures(features, supported, report);
+    report.End();
     return kExitOk;
   }
 
@@ -198,12 +245,9 @@ int RunPrinter(const Line& line, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunPrinterCommand(const CommandLineWords& line, std::ostream& out,
                                      std::ostream& err) {
-  if (CommandWord(args) != "printer") return std::nullopt;
-  return RunReportingErrors("printer", err, [&]() -> int {
-    return RunPrinter(SplitWorldOptions(args), out);
-  });
+  return RunReportingErrors("printer", err, [&]() -> int { return RunPrinter(line, out); });
 }
 
 std::vector<std::vector<std::string>> PrinterCommandRows() {

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command when the first word of `args` that is not an option (or an option's
-// value) is "printer", honouring --world and --state anywhere on the line, and returns its
-// exit status; nullopt for any other command.
-std::optional<int> RunPrinterCommand(const std::vector<std::string>& args, std::ostream& out,
-                                     std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+std::optional<int> RunPrinterCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 // Name and summary of each form above, for the usage text.
 std::vector<std::vector<std::string>> PrinterCommandRows();

@@ -19,8 +19,7 @@ namespace vesk::admin {
 
 namespace {
 
-int RunScript(const std::vector<std::string>& args, std::ostream& out) {
-  const CommandLineWords line = SplitWorldOptions(args);
+int RunScript(const CommandLineWords& line, std::ostream& out) {
   if (line.words.size() != 2) throw UsageError("usage: script FILE");
   owl::UiScript script = owl::UiScript::Load(line.words[1]);
   LibraryRun library;
@@ -51,11 +50,11 @@ int RunScript(const std::vector<std::string>& args, std::ostream& out) {
 
 }  // namespace
 
-std::optional<int> RunScriptCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (CommandWord(args) != "script") return std::nullopt;
+std::optional<int> RunScriptCommand(const CommandLineWords& line, std::ostream& out,
+                                    std::ostream& err) {
   return RunReportingErrors("script", err, [&]() -> int {
     try {
-      return RunScript(args, out);
+      return RunScript(line, out);
     } catch (const owl::UiScriptError& e) {
       throw std::runtime_error(e.what());
     }

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-std::optional<int> RunScriptCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+std::optional<int> RunScriptCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 std::vector<std::vector<std::string>> ScriptCommandRows();
 
 }  // namespace vesk::admin

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "Report.h"
 #include "AdminCommands.h"
 #include "AdminSession.h"
 #include "AdminText.h"
@@ -66,7 +67,7 @@ class PrinterRef {
 std::string Text(const char* s, const char* none = "(none)") { return s ? s : none; }
 
 std::string Limit(int32_t enabled, const char* text) {
-  return enabled != 0 && text != nullptr ? text : "(no limit)";
+  return enabled != 0 && text != nullptr ? std::string(text) + " seconds" : "(no limit)";
 }
 
 void ShowSpool(PrinterSpoolingConfig& config, const std::string& name, std::ostream& out) {
@@ -76,16 +77,19 @@ void ShowSpool(PrinterSpoolingConfig& config, const std::string& name, std::ostr
     if (!choices.empty()) choices += ", ";
     choices += config.spoolChoices.GetItem(i, HeyItemAny)->name;
   }
-  out << "Spooling of " << name << "\n"
-      << Columns({{"Spool volume", Text(config.spoolVolume)},
-                  {"File server", Text(config.fileServer)},
-                  {"Limit 1", Limit(config.limitEnabled, config.limit1Text)},
-                  {"Limit 2", Limit(config.limitEnabled, config.limit2Text)},
-                  {"Scheduling", Text(config.spoolChoice)},
-                  {"Choices", choices.empty() ? "(none)" : choices},
-                  {"Number 1", Text(config.number1Text)},
-                  {"Number 2", Text(config.number2Text)}},
-                 2);
+  // The limits and numbers are named as the agent's attributes are (own 3.2.11, 3.2.12,
+  // 3.2.15, 3.2.16); `spool set` takes the limits as limit1 and limit2.
+  Report report(out);
+  report.Value("printer", name, "Spooling of " + name);
+  report.Fields("spooling", {{"Spool volume", Text(config.spoolVolume)},
+                             {"File server", Text(config.fileServer)},
+                             {"Spool limit (limit1)", Limit(config.limitEnabled, config.limit1Text)},
+                             {"Limit per job (limit2)", Limit(config.limitEnabled, config.limit2Text)},
+                             {"Scheduling", Text(config.spoolChoice)},
+                             {"Choices", choices.empty() ? "(none)" : choices},
+                             {"Spool space used", Text(config.number1Text)},
+                             {"Spool space free", Text(config.number2Text)}});
+  report.End();
 }
 
 // The scheduling choices the printer offers, in its order.
@@ -144,15 +148,16 @@ void SetField(PrinterSpoolingConfig& config, const std::string& field, const std
 
 void ListQueues(PrinterSpoolingConfig& config, const std::string& name, std::ostream& out) {
   const int32_t count = config.GetQueueCount();
-  out << "Queues of " << name << " (" << count << ")\n";
-  if (count == 0) return;
+  Report report(out);
+  report.Value("printer", name, "Queues of " + name + " (" + std::to_string(count) + ")");
   std::vector<std::vector<std::string>> rows{{"QUEUE", "POLLING SECONDS"}};
   // Oldest first, the order the printer lists them.
   for (int32_t i = count - 1; i >= 0; --i) {
     const char* queue = config.GetQueue(i);
     rows.push_back({queue, std::to_string(config.FindQueue(queue)->interval)});
   }
-  out << Columns(rows, 2);
+  report.Table("queues", rows);
+  report.End();
 }
 
 // The queue QUEUE names, as the printer's list keeps it. A queue the printer services is
@@ -286,14 +291,10 @@ int RunSpool(const SpoolLine& line, const DialogRunOptions& run, std::ostream& o
 
 }  // namespace
 
-std::optional<int> RunSpoolCommand(const std::vector<std::string>& args, std::ostream& out,
+std::optional<int> RunSpoolCommand(const CommandLineWords& line, std::ostream& out,
                                    std::ostream& err) {
-  const std::string word = CommandWord(args, {"--script", "--png", "--tab"});
-  if (word != "spool" && word != "queues") return std::nullopt;
-  return RunReportingErrors(word, err, [&]() -> int {
-    std::vector<std::string> rest = args;
-    const DialogRunOptions run = TakeDialogRunOptions(rest);
-    return RunSpool(SplitWorldOptions(rest), run, out);
+  return RunReportingErrors(line.words[0], err, [&]() -> int {
+    return RunSpool(line, DialogRunOptionsOf(line), out);
   });
 }
 

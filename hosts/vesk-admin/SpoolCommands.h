@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace vesk::admin {
 
-// Runs the command when the first word of `args` that is not an option (or an option's
-// value) is "spool" or "queues", and returns its exit status; nullopt for any other.
-std::optional<int> RunSpoolCommand(const std::vector<std::string>& args, std::ostream& out,
-                                   std::ostream& err);
+// Runs the command of `line` (the grammar gives it only its own words and options) and
+// returns its exit status.
+std::optional<int> RunSpoolCommand(const CommandLineWords& line, std::ostream& out,
+                                 std::ostream& err);
 
 // Name and summary of each form above, for the usage text.
 std::vector<std::vector<std::string>> SpoolCommandRows();

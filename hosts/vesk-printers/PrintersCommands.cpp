@@ -2,10 +2,13 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 
 #include "AdminCommands.h"
 #include "AdminSession.h"
@@ -14,7 +17,9 @@
 #include "world/WorldTransaction.h"
 #include "CommandLine.h"
 #include "InfoCommands.h"
+#include "InstallCommand.h"
 #include "JobCommands.h"
+#include "PrinterOpsCommands.h"
 #include "PrintersWindow.h"
 #include "ViewerTable.h"
 #include "module/ExtensionModule.h"
@@ -22,6 +27,7 @@
 #include "module/ModuleState.h"
 #include "owl/MessageQueue.h"
 #include "owl/Render.h"
+#include "owl/UiScript.h"
 #include "owl/XPresenter.h"
 #include "printsvc/CvDPIpp.h"
 #include "win/MessageBox.h"
@@ -42,6 +48,7 @@ constexpr const char* kUsage =
     "                     [--view icons|table] [--png FILE] [--watch]\n"
     "       vesk-printers [OPTIONS] jobs PRINTER [--mine]\n"
     "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n"
+    "       vesk-printers [--world FILE] [--state FILE] install [--script FILE | --png FILE [--expanded]]\n"
     "       vesk-printers [OPTIONS] info PRINTER [--png FILE]\n"
     "       vesk-printers [OPTIONS] move|copy PRINTER JOB --script FILE|--png FILE\n\n"
     "Shows your printers and the documents waiting on them.\n\n"
@@ -49,6 +56,8 @@ constexpr const char* kUsage =
     "  jobs PRINTER       the documents waiting on PRINTER (--mine: only yours)\n"
     "  OPERATION          pause, resume, cancel, reprint, promote, interrupt PRINTER JOB;\n"
     "                     reorder PRINTER JOB POSITION; move, copy PRINTER JOB TARGET\n"
+    "  install            the printer selection: install, remove, configure printers and\n"
+    "                     choose the default (--script runs a UI script in it)\n"
     "  info PRINTER       what the printer's information dialog shows (--png: the dialog)\n"
     "  move|copy PRINTER JOB\n"
     "                     without a target: the move or copy dialog, answered by --script\n"
@@ -63,6 +72,37 @@ constexpr const char* kUsage =
     "  --world FILE       read the world from FILE instead of the saved or shipped one\n"
     "  --state FILE       where changes are saved (default: $XDG_STATE_HOME/vesk/world.json)\n";
 
+// The printer operations, one line each; the usage text lists them from here.
+const std::vector<PrinterCommand>& PrinterCommands() {
+  static const std::vector<PrinterCommand> table{
+      {"configure", "configure PRINTER [--script FILE|--png FILE]", "the printer's configuration", false, RunConfigureCommand},
+      {"default", "default PRINTER", "make PRINTER your default printer", false, RunDefaultCommand},
+      {"setup", "setup PRINTER", "the set-up of PRINTER's driver", false, RunSetupCommand},
+      {"delete", "delete PRINTER... --yes|--script FILE", "remove printers from this workstation", true, RunDeleteCommand},
+      {"print", "print PRINTER FILE", "print FILE on PRINTER as a new job", false, RunPrintCommand},
+  };
+  return table;
+}
+
+const PrinterCommand* FindPrinterCommand(const std::vector<std::string>& words) {
+  if (words.empty()) return nullptr;
+  for (const PrinterCommand& c : PrinterCommands()) {
+    if (words[0] == c.word) return &c;
+  }
+  return nullptr;
+}
+
+std::string Usage() {
+  std::string text = kUsage;
+  text += "\nPrinter operations:\n";
+  for (const PrinterCommand& c : PrinterCommands()) {
+    std::string usage = std::string("  ") + c.usage;
+    usage.resize(std::max<size_t>(usage.size() + 2, 50), ' ');
+    text += usage + c.summary + "\n";
+  }
+  return text;
+}
+
 struct Options {
   std::string world;
   std::string state;
@@ -73,13 +113,22 @@ struct Options {
   bool watch = false;
   bool headless = false;
   bool help = false;
+  bool yes = false;
   std::vector<std::string> words;
 };
 
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
+    // "--world=FILE" and "--state=FILE", as the administrator host takes them.
+    for (const char* flag : {"--world=", "--state="}) {
+      if (a.starts_with(flag) && a.size() > std::strlen(flag)) {
+        (flag[2] == 'w' ? o.world : o.state) = a.substr(std::strlen(flag));
+        a.clear();
+      }
+    }
+    if (a.empty()) continue;
     auto value = [&](std::string& slot) {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = a + " needs a value";
@@ -96,6 +145,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
                                   : o.script)) {
         return std::nullopt;
       }
+    } else if (a == "--yes") {
+      o.yes = true;
     } else if (a == "--view") {
       std::string view;
       if (!value(view)) return std::nullopt;
@@ -131,6 +182,21 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     o.window.selectPrinter = o.words[1];
   } else if (o.window.jobFilter != kJobFilterAll) {
     error = "--mine goes with jobs PRINTER";
+    return std::nullopt;
+  }
+  const PrinterCommand* command = FindPrinterCommand(o.words);
+  const bool dialogCommand =
+      !o.words.empty() && (o.words[0] == "move" || o.words[0] == "copy" || o.words[0] == "info");
+  if (o.yes && command == nullptr) {
+    error = "--yes goes with the printer operations";
+    return std::nullopt;
+  }
+  if (!o.script.empty() && command == nullptr && !dialogCommand) {
+    error = "--script goes with the printer operations and with move or copy PRINTER JOB";
+    return std::nullopt;
+  }
+  if (command != nullptr && o.watch) {
+    error = "--watch goes with the window and jobs PRINTER";
     return std::nullopt;
   }
   return o;
@@ -263,7 +329,45 @@ class IppServerScope {
   bool used_ = false;
 };
 
+// A printer operation is one transaction on the state file: it runs on the window's printer
+// rows and reports what it did only once the change is saved.
+int RunPrinterCommand(const PrinterCommand& command, const Options& o, std::ostream& out,
+                      std::ostream& err) {
+  WorldTransaction transaction(false);
+  transaction.Open(o.world, o.state, StateAccess::kWrite);
+  for (const std::string& note : transaction.Notes()) err << "vesk-printers: note: " << note << "\n";
+  admin::AdminSession session;
+  admin::StartedLibrary library;
+  WindowOptions options = o.window;
+  options.multiSelect = command.multipleRows;
+  PrintersWindow window(session.Accessor(), options);
+  if (!window.Create()) throw std::runtime_error("the window could not be made");
+  struct Close {
+    PrintersWindow& window;
+    ~Close() { window.Destroy(); }
+  } close{window};
+  std::ostringstream report;
+  PrinterOpRun run{session.Accessor(), window, {o.words.begin() + 1, o.words.end()}, o.script, o.png,
+                   o.yes, report, err};
+  int status = kExitFailed;
+  try {
+    status = command.run(run);
+  } catch (const owl::UiScriptError& e) {
+    throw std::runtime_error(e.what());
+  } catch (const admin::NotFoundError& e) {
+    err << "vesk-printers: " << e.what() << "\n";
+    return kExitFailed;
+  }
+  if (status != kExitOk) return status;
+  transaction.Commit();
+  out << report.str();
+  return kExitOk;
+}
+
 int Run(const Options& o, std::ostream& out, std::ostream& err) {
+  if (const PrinterCommand* command = FindPrinterCommand(o.words)) {
+    return RunPrinterCommand(*command, o, out, err);
+  }
   if (auto status = RunInfoCommand({o.words, o.world, o.state, o.png, o.script, o.window.printers}, out, err)) return *status;
   if (!o.script.empty()) throw admin::UsageError("--script goes with move or copy PRINTER JOB");
   const bool operation = !o.words.empty() && o.words[0] != "jobs";
@@ -348,14 +452,15 @@ std::atomic<bool>& WatchStopRequested() {
 }
 
 int RunPrinters(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (IsInstallCommand(args)) return RunInstall(args, out, err);
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {
-    err << "vesk-printers: " << error << "\n" << kUsage;
+    err << "vesk-printers: " << error << "\n" << Usage();
     return kExitUsage;
   }
   if (options->help) {
-    out << kUsage;
+    out << Usage();
     return kExitOk;
   }
   try {

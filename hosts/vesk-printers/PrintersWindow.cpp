@@ -32,7 +32,8 @@ PrintersWindow::PrintersWindow(AccessorRef_T accessor, WindowOptions options)
   Attr.H = kJobsTop + kJobsHeight + 40;
   new TStatic(this, 1, KindTitle(options_.printers), 8, 6, 400, 16);
   printers_ = new NViewer(accessor_, this, kPrintersId, 8, kTop, kWidth - 16, kPrintersHeight,
-                          kNViewerSingleSel, options_.printers, nullptr, nullptr);
+                          options_.multiSelect ? kNViewerMultiSel : kNViewerSingleSel,
+                          options_.printers, nullptr, nullptr);
   jobsTitle_ = new TStatic(this, 2, "No printer selected", 8, kJobsTop - 20, 600, 16);
 }
 

@@ -17,6 +17,7 @@ struct WindowOptions {
   NViewState view = NVTableView;
   uint32_t jobFilter = kJobFilterAll;
   std::string selectPrinter;  // the label of the printer to select first; "" the first row
+  bool multiSelect = false;   // several printer rows may be selected at once
 };
 
 class PrintersWindow : public TWindow {

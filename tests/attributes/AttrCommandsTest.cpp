@@ -7,32 +7,56 @@
 #include <string>
 
 #include "AdminCommands.h"
+#include "../printer/PrinterFixture.h"
 #include "support/AdminCommandTest.h"
+#include "support/WorldBuilder.h"
 
 namespace vesk::admin {
 namespace {
 
 using test::AdminRun;
 
-// The shipped world, with changes saved to a state file of the test's own.
+// SalesLaser with a directory object, a location, a ready flag, its broker and one job;
+// runs read the world file the first time and the state copy afterwards.
+vesk::World AttrWorld() {
+  using test::EntryId;
+  using test::OwnId;
+  test::WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
+      .Broker("BROKER1").Manager("PSM", "Sales");
+  b.Printer("SalesLaser").WithDirectoryObject("Sales")
+      .Attribute(EntryId(98), test::TextValue(1, "Building A, 1st floor"))
+      .Attribute(EntryId(120), test::NumberValue(34, 1))
+      .Attribute(OwnId(3, 2, 20), test::QualifiedNameValue("BROKER1", "T"))
+      .Attribute(OwnId(3, 2, 11), test::NumberValue(13, 600))  // the spooling wrapper's
+      .Job("Quarterly report", "CN=alice.OU=Sales.O=Acme");
+  vesk::AttributeMap& job = b.Raw().printers.back().jobs.back().attributes;
+  job[EntryId(90)] = {test::TextValue(6, "Quarterly report")};
+  job[EntryId(92)] = {test::NumberValue(57, 50)};  // the job wrapper's
+  return b.Build();
+}
+
 class AttrCommandsTest : public test::AdminCommandTest {
  protected:
-  AttrCommandsTest() : AdminCommandTest("attr") {}
+  AttrCommandsTest() : AdminCommandTest("attr") { UseWorld(AttrWorld()); }
+
+  // The id the world gave the printer's job.
+  std::string JobId() { return std::to_string(AttrWorld().FindPrinter("SalesLaser")->jobs[0].id); }
 };
 
 TEST_F(AttrCommandsTest, PropertyTablesOfAPrinterAndAJob) {
   AdminRun printer = Admin({"props", "SalesLaser"});
   ASSERT_EQ(printer.status, kExitOk) << printer.err;
-  EXPECT_NE(printer.out.find("NAME                       TYPE  KIND     VALUES"), std::string::npos)
+  EXPECT_NE(printer.out.find("NAME                    TYPE  KIND     VALUES"), std::string::npos)
       << printer.out;
-  EXPECT_NE(printer.out.find("Printer Agent Location     1     text     Building A, 1st floor"),
+  EXPECT_NE(printer.out.find("Printer Agent Location  1     text     Building A, 1st floor"),
             std::string::npos);
   // Attributes other wrappers own are not listed.
   EXPECT_EQ(printer.out.find("Spool"), std::string::npos);
 
-  AdminRun job = Admin({"props", "SalesLaser", "--job", "26"});
+  AdminRun job = Admin({"props", "SalesLaser", "--job", JobId()});
   ASSERT_EQ(job.status, kExitOk) << job.err;
-  EXPECT_NE(job.out.find("Job Name         6     text    Quarterly report"), std::string::npos)
+  EXPECT_NE(job.out.find("Job Name   6     text  Quarterly report"), std::string::npos)
       << job.out;
   EXPECT_EQ(job.out.find("Job Priority"), std::string::npos);
 
@@ -96,7 +120,7 @@ namespace {
 
 class AttrListTest : public test::AdminCommandTest {
  protected:
-  AttrListTest() : AdminCommandTest("attrlist") {}
+  AttrListTest() : AdminCommandTest("attrlist") { UseWorld(AttrWorld()); }
 };
 
 // Every attribute attr list names is one attr set takes under that name, and the value it

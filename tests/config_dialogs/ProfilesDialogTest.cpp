@@ -163,6 +163,10 @@ TEST_F(ProfilesDialogTest, RefusedOpeningsAndTheirMessages) {
        "1 to 64 characters"},
       {"unreadable defaults", "Sales", "Keep", "CvDPPrtGetFQN", "default configuration could not be read"},
       {"unreadable list", "Sales", "Keep", "CvDPPrtListJobConfigs", nullptr},
+      // Single mode edits the first configuration: a list it could not read is refused
+      // rather than another configuration edited or a second one added.
+      {"unreadable list, single mode", "Desk", "Only", "CvDPPrtListJobConfigs", "could not be read"},
+      {"unreadable configuration, single mode", "Desk", "Only", "CvDPPrtGetJobConfig", "could not be read"},
       {"stale reference", "Sales", "Keep", "CvDPPrtValidateRef", nullptr},
   };
   for (const Case& c : cases) {
@@ -180,6 +184,25 @@ TEST_F(ProfilesDialogTest, RefusedOpeningsAndTheirMessages) {
     EXPECT_TRUE(WriteCalls().empty());
   }
   EXPECT_EQ(ui().PendingAnswers(), 0u);
+}
+
+// Whichever allocation of the opening fails, the reserved name never passes for a new
+// configuration (the name check compares in memory of its own).
+TEST_F(ProfilesDialogTest, TheReservedNameIsRefusedWhenMemoryRunsShort) {
+  const char* reserved = "[Default Printer Configuration]";
+  TheFaults().StartCounting("GlobalAlloc");
+  Named("Sales", reserved);
+  const size_t opening = TheFaults().Counted("GlobalAlloc");
+  TheFaults().Clear();
+  for (size_t skip = 0; skip < opening; ++skip) {
+    for (int i = 0; i < 3; ++i) ui().AnswerMessageBox(IDOK);  // whatever a failure says
+    TheFaults().FailLater("GlobalAlloc", static_cast<int>(skip), 0, 0);
+    auto d = Named("Sales", reserved);
+    TheFaults().Clear();
+    EXPECT_FALSE(d->IsValid()) << "allocation #" << skip + 1;
+    while (ui().DropLastAnswer()) {
+    }
+  }
 }
 
 TEST_F(ProfilesDialogTest, ANewNameIsStoredOnOkOnly) {

@@ -143,6 +143,11 @@ TEST_F(NumericEntryTest, TypingTakesOnlyDigitsThatKeepTheValueInRange) {
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0].value, 42);
   EXPECT_EQ(values[1].value, 47);
+
+  // Replacing the entry's text as a person does replaces its edit's whole text.
+  ui().Click(*other_);
+  ui().ReplaceText(e, "15");
+  EXPECT_EQ(Text(e), "15");
 }
 
 TEST_F(NumericEntryTest, LeavingTheFieldClampsAndReports) {

@@ -2,7 +2,12 @@
 // and allocations of one run in turn. One test per command line, so they run side by side.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +63,42 @@ INSTANTIATE_TEST_SUITE_P(
       name.pop_back();
       return name;
     });
+
+// The dialogs a host command runs from a UI script, their OK a write like any other: the
+// command line with its script's lines, written to a file of the test's own.
+struct ScriptedLine {
+  const char* name;
+  Words words;  // --script FILE follows them
+  const char* script;
+};
+
+void PrintTo(const ScriptedLine& line, std::ostream* out) { *out << line.name; }
+
+class AdminDialogWriteMatrixTest : public ::testing::TestWithParam<ScriptedLine> {};
+
+TEST_P(AdminDialogWriteMatrixTest, EveryPositionHolds) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("vesk-matrix-scripts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path script = dir / (std::string(GetParam().name) + ".ui");
+  std::ofstream(script) << GetParam().script;
+  Words words = GetParam().words;
+  words.push_back("--script");
+  words.push_back(script.string());
+  RunFaultMatrix(AdminScenario(words));
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, AdminDialogWriteMatrixTest,
+    ::testing::Values(
+        ScriptedLine{"configure",
+                     {"configure", "SalesLaser", "--config", "Two copies held"},
+                     "tab 2\ntype 239 \"ops@acme.example\"\nselect 620 0\nkey Space\nok\n"},
+        ScriptedLine{"notify_edit",
+                     {"notify", "edit", "alice.Sales.Acme", "SalesLaser"},
+                     "tab 1\ntype 239 \"alice@acme.example\"\nselect 620 0\nkey Space\nok\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vesk::test

@@ -118,6 +118,9 @@ TEST(CommandHelpTest, TheInstalledCompletionCompletesCommandsSubcommandsAndOptio
   EXPECT_EQ(complete("vesk-admin config \"\"", 2), "add copy list remove rename set show\n");
   EXPECT_EQ(complete("vesk-admin --state s.json queues \"\"", 4), "add interval list remove\n");
   EXPECT_EQ(complete("vesk-admin --st", 1), "--state\n");
+  EXPECT_EQ(complete("vesk-admin manager start PSM A --w", 5), "--world --wait\n");  // its own too
+  EXPECT_EQ(complete("vesk-admin tree --w", 2), "--world\n");
+  EXPECT_EQ(complete("vesk-admin notify \"\"", 2), "edit events set show\n");  // both families
   EXPECT_EQ(complete("vesk-admin help sp", 2), "spool\n");
 }
 

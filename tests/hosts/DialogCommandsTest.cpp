@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -51,10 +53,19 @@ TEST(DialogCommandsTest, ListTellsTemplatesWithoutAClassFromThoseBuiltByTheirCla
   EXPECT_GT(list.out.find("254  TNotifyDialog: notify edit"), classes);
   EXPECT_GT(list.out.find("607  TProfilesDialog: configure"), classes);
 
-  const std::string png = (std::filesystem::path(::testing::TempDir()) / "dialog-254.png").string();
+  const Outcome json = Admin({"dialog", "list", "--json"});
+  ASSERT_EQ(json.status, vesk::admin::kExitOk) << json.err;
+  const nlohmann::json listed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(listed["classTemplates"][0]["template"].is_string(), true) << json.out;
+  bool notify = false;
+  for (const auto& row : listed["classTemplates"]) notify = notify || row["class"] == "TNotifyDialog";
+  EXPECT_TRUE(notify) << json.out;
+
+  const std::string png = TempPicture("dialog-254").string();
   const Outcome one = Admin({"dialog", "254", "--png", png});
   ASSERT_EQ(one.status, vesk::admin::kExitOk) << one.err;
   EXPECT_NE(one.out.find("belongs to TNotifyDialog"), std::string::npos) << one.out;
+  std::filesystem::remove(png);
 }
 
 TEST(DialogCommandsTest, DialogRefusesWhatItCannotDo) {

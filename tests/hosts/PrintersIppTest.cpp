@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AdminCommands.h"
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "PrintersHostTest.h"
 #include "support/PrivateCupsServer.h"
 
@@ -60,7 +60,7 @@ TEST_F(PrintersIppTest, AServerThatCannotBeUsedIsRefusedWithItsAddress) {
 }
 
 TEST_F(PrintersIppTest, AFilePrintedWithLpAppearsInARunningWatchWithinASecond) {
-  Child watcher({VESK_PRINTERS_PROGRAM, "--world", world_.string(), "--ipp", server_.Uri(),
+  test::Child watcher({VESK_PRINTERS_PROGRAM, "--world", world_.string(), "--ipp", server_.Uri(),
                  "jobs", "front", "--watch"});
   ASSERT_TRUE(watcher.WaitFor("Watching", std::chrono::seconds(20))) << watcher.Text();
   const auto printed = std::chrono::steady_clock::now();

@@ -60,6 +60,13 @@ class VeskAdminTest : public ::testing::Test {
         .Build();
   }
 
+  static std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   AdminRun Admin(std::vector<std::string> args) {
     return test::RunAdminLine(args);
   }
@@ -159,9 +166,46 @@ TEST_F(VeskAdminTest, ListingsComeAsJsonOrTabSeparatedFields) {
   EXPECT_NE(run({"--tsv"}).out.find("\nmanagers\tPSM\t.PSM.Sales.Acme\trunning\t2\n"),
             std::string::npos);
 
-  AdminRun unsupported = run({"config", "list", "Laser", "--json"});
-  EXPECT_EQ(unsupported.status, kExitUsage);
-  EXPECT_NE(unsupported.err.find("--json and --tsv are offered by overview"), std::string::npos);
+  // Every show and listing command: one JSON object, and rows of tab-separated fields.
+  struct Shape {
+    std::vector<std::string> words;
+    const char* pointer;  // a member of the object
+    nlohmann::json value;
+  };
+  for (const Shape& c : {
+           Shape{{"printer", "Desk"}, "/identity/status", "paused"},
+           Shape{{"printer", "Desk"}, "/identity/statusReasons", "Paused"},
+           Shape{{"printer", "Laser"}, "/identity/status", "idle, installed here"},
+           Shape{{"manager", "show", "PSM"}, "/manager", "PSM"},
+           Shape{{"manager", "agents", "PSM"}, "/agents/1/name", "Desk"},
+           Shape{{"broker", "show", "BRK"}, "/identity/running", "no"},
+           Shape{{"media", "Laser"}, "/printer", "Laser"},
+           Shape{{"stats", "show", "Laser"}, "/printer", "Laser"},
+           Shape{{"config", "list", "Laser"}, "/configurations", nlohmann::json::array()},
+           Shape{{"jobs", "Laser"}, "/jobs", nlohmann::json::array()}}) {
+    std::vector<std::string> words = c.words;
+    words.push_back("--json");
+    AdminRun json = run(words);
+    ASSERT_EQ(json.status, kExitOk) << c.words[0] << ": " << json.err;
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object.at(nlohmann::json::json_pointer(c.pointer)), c.value) << json.out;
+    words.back() = "--tsv";
+    AdminRun tsv = run(words);
+    ASSERT_EQ(tsv.status, kExitOk) << tsv.err;
+    std::istringstream lines(tsv.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(line.find('\t'), std::string::npos) << c.words[0] << ": " << line;
+    }
+  }
+
+  // A command that changes the world has no such form: refused, and nothing is saved.
+  const std::string before = std::filesystem::exists(state_) ? ReadText(state_) : "";
+  AdminRun change = run({"printer", "Laser", "set", "note", "x", "--json"});
+  EXPECT_EQ(change.status, kExitUsage);
+  EXPECT_NE(change.err.find("--json and --tsv go with the commands that show or list"),
+            std::string::npos) << change.err;
+  EXPECT_EQ(change.out, "");
+  EXPECT_EQ(std::filesystem::exists(state_) ? ReadText(state_) : "", before);
 }
 
 TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
@@ -172,11 +216,20 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
   for (const Case& c : {Case{{"--colour"}, "unknown option --colour"},
                         Case{{"frobnicate"}, "unknown command frobnicate"},
                         Case{{"--world"}, "--world needs a file name"},
-                        Case{{"--state="}, "--state= needs a file name"},
-                        Case{{"tree", "extra"}, "tree takes no arguments"}}) {
+                        Case{{"--state="}, "--state needs a file name"},
+                        Case{{"tree", "extra"}, "tree takes no arguments"},
+                        Case{{"tree", "--", "extra"}, "tree takes no arguments"},
+                        Case{{"printers", "--json", "--tsv"}, "--json and --tsv exclude"},
+                        Case{{"help", "tree", "printers"}, "usage: help [COMMAND]"},
+                        Case{{"manager", "show", "PSM", "--tab", "1"}, "unknown option --tab"},
+                        Case{{"notify", "show", "alice", "Laser", "--png", "x.png"},
+                             "--png does not go with notify show"},
+                        Case{{"notify", "edit", "alice", "Laser", "--tab", "64"},
+                             "--tab takes a number from 0 to 63, not 64"}}) {
     AdminRun run = Admin(c.args);
     EXPECT_EQ(run.status, kExitUsage) << c.message;
-    EXPECT_NE(run.err.find(std::string("vesk-admin: ") + c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("vesk-admin: ")) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
   AdminRun help = Admin({"--help"});
@@ -184,6 +237,31 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
   for (const char* command : {"overview", "tree", "printers", "managers", "brokers"}) {
     EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
   }
+}
+
+// A value is taken as given where one stands: a command's name, a global option as an
+// option's value, and after "--" any word that looks like an option.
+TEST_F(VeskAdminTest, WordsThatLookLikeCommandsOrOptionsAreValuesWhereAValueStands) {
+  const std::vector<std::string> world = {"--world", world_.string(), "--state", state_.string()};
+  struct Case {
+    std::vector<std::string> args;
+    const char* stored;
+  };
+  for (const Case& c : {Case{{"printer", "Laser", "set", "location", "tree"}, "tree"},
+                        Case{{"printer", "Laser", "set", "location", "--", "--json"}, "--json"},
+                        Case{{"printer", "Laser", "set", "--", "location", "-v"}, "-v"},
+                        Case{{"printer", "Laser", "set", "location", "-12"}, "-12"}}) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), world.begin(), world.end());
+    AdminRun set = Admin(args);
+    ASSERT_EQ(set.status, kExitOk) << set.err;
+    AdminRun shown = Admin({"printer", "Laser", "--state", state_.string()});
+    EXPECT_NE(shown.out.find(std::string(" ") + c.stored + "\n"), std::string::npos)
+        << c.stored << "\n" << shown.out;
+  }
+  AdminRun message = Admin({"manager", "start", "PSM", "Desk", "--message", "--verbose",
+                            "--state", state_.string()});
+  EXPECT_EQ(message.err.find("status"), std::string::npos) << "--verbose was taken as the message";
 }
 
 TEST_F(VeskAdminTest, AMalformedWorldIsReportedAndNothingIsInstalled) {

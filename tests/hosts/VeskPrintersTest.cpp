@@ -19,9 +19,10 @@
 
 #include "AdminCommands.h"
 #include "PrintersCommands.h"
-#include "ChildProcess.h"
 #include "PrintersHostTest.h"
 #include "owl/Bitmap.h"
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
 #include "support/WorldBuilder.h"
 #include "support/ui/VirtualDisplay.h"
 #include "world/WorldFile.h"
@@ -166,6 +167,8 @@ TEST_F(VeskPrintersTest, ThePngOfEitherViewIsWritten) {
 }
 
 // ---- two real processes ----
+
+using test::Child;
 
 TEST_F(VeskPrintersTest, AJobCancelledByTheAdministratorLeavesTheWatchingWindowWithinASecond) {
   // Both processes work on the same saved state.

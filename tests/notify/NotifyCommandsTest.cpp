@@ -7,15 +7,43 @@
 
 #include "AdminCommands.h"
 #include "runtime/FaultInjector.h"
+#include "NotifyWorld.h"
 #include "support/AdminCommandTest.h"
+#include "support/WorldBuilder.h"
 
 namespace vesk::admin {
 namespace {
 
-// Runs read the shipped world the first time and the state copy afterwards.
+// SalesLaser, whose broker offers a pop-up, a mail and a log-file method, with the printer
+// and job events of the profile-list tests; a file server FS1 with its volume SYS beside
+// the Sales unit. alice (in Sales, logged in) has profile 31: pop-ups of "Job completed".
+// Runs read the world file the first time and the state copy afterwards.
+vesk::World NotifyCommandsWorld() {
+  using namespace test::notify;
+  const vesk::World events = NotifyWorld();
+  test::WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
+  b.Broker("BROKER1", "Sales")
+      .DeliveryMethod(kPopup, "Pop-up message", {vesk::Prompt{"User or group", {7, 0, 0, 256}, 0}})
+      .DeliveryMethod(kArc + "10.2", "Electronic mail",
+                      {vesk::Prompt{"Mail address", {0, 0, 0, 256}, 8}})
+      .DeliveryMethod(kLog, "Log file",
+                      {vesk::Prompt{"Volume", {2, 0, 0, 256}, 2},
+                       vesk::Prompt{"File path", {0, 0, 0, 256}, 11}});
+  b.FileServer("FS1").Volume("SYS");
+  b.Printer("SalesLaser").WithDirectoryObject("Sales")
+      .Attribute("1.3.6.1.4.1.32473.1.2.3.2.20", test::QualifiedNameValue("CN=BROKER1.OU=Sales.O=Acme"));
+  for (const vesk::EventObject& o : events.printers.back().events) b.Events(o);
+  b.Raw().identifierNames = events.identifierNames;
+  vesk::NotificationProfile popUp{31, "CN=alice.OU=Sales.O=Acme", kPopup,
+                                  {{kJobEvents, 2, 1, {kArc + "11.21"}}}, {}};
+  b.Raw().printers.back().profiles.push_back(popUp);
+  return b.Build();
+}
+
 class NotifyCommandsTest : public test::AdminCommandTest {
  protected:
-  NotifyCommandsTest() : AdminCommandTest("notify") {}
+  NotifyCommandsTest() : AdminCommandTest("notify") { UseWorld(NotifyCommandsWorld()); }
 
   std::vector<vesk::NotificationProfile> SavedProfiles() {
     return Saved().FindPrinter("SalesLaser")->profiles;
@@ -97,14 +125,44 @@ TEST_F(NotifyCommandsTest, TheLogFileMethodIsSetUpInOneCommandAndExplainedWhenIn
       << err_.str();
   EXPECT_FALSE(std::filesystem::exists(StatePath()));  // nothing was saved
 
-  ASSERT_EQ(Run({"notify", "set", "alice", "SalesLaser", "Log file", "param", "0", "FS1_SYS.",
-                 "2", "param", "1", "LOGS/alice.log", "on", "Job events"}),
-            kExitOk)
-      << err_.str();
+  const std::vector<std::string> setUp{"notify", "set", "alice", "SalesLaser", "Log file",
+                                       "param", "0", "FS1_SYS.", "2", "param", "1",
+                                       "LOGS/alice.log", "on", "Job events"};
+  // A run that fails after the log file was made takes the file and its folders back.
+  TheFaults().FailLater("CvDPNtfyListProfiles", 1, 0x30001, 0x30001);
+  EXPECT_EQ(Run(setUp), kExitFailed);
+  EXPECT_TRUE(Complains("GetUserProfile")) << err_.str();  // the read-back, after the file
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "files" / "FS1" / "SYS" / "LOGS"));
+  EXPECT_FALSE(std::filesystem::exists(StatePath()));
+  TheFaults().Clear();
+
+  ASSERT_EQ(Run(setUp), kExitOk) << err_.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "files" / "FS1" / "SYS" / "LOGS"));
   ASSERT_EQ(Run({"notify", "show", "alice", "SalesLaser"}), kExitOk);
   EXPECT_TRUE(Says("Volume          .FS1_SYS.Acme [2]")) << out_.str();
   EXPECT_TRUE(Says("File path       LOGS/alice.log")) << out_.str();
+}
+
+// The events are listed, and taken, by the names the printer gives them, in any case.
+TEST_F(NotifyCommandsTest, EventsAreListedAndTakenByName) {
+  ASSERT_EQ(Run({"notify", "events", kUser, "SalesLaser"}), kExitOk) << err_.str();
+  EXPECT_TRUE(Says("Job events      2      Job held")) << out_.str();
+  ASSERT_EQ(Run({"notify", "set", kUser, "SalesLaser", "Pop-up message", "on", "job EVENTS", "2",
+                 "JOB HELD"}),
+            kExitOk)
+      << err_.str();
+  ASSERT_EQ(Run({"notify", "show", kUser, "SalesLaser"}), kExitOk);
+  EXPECT_TRUE(Says("Job events / 2  Job held")) << out_.str();
+  const std::string saved = StateText();
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"on", "Queue events"}, {"on", "Job events", "2", "Job eaten"}}) {
+    std::vector<std::string> line{"notify", "set", kUser, "SalesLaser", "Pop-up message"};
+    line.insert(line.end(), words.begin(), words.end());
+    EXPECT_EQ(Run(line), kExitFailed) << words.back();
+    EXPECT_TRUE(Complains(words.back() + " is not an event")) << err_.str();
+    EXPECT_TRUE(Complains("one of: ")) << err_.str();
+    EXPECT_TRUE(StateText() == saved) << "the state file changed";
+  }
 }
 
 TEST_F(NotifyCommandsTest, RefusesBadWordsAndReportsAFailingWrite) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "AdminCommands.h"
 #include "PrinterFixture.h"
 #include "support/AdminCommandTest.h"
@@ -55,13 +57,19 @@ TEST_F(MediaCommandsTest, ShowsMediaAndSavesAMountForTheNextRun) {
 TEST_F(MediaCommandsTest, StatsShowAndResetKeepPagesPrinted) {
   AdminRun show = Admin({"stats", "show", "PD"});
   ASSERT_EQ(show.status, vesk::admin::kExitOk) << show.err;
-  EXPECT_TRUE(Has(show.out, "Jobs printed                  12")) << show.out;
+  EXPECT_TRUE(Has(show.out, "Jobs printed    12")) << show.out;
   ASSERT_EQ(Admin({"stats", "reset", "PD"}).status, vesk::admin::kExitOk);
   AdminRun after = Admin({"stats", "show", "PD"}, From::kStateCopy);
-  for (const char* line : {"Pages printed                 500", "Jobs printed                  0",
-                           "Jobs cancelled                0"}) {
+  for (const char* line : {"Pages printed   500", "Jobs printed    0", "Jobs cancelled  0"}) {
     EXPECT_TRUE(Has(after.out, line)) << line << "\n" << after.out;
   }
+  // The reset is shown as the time it happened, not as a count of seconds.
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char today[16] = {};
+  std::strftime(today, sizeof today, "%Y-%m-%d", &tm);
+  EXPECT_TRUE(Has(after.out, std::string("Counters reset  ") + today)) << after.out;
 }
 
 TEST_F(MediaCommandsTest, BadLinesAndFailedCallsAreReported) {
@@ -94,7 +102,7 @@ TEST_F(MediaCommandsTest, BadLinesAndFailedCallsAreReported) {
   EXPECT_EQ(failed.status, vesk::admin::kExitFailed);
   EXPECT_TRUE(Has(failed.err, "PrinterStatistics::Reset")) << failed.err;
   EXPECT_TRUE(Has(Admin({"stats", "show", "PD"}, From::kStateCopy).out,
-                  "Jobs printed                  12"));
+                  "Jobs printed    12"));
 }
 
 }  // namespace

@@ -340,9 +340,11 @@ TEST_F(PrinterConfigListTest, UnreadableStoredConfigurationIsHandedOutWithTheDef
   EXPECT_EQ(record->priority, 7);
   EXPECT_EQ(Str(record->medium), "A4");
   EXPECT_NE(accessor_->errorWord, kCvDPErrNoSuchConfig);  // the ignored read left no trace
+  EXPECT_TRUE(list.ReadFailed(record));
 
   // A readable one takes the stored values over the defaults, keeping what it lacks.
   ASSERT_EQ(list.Get("Keep", &record), 0);
+  EXPECT_FALSE(list.ReadFailed(record));
   EXPECT_EQ(record->priority, 20);
   EXPECT_EQ(Str(record->medium), "A4");
 }

@@ -43,19 +43,19 @@ class SpoolCommandsTest : public AdminCommandTest {
 TEST_F(SpoolCommandsTest, ShowAndSetSettingsAreSavedForTheNextRun) {
   AdminRun show = Admin({"spool", "show", "PS"});
   ASSERT_EQ(show.status, kExitOk) << show.err;
-  for (const char* line : {"Spool volume  FS1_SYS.Sales.Acme", "File server   CN=FS1.OU=Sales.O=Acme",
-                           "Limit 1       (no limit)"}) {
+  for (const char* line : {"Spool volume            FS1_SYS.Sales.Acme", "File server             CN=FS1.OU=Sales.O=Acme",
+                           "Spool limit (limit1)    (no limit)"}) {
     EXPECT_TRUE(Has(show.out, line)) << line << "\n" << show.out;
   }
   ASSERT_EQ(Admin({"spool", "set", "PS", "limit2", "40"}).status, kExitOk);
   AdminRun after = Admin({"spool", "show", "PS"});
-  EXPECT_TRUE(Has(after.out, "Limit 1       (no limit)")) << after.out;
-  EXPECT_TRUE(Has(after.out, "Limit 2       40")) << after.out;
+  EXPECT_TRUE(Has(after.out, "Spool limit (limit1)    (no limit)")) << after.out;
+  EXPECT_TRUE(Has(after.out, "Limit per job (limit2)  40 seconds")) << after.out;
   ASSERT_EQ(Admin({"spool", "set", "PS", "limit2", "none"}).status, kExitOk);
-  EXPECT_TRUE(Has(Admin({"spool", "show", "PS"}).out, "Limit 2       (no limit)"));
+  EXPECT_TRUE(Has(Admin({"spool", "show", "PS"}).out, "Limit per job (limit2)  (no limit)"));
   // A volume is a directory volume object, named from the context like any name.
   ASSERT_EQ(Admin({"spool", "set", "PS", "volume", ".FS1_SYS.Sales.Acme"}).status, kExitOk);
-  EXPECT_TRUE(Has(Admin({"spool", "show", "PS"}).out, "Spool volume  FS1_SYS.Sales.Acme"));
+  EXPECT_TRUE(Has(Admin({"spool", "show", "PS"}).out, "Spool volume            FS1_SYS.Sales.Acme"));
 }
 
 TEST_F(SpoolCommandsTest, QueueEditsAreWrittenAndSaved) {

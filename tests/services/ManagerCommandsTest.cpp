@@ -80,7 +80,7 @@ TEST_F(ManagerCommandsTest, RefusalsAndFailuresAreReportedAndChangeNothing) {
       {{"manager", "delete", "PSM", "Laser"}, kExitFailed, "must be shut down first"},
       {{"manager", "pause", "PSM"}, kExitUsage, "usage: manager"},
       {{"manager", "pause", "PSM", "Laser", "--message", "x"}, kExitUsage, "--message goes with"},
-      {{"manager", "shutdown", "PSM", "Laser", "--type", "later"}, kExitUsage, "--type is"},
+      {{"manager", "shutdown", "PSM", "Laser", "--type", "later"}, kExitUsage, "--type takes now, current-job or all-jobs, not later"},
   };
   for (const Case& c : cases) {
     TheCallLog().Clear();

@@ -1,4 +1,5 @@
-// A write that is one command line of the administrator host, for the fault matrix
+// A write that is one command line of a host (the administrator host unless another
+// runner is given), for the fault matrix
 // (FaultMatrix.h): run in-process on a world file and a state copy in a folder of its own,
 // like successive runs of the host (the world file while no state copy exists, the copy
 // afterwards). What it changes is the saved state. Header-only: it needs the host's
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,11 +25,17 @@
 
 namespace vesk::test {
 
+// Runs one command line of a host in-process; its exit status.
+using HostLine = std::function<int(const std::vector<std::string>& args)>;
+
 class AdminWrite : public WriteUnderTest {
  public:
-  // `words` without --world/--state; the shipped world unless `world` names another file.
-  explicit AdminWrite(std::vector<std::string> words, std::filesystem::path world = {})
+  // `words` without --world/--state; the shipped world unless `world` names another file;
+  // `run` the host (empty: vesk-admin).
+  explicit AdminWrite(std::vector<std::string> words, std::filesystem::path world = {},
+                      HostLine run = {})
       : words_(std::move(words)),
+        run_(std::move(run)),
         dir_(std::filesystem::temp_directory_path() /
              ("vesk-matrix-" + std::to_string(::getpid()) + "-" + std::to_string(Next()))),
         world_(world.empty() ? std::filesystem::path(ShareDir() + "/world.json") : world) {
@@ -43,7 +51,7 @@ class AdminWrite : public WriteUnderTest {
     std::vector<std::string> args = words_;
     if (!std::filesystem::exists(State())) args.push_back("--world=" + world_.string());
     args.push_back("--state=" + State().string());
-    return RunAdminLine(args).status;
+    return run_ ? run_(args) : RunAdminLine(args).status;
   }
   // The saved state; the world file's until a run has saved.
   std::string Observe() override {
@@ -70,23 +78,31 @@ class AdminWrite : public WriteUnderTest {
   std::filesystem::path State() const { return dir_ / "state.json"; }
 
   std::vector<std::string> words_;
+  HostLine run_;
   std::filesystem::path dir_;
   std::filesystem::path world_;
 };
 
-// The matrix scenario of one command line on the shipped world.
-inline WriteScenario AdminScenario(std::vector<std::string> words,
-                                   std::vector<ToleratedFailure> tolerated = {}) {
+// The matrix scenario of one command line of the host `program` (run by `run`; empty:
+// vesk-admin) on the shipped world.
+inline WriteScenario HostScenario(const std::string& program, std::vector<std::string> words,
+                                  HostLine run, std::vector<ToleratedFailure> tolerated = {}) {
   AdminWrite::WorldText(ShareDir() + "/world.json");  // once, before the runs fork
-  std::string name = "vesk-admin";
+  std::string name = program;
   for (const std::string& w : words) name += " " + w;
   WriteScenario scenario{name, [] { return vesk::World{}; },
-                         [words] { return std::make_unique<AdminWrite>(words); },
+                         [words, run] { return std::make_unique<AdminWrite>(words, std::filesystem::path{}, run); },
                          std::move(tolerated)};
   // Each run loads and saves the whole shipped world: the suite tries every eighth
   // position (VESK_MATRIX_FULL=1 tries them all).
   scenario.stride = 8;
   return scenario;
+}
+
+// The matrix scenario of one command line of vesk-admin on the shipped world.
+inline WriteScenario AdminScenario(std::vector<std::string> words,
+                                   std::vector<ToleratedFailure> tolerated = {}) {
+  return HostScenario("vesk-admin", std::move(words), {}, std::move(tolerated));
 }
 
 }  // namespace vesk::test

@@ -232,6 +232,16 @@ WorldBuilder& WorldBuilder::RegistryServer(std::string name, uint32_t type, uint
   return *this;
 }
 
+WorldBuilder& WorldBuilder::RegistryAddress(uint32_t kind, std::vector<uint8_t> bytes) {
+  if (world_.brokers.empty() || world_.brokers.back().registry.servers.empty()) {
+    Misuse("RegistryAddress() before RegistryServer()");
+  }
+  vesk::RegistryServer& server = world_.brokers.back().registry.servers.back();
+  server.addressKind = kind;
+  server.address = std::move(bytes);
+  return *this;
+}
+
 WorldBuilder& WorldBuilder::ServiceEnabled(int serviceType, bool enabled) {
   if (world_.brokers.empty()) Misuse("ServiceEnabled() before Broker()");
   vesk::Broker& broker = world_.brokers.back();

@@ -57,6 +57,8 @@ class WorldBuilder {
   WorldBuilder& DeliveryMethod(std::string key, std::string name,
                                std::vector<vesk::Prompt> prompts = {});
   WorldBuilder& RegistryServer(std::string name, uint32_t type, uint32_t number = 0);
+  // The address of the last registry server: kind 0 IPX, 1 IP.
+  WorldBuilder& RegistryAddress(uint32_t kind, std::vector<uint8_t> bytes);
   // Service type 0 registry, 1 notification, 2 resource.
   WorldBuilder& ServiceEnabled(int serviceType, bool enabled);
   // A printer driver the last broker's resource service keeps for client platform

@@ -49,6 +49,13 @@ bool TComboBox::HitTest(const TPoint& p) const {
   return p.x >= 0 && p.x < Attr.W && p.y >= 0 && p.y < GetFieldHeight();
 }
 
+void TComboBox::SetEditText(const std::string& text) {
+  allSelected_ = false;
+  TWindow::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  NotifyCombo(CBN_EDITUPDATE);
+  NotifyCombo(CBN_EDITCHANGE);
+}
+
 void TComboBox::NotifyCombo(int code) { NotifyParent(code); }
 
 void TComboBox::SetText(const char* text) { SetWindowText(text); }
@@ -116,15 +123,21 @@ LRESULT TComboBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
       return TRUE;
     case CB_GETEDITSEL: {
       auto len = static_cast<WORD>(std::min<size_t>(GetText().size(), 0xFFFF));
-      return static_cast<LRESULT>(MAKELONG(len, len));
+      return static_cast<LRESULT>(MAKELONG(allSelected_ ? 0 : len, len));
     }
-    case CB_SETEDITSEL:
+    case CB_SETEDITSEL: {
+      // Start -1 takes the selection away; from 0 to -1 (or past the text) is all of it.
+      const auto start = static_cast<int16_t>(LOWORD(p2));
+      const auto end = static_cast<int16_t>(HIWORD(p2));
+      allSelected_ = start == 0 && (end == -1 || static_cast<size_t>(end) >= GetText().size());
       return TRUE;
+    }
     case CB_SETITEMHEIGHT:
       return HandleListMessage(LB_SETITEMHEIGHT, 0, p2);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus();
+      allSelected_ = false;
       TPoint p(GET_X_LPARAM(p2), GET_Y_LPARAM(p2));
       if (p.y < GetFieldHeight()) {
         if ((Attr.Style & 3) != CBS_SIMPLE) ShowList(!dropped_);
@@ -158,6 +171,9 @@ LRESULT TComboBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
         case VK_ESCAPE:
           if (dropped_) ShowList(false);
           return 0;
+        case VK_DELETE:
+          if (IsEditable() && allSelected_) SetEditText("");
+          return 0;
         default:
           return 0;
       }
@@ -167,7 +183,11 @@ LRESULT TComboBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
       if (!IsEditable()) {
         return TListBox::DefWindowProc(msg, p1, p2);
       }
-      std::string t = GetText();
+      std::string t = allSelected_ ? std::string() : GetText();
+      if (allSelected_ && ch == '\b') {
+        SetEditText(t);
+        return 0;
+      }
       if (ch == '\b') {
         if (t.empty()) return 0;
         t.pop_back();
@@ -177,9 +197,7 @@ LRESULT TComboBox::DefWindowProc(UINT msg, WPARAM p1, LPARAM p2) {
       } else {
         return 0;
       }
-      TWindow::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
-      NotifyCombo(CBN_EDITUPDATE);
-      NotifyCombo(CBN_EDITCHANGE);
+      SetEditText(t);
       return 0;
     }
     case WM_SETFOCUS:

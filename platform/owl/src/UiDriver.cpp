@@ -354,15 +354,23 @@ void UiDriver::Type(TWindow& window, const std::string& text) {
   }
 }
 
-void UiDriver::ReplaceText(int id, const std::string& text) {
-  TWindow& w = Get(id);
-  HWND h = w.GetHandle();
-  if (!w.HasFocus()) Click(w);
-  if (TWindow* still = TWindow::GetWindowPtr(h)) {
-    still->SendMessage(EM_SETSEL, 0, -1);
-    PressKey(VK_DELETE);  // as a person clears the field before typing
+void UiDriver::ReplaceText(TWindow& window, const std::string& text) {
+  HWND h = window.GetHandle();
+  if (!window.HasFocus()) Click(window);
+  // Where the click left the focus: the window itself or an edit inside it.
+  TWindow* field = TWindow::GetWindowPtr(TWindow::GetFocus());
+  bool inside = false;
+  for (TWindow* w = field; w != nullptr && !inside; w = w->GetParent()) inside = w->GetHandle() == h;
+  if (!inside) field = TWindow::GetWindowPtr(h);
+  if (field == nullptr) return;
+  HWND target = field->GetHandle();
+  if (std::strcmp(field->GetClassName(), "COMBOBOX") == 0) {
+    field->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+  } else {
+    field->SendMessage(EM_SETSEL, 0, -1);
   }
-  if (TWindow* still = TWindow::GetWindowPtr(h)) Type(*still, text);
+  PressKey(VK_DELETE);
+  if (TWindow* still = TWindow::GetWindowPtr(target)) Type(*still, text);
 }
 
 // ---- lists ----

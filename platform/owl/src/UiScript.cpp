@@ -382,14 +382,7 @@ void UiScript::Step(UiDriver& d, TDialog& dialog, const UiScriptStep& step) {
       if (!w.IsWindowEnabled() || !w.IsWindowVisible()) {
         Fail(step, "type: control " + a[0] + " is hidden or disabled", &dialog);
       }
-      // As a person replaces a field: focus it, select everything, delete, type.
-      HWND h = w.GetHandle();
-      if (!w.HasFocus()) d.Click(w);
-      if (TWindow* still = TWindow::GetWindowPtr(h)) {
-        still->SendMessage(EM_SETSEL, 0, -1);
-        d.PressKey(VK_DELETE);
-      }
-      if (TWindow* still = TWindow::GetWindowPtr(h)) d.Type(*still, a[1]);
+      d.ReplaceText(w, a[1]);
     } else {
       TWindow* focus = TWindow::GetWindowPtr(TWindow::GetFocus());
       if (focus == nullptr) Fail(step, "type: nothing has the focus", &dialog);

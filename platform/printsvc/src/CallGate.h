@@ -21,6 +21,7 @@ CvDPStatus EnterCall(AccessorRef_T accessor, std::string_view name, std::string 
 // nothing.
 CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line);
 
+
 // Joins texts by appending. Used instead of "a" + b: GCC 12 warns wrongly (-Wrestrict) about
 // that form at -O3, and warnings are errors.
 template <class... Parts>

@@ -18,12 +18,6 @@ namespace vesk::printsvc {
 
 namespace {
 
-// One item of a filter: a delimiter, or (delimiter 0) the matches of one attribute set.
-struct FilterItem {
-  uint32_t delimiter = 0;
-  std::vector<JobMatch> matches;
-};
-
 struct FilterData {
   std::vector<FilterItem> items;
 };
@@ -44,22 +38,17 @@ FilterData* LiveFilter(AccessorRef_T accessor, CvDPRef_T ref, CvDPStatus* status
 
 }  // namespace
 
-uint32_t FilterMatches(AccessorRef_T accessor, CvDPRef_T filter, std::vector<JobMatch>* out) {
+uint32_t FilterOf(AccessorRef_T accessor, CvDPRef_T filter, FilterExpression* out) {
   CvDPStatus status = 0;
   FilterData* data = LiveFilter(accessor, filter, &status);
   if (data == nullptr) return kCvDPErrBadReference;
-  const std::vector<FilterItem>& items = data->items;
-  if (items.size() < 4 || items[0].delimiter != kCvDPFltOpen ||
-      items[items.size() - 2].delimiter != kCvDPFltClose ||
-      items[items.size() - 1].delimiter != kCvDPFltEnd) {
-    return kCvDPErrBadFilter;
-  }
-  out->clear();
-  for (size_t i = 1; i + 2 < items.size(); ++i) {
-    if (items[i].delimiter != 0) return kCvDPErrBadFilter;
-    out->insert(out->end(), items[i].matches.begin(), items[i].matches.end());
-  }
-  return 0;
+  return FilterExpression::Parse(data->items, out);
+}
+
+uint32_t FilterMatches(AccessorRef_T accessor, CvDPRef_T filter, std::vector<JobMatch>* out) {
+  FilterExpression expression;
+  if (uint32_t word = FilterOf(accessor, filter, &expression)) return word;
+  return expression.AsConjunction(out) ? 0 : kCvDPErrBadFilter;
 }
 
 }  // namespace vesk::printsvc
@@ -99,10 +88,12 @@ CvDPStatus CvDPFltAppendDelimiter(AccessorRef_T accessor, CvDPRef_T filter, uint
   CvDPStatus status = 0;
   FilterData* data = LiveFilter(accessor, filter, &status);
   if (data == nullptr) return status;
-  if (delimiter < kCvDPFltOpen || delimiter > kCvDPFltEnd) {
-    return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  }
-  data->items.push_back({delimiter, {}});
+  const bool known = delimiter == kCvDPFltAnd || delimiter == kCvDPFltOr ||
+                     (delimiter >= kCvDPFltOpen && delimiter <= kCvDPFltEnd);
+  if (!known) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  FilterItem item;
+  item.delimiter = delimiter;
+  data->items.push_back(std::move(item));
   return 0;
 }
 
@@ -116,9 +107,15 @@ CvDPStatus CvDPFltAppendAttrSetMatch(AccessorRef_T accessor, CvDPRef_T filter, C
   Session* session = SessionOf(accessor);
   CvDPAttrSet* s = session->Sets().Find(set);
   if (s == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  if (matchOperator != 0) return CVDP_FAIL(accessor, kCvDPErrBadOperation);
+  if (matchOperator != kCvDPFltMatchEqual && matchOperator != kCvDPFltMatchAtLeast &&
+      matchOperator != kCvDPFltMatchAnyOf) {
+    return CVDP_FAIL(accessor, kCvDPErrBadOperation);
+  }
+  if (s->attributes.empty()) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   FilterItem item;
+  item.match.matchOperator = matchOperator;
   for (const auto& attribute : s->attributes) {
+    if (attribute->values.empty()) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
     JobMatch match;
     match.attribute = ToDotted(attribute->oid);
     for (const auto& node : attribute->values) {
@@ -126,8 +123,10 @@ CvDPStatus CvDPFltAppendAttrSetMatch(AccessorRef_T accessor, CvDPRef_T filter, C
       if (uint32_t word = ToWorldValue(node->value, &v, session)) return CVDP_FAIL(accessor, word);
       match.values.push_back(std::move(v));
     }
-    item.matches.push_back(std::move(match));
+    item.match.attributes.push_back(std::move(match));
   }
   data->items.push_back(std::move(item));
+  // The set starts over for the next match.
+  while (!s->attributes.empty()) s->Remove(s->attributes.back()->oid);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorldValues.h"
+#include "WorkstationPrinters.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPRef.h"
@@ -66,10 +67,13 @@ CvDPStatus CvDPPrtGetRegName(AccessorRef_T accessor, CvDPRef_T ref, char16_t* bu
   CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, &status);
   if (live == nullptr) return status;
   if (buffer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  const vesk::Printer* printer = vesk::CurrentWorld()->FindPrinter(live->name);
-  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
-  if (!printer->installedOnWorkstation) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
-  const std::u16string name = Utf16FromUtf8(printer->name);
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  if (world->FindPrinter(live->name) == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
+  vesk::InstalledPrinter registration;
+  if (!RegistrationOfRef(*world, *live, &registration)) {
+    return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  }
+  const std::u16string name = Utf16FromUtf8(registration.name);
   if ((name.size() + 1) * sizeof(char16_t) > bufferSize) {
     return CVDP_FAIL(accessor, kCvDPErrBufferTooSmall);
   }

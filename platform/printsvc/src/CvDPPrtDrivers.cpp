@@ -162,6 +162,13 @@ CvDPStatus CvDPPrtDownloadAndAddDriver(AccessorRef_T accessor, void* window, CvD
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   CvDPStatus status = 0;
   if (InstalledPrinter(accessor, printer, *world, &status) == nullptr) return status;
+  return vesk::printsvc::InstallServiceDriver(accessor, resource, driver, driverName);
+}
+
+CvDPStatus vesk::printsvc::InstallServiceDriver(AccessorRef_T accessor, CvDPRef_T resource,
+                                                const CvDPResListDrvFiles2* driver, char** driverName) {
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  CvDPStatus status = 0;
   const vesk::Broker* broker = AnsweringBrokerService(accessor, kCvDPRefResource, resource, *world, &status);
   if (broker == nullptr) return status;
   if (driver == nullptr || driver->textA == nullptr || driverName == nullptr) {

@@ -17,6 +17,7 @@
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
+#include "WorkstationPrinters.h"
 #include "ipp/IppBackEnd.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPPrt.h"
@@ -103,13 +104,6 @@ CvDPRef_T NewPrinterRef(AccessorRef_T accessor, const std::string& name) {
   return NewRef(*SessionOf(accessor), std::move(proto));
 }
 
-const vesk::Printer* InstalledPrinter(const vesk::World& world, std::u16string_view name) {
-  for (const vesk::Printer& p : world.printers) {
-    if (p.installedOnWorkstation && NamesEqual16(Utf16FromUtf8(p.name), name)) return &p;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 CvDPStatus CvDPPrtGetPrinterInfo(AccessorRef_T accessor, CvDPRef_T ref, CvDPPrtPrinterInfo* info,
@@ -135,18 +129,17 @@ CvDPStatus CvDPPrtListInstalledPrinters2(AccessorRef_T accessor, CvDPListCallbac
   if (uint32_t word = ipp::CatchUpPrinters()) return CVDP_FAIL(accessor, word);
   struct Listed {
     std::u16string name;
-    std::u16string description;
+    std::u16string port;
     CvDPPrtInstalledListItem2 item{};
   };
   std::vector<Listed> listed;
   {
     std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
-    for (const vesk::Printer& p : world->printers) {
-      if (!p.installedOnWorkstation) continue;
+    for (const vesk::InstalledPrinter& r : Registrations(*world)) {
       Listed l;
-      l.name = Utf16FromUtf8(p.name);
-      l.description = Utf16FromUtf8(FirstText(p.attributes, kDescriptionKeys));
-      l.item.isDefault = vesk::NamesEqual(p.name, world->workstation.defaultPrinter) ? 1 : 0;
+      l.name = Utf16FromUtf8(r.name);
+      l.port = Utf16FromUtf8(r.port);
+      l.item.isDefault = vesk::NamesEqual(r.name, world->workstation.defaultPrinter) ? 1 : 0;
       listed.push_back(std::move(l));
     }
   }
@@ -155,8 +148,7 @@ CvDPStatus CvDPPrtListInstalledPrinters2(AccessorRef_T accessor, CvDPListCallbac
       [&](uint32_t i) -> void* {
         Listed& l = listed[i];
         l.item.registeredName = {static_cast<uint32_t>((l.name.size() + 1) * 2), l.name.data()};
-        l.item.description = {static_cast<uint32_t>((l.description.size() + 1) * 2),
-                              l.description.data()};
+        l.item.port = {static_cast<uint32_t>((l.port.size() + 1) * 2), l.port.data()};
         return &l.item;
       },
       callback, context);
@@ -170,9 +162,11 @@ CvDPStatus CvDPPrtCreateRefBasedOnRegName(AccessorRef_T accessor, const CvDPText
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   }
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
-  const vesk::Printer* printer = InstalledPrinter(*world, TextView(*name));
-  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
-  *out = NewPrinterRef(accessor, printer->name);
+  vesk::InstalledPrinter registration;
+  if (!FindRegistration(*world, TextView(*name), &registration)) {
+    return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  }
+  *out = NewRegistrationRef(accessor, registration);
   return 0;
 }
 
@@ -182,10 +176,11 @@ CvDPStatus CvDPPrtGetDefaultPrinter(AccessorRef_T accessor, CvDPRef_T* out) {
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   const std::string& name = world->workstation.defaultPrinter;
-  const vesk::Printer* printer =
-      name.empty() ? nullptr : InstalledPrinter(*world, Utf16FromUtf8(name));
-  if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
-  *out = NewPrinterRef(accessor, printer->name);
+  vesk::InstalledPrinter registration;
+  if (name.empty() || !FindRegistration(*world, Utf16FromUtf8(name), &registration)) {
+    return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  }
+  *out = NewRegistrationRef(accessor, registration);
   return 0;
 }
 
@@ -195,9 +190,7 @@ CvDPStatus CvDPPrtSyncInstalledPrinters(AccessorRef_T accessor, uint32_t flags) 
   if (flags != 0) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   std::vector<std::string> installed;
-  for (const vesk::Printer& p : world->printers) {
-    if (p.installedOnWorkstation) installed.push_back(p.name);
-  }
+  for (const vesk::InstalledPrinter& r : Registrations(*world)) installed.push_back(r.name);
   if (installed == world->workstation.shortList) return 0;
   std::vector<std::string> before = std::exchange(world->workstation.shortList, installed);
   if (uint32_t word = SaveWorldChanges()) {
@@ -236,18 +229,32 @@ CvDPStatus CvDPPrtCreateRefBasedOnAddr(AccessorRef_T accessor, const CvDPNetAddr
 }
 
 CvDPStatus CvDPPrtListGlobalPrinters(AccessorRef_T accessor, uint32_t scope, uint32_t nameKind,
-                                     CvDPListCallback_T callback, void* context) {
+                                     CvDPListCallback_T callback, void* context,
+                                     CvDPRef_T filter) {
   CVDP_ENTER(accessor, "CvDPPrtListGlobalPrinters",
-             Cat("scope=", Num(scope), " kind=", Num(nameKind)));
+             Cat("scope=", Num(scope), " kind=", Num(nameKind), " filter=", RefArg(filter)));
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
-  if (callback == nullptr || scope != 0 || nameKind != kCvDPNameKindDirectory) {
+  if (callback == nullptr || scope != 0 ||
+      (nameKind != kCvDPNameKindDirectory && nameKind != kCvDPNameKindAddress)) {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  FilterExpression expression;
+  if (filter != nullptr) {
+    if (uint32_t word = FilterOf(accessor, filter, &expression)) return CVDP_FAIL(accessor, word);
   }
   std::vector<std::unique_ptr<CvDPPrtGlobalListItem>> listed;
   {
     std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
     for (const vesk::Printer& p : world->printers) {
-      if (p.directoryName.empty()) continue;
+      if (nameKind == kCvDPNameKindDirectory ? p.directoryName.empty() : !p.directoryName.empty()) {
+        continue;
+      }
+      if (nameKind == kCvDPNameKindAddress) {
+        uint32_t type = 0;
+        std::vector<uint8_t> bytes;
+        if (!RegistryAddress(*world, p.name, &type, &bytes)) continue;
+      }
+      if (filter != nullptr && !expression.Accepts(p.attributes)) continue;
       auto item = std::make_unique<CvDPPrtGlobalListItem>();
       FillInfo(*world, p, item.get());
       listed.push_back(std::move(item));

@@ -67,6 +67,10 @@ class JobService {
   virtual uint32_t Reorder(const JobCaller& caller, const JobKey& job, uint32_t after) = 0;
   virtual uint32_t Promote(const JobCaller& caller, const JobKey& job) = 0;
   virtual uint32_t Interrupt(const JobCaller& caller, const JobKey& job) = 0;
+  // Queues `job` (owned by the caller, every field but its id filled) at the end of the
+  // queue of `printer`; *newId is the id it was given.
+  virtual uint32_t Submit(const JobCaller& caller, const std::string& printer, vesk::Job job,
+                          uint32_t* newId) = 0;
 };
 
 // The service the families use: the world's unless another was installed.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "printsvc/CvDPRes.h"
 #include "printsvc/CvDPTypes.h"
 
 namespace vesk::printsvc {
@@ -15,6 +16,12 @@ const char* ResourceFileNameFault(const std::string& name);
 // Records `word` (as CVDP_FAIL does) with the detail text "\"file\": why".
 CvDPStatus FailWithDetail(AccessorRef_T accessor, uint32_t word, uint32_t line,
                           const std::string& file, const char* why);
+
+// Installs the driver of `resource`'s service that `driver` names, as CvDPPrtDownloadAndAddDriver
+// does once it has checked its printer (printsvc/CvDPPrtDrivers.h); the install dialog's
+// form of that call uses it for a printer not yet installed.
+CvDPStatus InstallServiceDriver(AccessorRef_T accessor, CvDPRef_T resource,
+                                const CvDPResListDrvFiles2* driver, char** driverName);
 
 }  // namespace vesk::printsvc
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "FilterExpression.h"
 #include "JobService.h"
 #include "Roles.h"
 #include "ServiceObjects.h"
@@ -61,15 +62,6 @@ bool IsOwner(const Job& job, const JobCaller& caller) {
   return !caller.user.empty() && SameName(job.owner, caller.user);
 }
 
-// Whether two world values are the same for a filter: qualified names by their name part
-// as directory names, everything else as stored.
-bool ValuesMatch(const vesk::Value& a, const vesk::Value& b) {
-  if (a.type == kCvDPTypeQualifiedName && b.type == kCvDPTypeQualifiedName) {
-    return SameName(a.text, b.text);
-  }
-  return a == b;
-}
-
 // The job's attributes as a listing filter sees them: what it stores, with its name and
 // owner where it stores none.
 bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
@@ -87,7 +79,7 @@ bool Matches(const Job& job, const std::vector<JobMatch>& matches) {
     }
     bool any = false;
     for (const vesk::Value& want : m.values) {
-      for (const vesk::Value& have : held) any = any || ValuesMatch(want, have);
+      for (const vesk::Value& have : held) any = any || FilterValuesEqual(want, have);
     }
     if (!any) return false;
   }
@@ -432,6 +424,24 @@ class WorldJobService final : public JobService {
       change.AnnouncePrinter(printer);
     }
     return change.Commit();
+  }
+
+  uint32_t Submit(const JobCaller&, const std::string& printerName, Job job,
+                  uint32_t* newId) override {
+    Change change;
+    Printer* printer = change.Find(printerName);
+    if (printer == nullptr) return kCvDPErrBadReference;
+    const uint32_t previousNextId = change.world().nextId;
+    job.id = change.world().AllocateId();
+    const uint32_t id = job.id;
+    printer->jobs.push_back(std::move(job));
+    change.Announce(WorldChangeKind::kJobAdded, WorldChangeReason::kNone, *printer, id);
+    if (uint32_t w = change.Commit()) {
+      change.world().nextId = previousNextId;
+      return w;
+    }
+    *newId = id;
+    return 0;
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,9 +42,17 @@ HMODULE LoadLibrary(const char* path) {
     lastError = std::string(path) + ": refused by the fault injector";
     return nullptr;
   }
+  // As the window system does, a bare name is looked for in the program's folder first.
+  std::string file = path;
+  if (file.find('/') == std::string::npos) {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path beside = program.parent_path() / file;
+    if (!ec && std::filesystem::is_regular_file(beside, ec)) file = beside.string();
+  }
   // RTLD_LOCAL: two extension modules exporting the same entry points must not shadow
   // each other.
-  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
     lastError = why ? why : std::string(path) + ": cannot be loaded";
@@ -68,8 +77,11 @@ FARPROC GetProcAddress(HMODULE module, const char* symbol) {
     if (found == table.loaded.end()) return nullptr;
     handle = found->second.handle;
   }
-  vesk::win::RecordCall("GetProcAddress", symbol);
-  return reinterpret_cast<FARPROC>(dlsym(handle, symbol));
+  const std::string name = IS_INTRESOURCE(symbol)
+                               ? "ordinal" + std::to_string(reinterpret_cast<uintptr_t>(symbol))
+                               : std::string(symbol);
+  vesk::win::RecordCall("GetProcAddress", name);
+  return reinterpret_cast<FARPROC>(dlsym(handle, name.c_str()));
 }
 
 BOOL FreeLibrary(HMODULE module) {

@@ -1,5 +1,7 @@
 #include "world/WorldTransaction.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "world/WorldFile.h"
@@ -17,11 +19,44 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   }
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
+
+// Every path under `root`; links are not followed.
+std::set<std::filesystem::path> PathsUnder(const std::filesystem::path& root) {
+  std::set<std::filesystem::path> paths;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    paths.insert(it->path());
+  }
+  return paths;
+}
+
 }  // namespace
 
 WorldTransaction::WorldTransaction(bool reset) : reset_(reset) {}
 
-WorldTransaction::~WorldTransaction() { HoldSaves(false); }
+WorldTransaction::~WorldTransaction() {
+  if (opened_ && !committed_) RemoveNewFiles();
+  HoldSaves(false);
+}
+
+void WorldTransaction::RemoveNewFiles() const {
+  if (!watchSandbox_) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(sandbox_, ec)) return;
+  std::vector<std::filesystem::path> made;
+  for (const std::filesystem::path& path : PathsUnder(sandbox_)) {
+    if (!sandboxBefore_.contains(path)) made.push_back(path);
+  }
+  // Deepest first, so a new folder is empty when its turn comes.
+  std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
+    return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+  });
+  for (const std::filesystem::path& path : made) std::filesystem::remove(path, ec);
+  if (!sandboxExisted_) std::filesystem::remove(sandbox_, ec);  // only when empty
+}
+
+
 
 std::filesystem::path WorldTransaction::Open(const std::filesystem::path& worldFile,
                                              const std::filesystem::path& stateFile,
@@ -71,6 +106,13 @@ std::filesystem::path WorldTransaction::Open(const std::filesystem::path& worldF
   SetStatePath(statePath);
   SetSandboxRoot(statePath.empty() ? std::filesystem::path() : SandboxRootFor(statePath));
   HoldSaves(true);
+  if (access == StateAccess::kWrite && !statePath.empty()) {
+    watchSandbox_ = true;
+    sandbox_ = SandboxRootFor(statePath);
+    std::error_code ec;
+    sandboxExisted_ = std::filesystem::exists(sandbox_, ec);
+    sandboxBefore_ = PathsUnder(sandbox_);
+  }
   state_ = std::move(state);
   statePath_ = statePath;
   opened_ = true;
@@ -79,13 +121,17 @@ std::filesystem::path WorldTransaction::Open(const std::filesystem::path& worldF
 }
 
 void WorldTransaction::Commit() {
-  if (!opened_ || !(WorldChanged() || resetDone_)) return;
+  if (!opened_ || !(WorldChanged() || resetDone_)) {
+    committed_ = true;
+    return;
+  }
   if (!state_) {
     throw std::runtime_error(
         "the change cannot be saved: there is no state file (give --state FILE, or set "
         "HOME or XDG_STATE_HOME)");
   }
   state_->Save(*CurrentWorld());
+  committed_ = true;
 }
 
 }  // namespace vesk

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "owl/ComboBox.h"
 #include "owl/DC.h"
 #include "owl/Edit.h"
 #include "owl/Module.h"
@@ -294,6 +295,39 @@ TEST_F(DialogTest, TemplatesAndPicturesComeFromTheResourceModule) {
   EXPECT_TRUE(drewPicture) << "the picture static drew resource #5";
   ui().Click(IDOK);
   EXPECT_FALSE(dlg.IsWindow());
+}
+
+}  // namespace
+
+namespace {
+
+// Replacing a field's text replaces all of it, whether the field has the focus or not,
+// in an edit and in an editable combo box's field.
+TEST_F(DialogTest, ReplaceTextReplacesWhatTheFieldHolds) {
+  constexpr int kFields = 9003, kCombo = 201;
+  TemplateBuilder(kFields, "Fields", 200, 60)
+      .Edit(kIdName, 8, 8, 140)
+      .Combo(kCombo, 8, 24, 140, 60, CBS_DROPDOWN)
+      .Button(IDCANCEL, "Cancel", 142, 44)
+      .Register();
+  TDialog dlg(nullptr, kFields);
+  TEdit* edit = new TEdit(&dlg, kIdName, 21);
+  TComboBox* combo = new TComboBox(&dlg, kCombo, 21);
+  ui().OnDialog(kFields, [&](owl::UiDriver& d, TDialog&) {
+    edit->SetText("draft");
+    combo->AddString("Letter");
+    combo->SetSelIndex(0);
+    for (int id : {kIdName, kCombo}) {
+      d.ReplaceText(id, "Printer 8");
+      EXPECT_EQ(d.Text(id), "Printer 8") << id;
+      d.ReplaceText(id, "Printer 9");  // the field has the focus now
+      EXPECT_EQ(d.Text(id), "Printer 9") << id;
+    }
+    d.ReplaceText(kIdName, "Printer 10");  // focus elsewhere again
+    EXPECT_EQ(d.Text(kIdName), "Printer 10");
+    d.Click(IDCANCEL);
+  });
+  dlg.Execute();
 }
 
 }  // namespace

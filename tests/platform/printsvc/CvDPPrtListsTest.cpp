@@ -108,12 +108,12 @@ TEST_F(PrtListsTest, InstalledPrintersWithTheDefaultAndTheirRegisteredNames) {
   std::vector<std::string> listed;
   auto add = [&](const CvDPPrtInstalledListItem2& i) {
     listed.push_back(Narrow(i.registeredName) + (i.isDefault ? "*" : "") + "|" +
-                     Narrow(i.description));
+                     Narrow(i.port));
   };
   ASSERT_EQ(CvDPPrtListInstalledPrinters2(accessor_, Collect<CvDPPrtInstalledListItem2,
                                                              decltype(add)>(), &add),
             0);
-  EXPECT_EQ(listed, (std::vector<std::string>{"Laser*|Second floor laser", "Draft|"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"Laser*|VESK:Laser", "Draft|VESK:Draft"}));
 
   char16_t name[292];
   ASSERT_EQ(CvDPPrtGetRegName(accessor_, ByName(u"LASER"), name, sizeof name), 0);

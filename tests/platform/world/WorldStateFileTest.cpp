@@ -227,6 +227,27 @@ TEST_F(WorldStateFileTest, ATransactionSavesOnlyWhatIsCommittedAndSeedsOnce) {
     EXPECT_NE(transaction.Notes()[0].find("are discarded"), std::string::npos);
   }
   EXPECT_EQ(LoadWorld(state_), WithPrinters({"A"}));
+
+  // Files a command makes in the sandbox stay only when it is committed; what was there
+  // before a failed command stays as it was.
+  const std::filesystem::path files = dir_ / "files";
+  for (const bool commit : {false, true}) {
+    std::filesystem::create_directories(files / "kept");
+    std::ofstream(files / "kept" / "old.log") << "old";
+    {
+      WorldTransaction transaction(false);
+      transaction.Open(seed, state_, StateAccess::kWrite);
+      std::filesystem::create_directories(files / "VOL" / "LOGS");
+      std::ofstream(files / "VOL" / "LOGS" / "alice.log") << "new";
+      std::ofstream(files / "kept" / "new.log") << "new";
+      if (commit) transaction.Commit();
+    }
+    EXPECT_EQ(std::filesystem::exists(files / "VOL" / "LOGS" / "alice.log"), commit);
+    EXPECT_EQ(std::filesystem::exists(files / "VOL"), commit);
+    EXPECT_EQ(std::filesystem::exists(files / "kept" / "new.log"), commit);
+    EXPECT_EQ(ReadText(files / "kept" / "old.log"), "old");
+    std::filesystem::remove_all(files);
+  }
   SetStatePath({});
   SetSandboxRoot({});
   InstallWorld(nullptr);

@@ -48,7 +48,11 @@ class TComboBox : public TListBox {
  private:
   void Choose(int index, bool notify);
   void NotifyCombo(int code);
+  void SetEditText(const std::string& text);
 
   UINT textLimit_ = 0;
   bool dropped_ = false;
+  // The field's selection: all of its text (what the next character or Delete replaces),
+  // or none, the caret after the text.
+  bool allSelected_ = false;
 };

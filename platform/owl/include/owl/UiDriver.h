@@ -99,8 +99,11 @@ class UiDriver {
   // WM_KEYDOWN, WM_CHAR, WM_KEYUP.
   void Type(TWindow& window, const std::string& text);
   void Type(int id, const std::string& text) { Type(Get(id), text); }
-  // Selects all of an edit's text and types over it.
-  void ReplaceText(int id, const std::string& text);
+  // As a person replaces a field: focuses it, selects all of its text, deletes it and types
+  // `text`. A control that hands its focus to an edit of its own (a numeric entry) has
+  // that edit's text replaced; an editable combo box its field's.
+  void ReplaceText(TWindow& window, const std::string& text);
+  void ReplaceText(int id, const std::string& text) { ReplaceText(Get(id), text); }
   // One key, with MK_SHIFT / MK_CONTROL held when asked (keys that make characters also
   // send WM_CHAR: return, escape, tab, backspace, space).
   void PressKey(UINT vk, UINT modKeys = 0);

@@ -48,5 +48,12 @@ inline constexpr uint32_t kCvDPErrResTooLarge = 0x5130005;      // a file over t
 inline constexpr uint32_t kCvDPErrResNoFolder = 0x5130006;      // the service takes no uploads
 inline constexpr uint32_t kCvDPErrResUploadFailed = 0x5130007;  // the server refused the copy
 
+// Document transfers (CvDPDocTransferFile); the detail text names the file and says why.
+inline constexpr uint32_t kCvDPErrDocNoFile = 0x5140001;      // no such file
+inline constexpr uint32_t kCvDPErrDocUnreadable = 0x5140002;  // the file cannot be read
+inline constexpr uint32_t kCvDPErrDocNotAFile = 0x5140003;    // a folder, FIFO, device or socket
+inline constexpr uint32_t kCvDPErrDocEmpty = 0x5140004;       // a file without data
+inline constexpr uint32_t kCvDPErrDocTooLarge = 0x5140005;    // more bytes than the 32-bit size holds
+
 // The module name the library stores in the accessor with its own failures.
 inline constexpr const char* kCvDPModuleName = "dpclient";

@@ -116,3 +116,34 @@ CvDPStatus CvDPJobMove(AccessorRef_T accessor, CvDPRef_T printer, CvDPRef_T* job
 CvDPStatus CvDPJobReorder(AccessorRef_T accessor, CvDPRef_T job, uint32_t afterJobId);
 CvDPStatus CvDPJobPromote(AccessorRef_T accessor, CvDPRef_T job);
 CvDPStatus CvDPJobInterrupt(AccessorRef_T accessor, CvDPRef_T job);
+
+// ---------------------------------------------------------------------------------------
+// Submitting a new job: CvDPJobCreateRef makes the job (not queued yet), CvDPDocCreateRef
+// adds its documents (CvDPDoc.h), CvDPDocTransferFile gives each its data, and
+// CvDPJobSubmit puts the job at the end of the printer's queue.
+//
+// Rules:
+// - A job under construction is known only to its reference: the other job calls refuse
+//   it (kCvDPErrBadReference) until it is submitted, and releasing or destroying the
+//   reference before that drops it without a trace.
+// - The job's owner is the caller (the workstation's logged-in user). An owner attribute
+//   (entry 91) in the job set that names somebody else is refused at submission
+//   (kCvDPErrNoRights).
+// - Submission needs at least one document and every document's data
+//   (kCvDPErrJobState otherwise), and the job's size (entry 119, the sum of its documents'
+//   bytes) must fit its 32-bit field (kCvDPErrDocTooLarge).
+// - The queued job is "pending", has its submission time (entry 115) and its name from
+//   entry 90 (else its first document's name), is announced as added (CvDPNtfy.h) and
+//   prints on the clock as every other job. When the world file cannot keep it, nothing
+//   is queued (kCvDPErrNoConnection) and the reference may submit again.
+
+// Makes a new job for the printer behind `printer` with the job attributes of `jobSet`
+// (copied; null for none). Out: *out, released with CvDPJobReleaseRef or
+// CvDPJobDestroyRef.
+CvDPStatus CvDPJobCreateRef(AccessorRef_T accessor, CvDPRef_T printer, CvDPASRef_T jobSet,
+                            CvDPRef_T* out);
+
+// Queues the job under construction behind `job`; `flags` is 0. Afterwards `job` is an
+// ordinary reference to the queued job (CvDPJobCreateRefBasedOnJobId would give the same).
+// A job submitted already: kCvDPErrJobState.
+CvDPStatus CvDPJobSubmit(AccessorRef_T accessor, CvDPRef_T job, uint32_t flags);

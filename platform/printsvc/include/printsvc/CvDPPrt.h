@@ -32,7 +32,8 @@ CvDPStatus CvDPPrtGetFQN(AccessorRef_T accessor, CvDPRef_T ref, CvDPFullName* bu
 CvDPStatus CvDPPrtGetRefType(AccessorRef_T accessor, CvDPRef_T ref, uint8_t* flags);
 
 // The name under which the printer is registered as a printer of this workstation's
-// window system (its service name), NUL-terminated UTF-16 in `buffer` (bufferSize bytes).
+// window system (the registration the reference was made for, else the printer's first;
+// see printsvc/CvDPPrtInstalled.h), NUL-terminated UTF-16 in `buffer` (bufferSize bytes).
 // A printer not installed on the workstation fails with kCvDPErrNoSuchObject; a buffer too
 // small for the name and its terminator with kCvDPErrBufferTooSmall (buffer untouched).
 CvDPStatus CvDPPrtGetRegName(AccessorRef_T accessor, CvDPRef_T ref, char16_t* buffer,
@@ -139,25 +140,27 @@ CvDPStatus CvDPPrtGetPrinterInfo(AccessorRef_T accessor, CvDPRef_T ref, CvDPPrtP
                                  uint32_t infoSize);
 
 // One printer installed on the workstation: whether it is the user's default printer, the
-// name the workstation knows it by (its registered name) and its description (empty when
-// none). Texts are the library's, live only for the callback.
+// name the workstation knows it by (its registered name) and the port it prints through.
+// Texts are the library's, live only for the callback.
 struct CvDPPrtInstalledListItem2 {
   uint32_t isDefault;
   CvDPText registeredName;
-  CvDPText description;
+  CvDPText port;
 };
 
-// Lists the installed printers in the world's order with (index, count,
-// CvDPPrtInstalledListItem2*) items; see CvDPLib.h.
+// Lists the installed printers (their registrations, printsvc/CvDPPrtInstalled.h) in the
+// world's order of printers with (index, count, CvDPPrtInstalledListItem2*) items; see
+// CvDPLib.h.
 CvDPStatus CvDPPrtListInstalledPrinters2(AccessorRef_T accessor, CvDPListCallback_T callback,
                                          void* context);
 
-// Makes a reference to the installed printer registered as `name` (case-blind). A name not
-// installed: kCvDPErrNoSuchObject. Out: *out, released with CvDPPrtReleaseRef.
+// Makes a reference to the installed printer registered as `name` (case-blind), made for
+// that registration. A name not installed: kCvDPErrNoSuchObject. Out: *out, released with CvDPPrtReleaseRef.
 CvDPStatus CvDPPrtCreateRefBasedOnRegName(AccessorRef_T accessor, const CvDPText* name,
                                           CvDPRef_T* out);
 
-// A reference to the user's default printer (the workstation's defaultPrinter). None set,
+// A reference to the user's default printer (the workstation's defaultPrinter, a registered
+// name), made for that registration. None set,
 // or not installed: kCvDPErrNoSuchObject. Out: *out, released with CvDPPrtReleaseRef.
 CvDPStatus CvDPPrtGetDefaultPrinter(AccessorRef_T accessor, CvDPRef_T* out);
 
@@ -173,11 +176,16 @@ CvDPStatus CvDPPrtSyncInstalledPrinters(AccessorRef_T accessor, uint32_t flags);
 CvDPStatus CvDPPrtCreateRefBasedOnAddr(AccessorRef_T accessor, const CvDPNetAddress* address,
                                        const CvDPText* label, CvDPRef_T* out);
 
-// Lists the printers published in the directory (those with a directory object), in the
-// world's order, with (index, count, CvDPPrtGlobalListItem*) items of name kind 2. `scope`
-// 0 is the whole tree; `nameKind` 2 asks for directory names (the only kind listed).
+// Lists the printers that can be installed, in the world's order, with (index, count,
+// CvDPPrtGlobalListItem*) items. `nameKind` 2 gives those published in the directory
+// (with a directory object; items of name kind 2), 4 those known only by the address a
+// broker's registry holds for them (items of name kind 4); other kinds are refused with
+// kCvDPErrBadArgument. `scope` 0 is the whole tree. `filter` (a complete filter of
+// CvDPFlt.h, or null) keeps only the printers whose own attributes pass it; a filter that
+// is not complete is refused with kCvDPErrBadFilter before anything is listed.
 CvDPStatus CvDPPrtListGlobalPrinters(AccessorRef_T accessor, uint32_t scope, uint32_t nameKind,
-                                     CvDPListCallback_T callback, void* context);
+                                     CvDPListCallback_T callback, void* context,
+                                     CvDPRef_T filter = nullptr);
 
 // ---------------------------------------------------------------------------------------
 // Jobs of a printer.

@@ -215,4 +215,8 @@ uint32_t IppJobService::Promote(const JobCaller&, const JobKey&) { return kCvDPE
 
 uint32_t IppJobService::Interrupt(const JobCaller&, const JobKey&) { return kCvDPErrNotSupported; }
 
+uint32_t IppJobService::Submit(const JobCaller&, const std::string&, vesk::Job, uint32_t*) {
+  return kCvDPErrNotSupported;
+}
+
 }  // namespace vesk::printsvc::ipp

@@ -6,13 +6,16 @@
 
 using FARPROC = void (*)();
 
-// Loads the library at `path` (a bare name is searched as dlopen searches). Loading the same
+// Loads the library at `path` (a bare name is looked for in the program's folder, then
+// searched as dlopen searches). Loading the same
 // file again gives a new handle over the same library. Null when it cannot be loaded (or
 // the fault injector says "LoadLibrary" fails); LoadLibraryError() then says why.
 HMODULE LoadLibrary(const char* path);
 HMODULE LoadLibraryA(const char* path);
 
-// The address of an exported function, or null for an unknown handle or symbol.
+// The address of an exported function, or null for an unknown handle or symbol. An
+// ordinal (`symbol` made by MAKEINTRESOURCE) finds the export named "ordinal" followed by
+// its number ("ordinal90"), since shared objects number none of their exports.
 FARPROC GetProcAddress(HMODULE module, const char* symbol);
 
 // Unloads the library. FALSE for a handle that is not loaded (a second free included).

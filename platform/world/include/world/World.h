@@ -426,6 +426,22 @@ struct FileServer {
   Volume* FindVolume(std::string_view volumeName);
 };
 
+// A printer installed on the workstation under a name of its own (its registered name, the
+// name the workstation's window system knows it by).
+struct InstalledPrinter {
+  std::string name;     // the registered name, unique on the workstation (case-blind)
+  std::string printer;  // the printer agent it prints to
+  std::string port;     // the port the window system prints through
+  std::string driver;   // the printer driver it was installed with
+  // The job configuration its jobs take: a stored configuration's name, or its own job and
+  // document attributes; neither means the printer's default configuration.
+  std::string configuration;
+  AttributeMap jobAttributes;
+  AttributeMap documentAttributes;
+
+  bool operator==(const InstalledPrinter&) const = default;
+};
+
 // A printer driver installed on the workstation from a broker's resource service.
 struct InstalledDriver {
   std::string name;     // the name printers are set to (at most 63 bytes)
@@ -445,6 +461,10 @@ struct Workstation {
   std::string defaultPrinter;          // the installed printer that is the user's default
   std::vector<std::string> shortList;  // the workstation's own list of installed printers,
                                        // as last brought in step with them
+  // The workstation's printer registry. A printer agent is installed when its
+  // installedOnWorkstation is set; its registrations are the entries here that name it,
+  // or, when none does, one under its own name (see printsvc/CvDPPrtInstalled.h).
+  std::vector<InstalledPrinter> printers;
   std::vector<InstalledDriver> drivers;  // printer drivers installed here, oldest first
   // Whether installing a printer driver asks for a restart before the driver can be used
   // (as some systems do when a driver in use is replaced).

@@ -323,6 +323,20 @@ struct Schema<FileServer> {
 };
 
 template <>
+struct Schema<InstalledPrinter> {
+  template <class V>
+  static void Fields(V& v) {
+    v("name", &InstalledPrinter::name);
+    v("printer", &InstalledPrinter::printer);
+    v("port", &InstalledPrinter::port);
+    v("driver", &InstalledPrinter::driver);
+    v("configuration", &InstalledPrinter::configuration);
+    v("jobAttributes", &InstalledPrinter::jobAttributes);
+    v("documentAttributes", &InstalledPrinter::documentAttributes);
+  }
+};
+
+template <>
 struct Schema<InstalledDriver> {
   template <class V>
   static void Fields(V& v) {
@@ -343,6 +357,7 @@ struct Schema<Workstation> {
     v("ip", &Workstation::ip);
     v("defaultPrinter", &Workstation::defaultPrinter);
     v("shortList", &Workstation::shortList);
+    v("printers", &Workstation::printers);
     v("drivers", &Workstation::drivers);
     v("driverInstallNeedsRestart", &Workstation::driverInstallNeedsRestart);
   }

@@ -6,10 +6,15 @@
 // file it was given (else the shipped world), which only seeds the state file. A reset
 // starts again from the world file and discards what the state file held. Both cases
 // leave a note for the user: a world file that is not read, changes that are discarded.
+//
+// Files are world data too: what a changing command makes in the sandbox (the "files"
+// folder beside the state file: a log file, an uploaded driver, the folders they need) is
+// removed again, under the lock, when the command is not committed.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +26,8 @@ class WorldTransaction {
  public:
   // `reset`: start again from the world file.
   explicit WorldTransaction(bool reset);
-  // Releases the lock and stops holding saves; a transaction not committed saves nothing.
+  // Releases the lock and stops holding saves; a transaction not committed saves nothing
+  // and takes back the files and folders it made in the sandbox.
   ~WorldTransaction();
   WorldTransaction(const WorldTransaction&) = delete;
   WorldTransaction& operator=(const WorldTransaction&) = delete;
@@ -47,7 +53,15 @@ class WorldTransaction {
   const std::vector<std::string>& Notes() const { return notes_; }
 
  private:
+  // Removes what was made in the sandbox since Open.
+  void RemoveNewFiles() const;
+
   bool reset_;
+  bool committed_ = false;
+  bool watchSandbox_ = false;     // a changing command with a sandbox
+  bool sandboxExisted_ = false;
+  std::filesystem::path sandbox_;
+  std::set<std::filesystem::path> sandboxBefore_;
   bool resetDone_ = false;
   bool opened_ = false;
   std::unique_ptr<StateFile> state_;

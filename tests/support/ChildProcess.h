@@ -1,5 +1,5 @@
-// A program the host tests start as a process of its own, its standard output read as it
-// comes.
+// A program the test starts as a process of its own, reading its standard output as it
+// comes (the host tests' second process).
 #pragma once
 
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace vesk::printers {
+namespace vesk::test {
 
 // A child process whose standard output the test reads line by line.
 class Child {
@@ -86,4 +86,4 @@ class Child {
   std::string text_;
 };
 
-}  // namespace vesk::printers
+}  // namespace vesk::test

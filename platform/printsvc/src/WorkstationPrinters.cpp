@@ -1,0 +1,76 @@
+#include "WorkstationPrinters.h"
+
+#include <memory>
+#include <utility>
+
+#include "ObjectRef.h"
+#include "Session.h"
+#include "TextUtil.h"
+#include "printsvc/CvDPNSrv.h"
+#include "printsvc/CvDPRef.h"
+#include "world/WorldRegistry.h"
+
+namespace vesk::printsvc {
+
+std::string PortOf(std::string_view printer) { return "VESK:" + std::string(printer); }
+
+std::vector<InstalledPrinter> Registrations(const World& world) {
+  std::vector<InstalledPrinter> out;
+  for (const Printer& p : world.printers) {
+    if (!p.installedOnWorkstation) continue;
+    bool named = false;
+    for (const InstalledPrinter& entry : world.workstation.printers) {
+      if (!NamesEqual(entry.printer, p.name)) continue;
+      out.push_back(entry);
+      out.back().printer = p.name;
+      named = true;
+    }
+    if (!named) {
+      InstalledPrinter own;
+      own.name = p.name;
+      own.printer = p.name;
+      own.port = PortOf(p.name);
+      out.push_back(std::move(own));
+    }
+  }
+  return out;
+}
+
+bool FindRegistration(const World& world, std::u16string_view name, InstalledPrinter* out) {
+  for (InstalledPrinter& r : Registrations(world)) {
+    if (NamesEqual16(Utf16FromUtf8(r.name), name)) {
+      *out = std::move(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RegistrationOfRef(const World& world, const CvDPRef& ref, InstalledPrinter* out) {
+  std::vector<InstalledPrinter> all = Registrations(world);
+  const auto* madeFor = static_cast<const std::string*>(ref.data.get());
+  const InstalledPrinter* first = nullptr;
+  for (const InstalledPrinter& r : all) {
+    if (!NamesEqual(r.printer, ref.name)) continue;
+    if (madeFor != nullptr && NamesEqual(r.name, *madeFor)) {
+      *out = r;
+      return true;
+    }
+    if (first == nullptr) first = &r;
+  }
+  if (first == nullptr) return false;
+  *out = *first;
+  return true;
+}
+
+CvDPRef_T NewRegistrationRef(AccessorRef_T accessor, const InstalledPrinter& registration) {
+  CvDPRef proto;
+  proto.kind = kCvDPRefPrinter;
+  proto.objectType = kCvDPNSrvPrinter;
+  proto.name = registration.printer;
+  proto.generation = WorldGeneration();
+  proto.data = std::make_shared<std::string>(registration.name);
+  return NewRef(*SessionOf(accessor), std::move(proto));
+}
+
+}  // namespace vesk::printsvc
