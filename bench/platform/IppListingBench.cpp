@@ -24,17 +24,18 @@ namespace {
 
 constexpr int kJobs = 1000;
 
-// One server for the run, its queue "bulk" stopped and holding kJobs jobs.
+// One server for the run, its queue "bulk" stopped and holding kJobs jobs; stopped when
+// the program ends.
 vesk::test::PrivateCupsServer* Server() {
-  static vesk::test::PrivateCupsServer* server = [] {
-    auto* s = new vesk::test::PrivateCupsServer();
+  static const std::unique_ptr<vesk::test::PrivateCupsServer> server = [] {
+    auto s = std::make_unique<vesk::test::PrivateCupsServer>();
     if (!s->Up() || !s->AddQueue("bulk")) return s;
     s->Run({"cupsdisable", "bulk"});
     const std::string file = s->WriteFile("doc.txt", "a line of text\n");
     for (int i = 0; i < kJobs; ++i) s->Run({"lp", "-d", "bulk", "-t", "doc" + std::to_string(i), file});
     return s;
   }();
-  return server;
+  return server.get();
 }
 
 void BM_LpstatOneQueue(benchmark::State& state) {
