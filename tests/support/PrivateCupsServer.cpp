@@ -182,6 +182,7 @@ bool PrivateCupsServer::WaitUntilAnswering(int port) {
 void PrivateCupsServer::Stop() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
+  ::kill(pid_, SIGCONT);  // a test may have frozen it; a frozen process would never end
   int status;
   ::waitpid(pid_, &status, 0);
   pid_ = -1;
