@@ -18,6 +18,7 @@
 #include "owl/UiScript.h"
 #include "viewer/NLocalPrinterInfo.h"
 #include "viewer/NMoveCopyDialog.h"
+#include "viewer/ReorderDlg.h"
 #include "viewer/PrinterInfoDialog.h"
 #include "world/WorldTransaction.h"
 
@@ -124,17 +125,18 @@ int RunInfo(const InfoCommandLine& line, AccessorRef_T accessor, std::ostream& o
   return kExitOk;
 }
 
-// The move or copy dialog of the job, as the job viewer opens it: answered by the script or
-// drawn; *save when the job was moved or copied.
-int RunMoveCopy(const InfoCommandLine& line, AccessorRef_T accessor, std::ostream& out, std::ostream& err,
+// The move, copy or reorder dialog of the job, as the job viewer opens it: answered by the
+// script or drawn; *save when the job was moved, copied or given a new place in its queue.
+int RunJobDialog(const InfoCommandLine& line, AccessorRef_T accessor, std::ostream& out, std::ostream& err,
                 bool* save) {
   const std::string& op = line.words[0];
   if (line.script.empty() == line.png.empty()) {
     throw UsageError(op + " PRINTER JOB without a target takes --script FILE or --png FILE");
   }
   std::string error;
+  const bool reorder = op == "reorder";
   std::vector<std::string> request = line.words;
-  request.push_back("-");  // the target the dialog chooses
+  request.push_back(reorder ? "1" : "-");  // the place or target the dialog chooses
   std::optional<admin::JobRequest> job = admin::ParseJobRequest(request, error);
   if (!job) throw UsageError(error);
   admin::PrinterHandle printer(accessor, job->printer);
@@ -155,22 +157,25 @@ int RunMoveCopy(const InfoCommandLine& line, AccessorRef_T accessor, std::ostrea
     if (script->HasOpen()) throw UsageError(line.script + ": open: this command opens its dialog itself");
   }
   owl::UiDriver driver;
-  const char* templateName = op == "copy" ? NMoveCopyDialog::kCopyTemplate : NMoveCopyDialog::kMoveTemplate;
+  const TResId dialogId = reorder          ? TResId(ReorderDlg::kTemplateId)
+                          : op == "copy" ? TResId(NMoveCopyDialog::kCopyTemplate)
+                                         : TResId(NMoveCopyDialog::kMoveTemplate);
+  const int targetId = reorder ? ReorderDlg::kPositionId : NMoveCopyDialog::kTargetId;
   int result = IDCANCEL;
   std::string target;
   bool drawn = false;
-  driver.OnDialog(TResId(templateName), [&](owl::UiDriver& d, TDialog& dialog) {
+  driver.OnDialog(dialogId, [&](owl::UiDriver& d, TDialog& dialog) {
     if (!line.png.empty()) {
       drawn = owl::RenderToPng(dialog, line.png);
       d.Click(IDCANCEL);
       return;
     }
-    target = TextOf(dialog, NMoveCopyDialog::kTargetId);
+    target = TextOf(dialog, targetId);
     script->RunIn(d, dialog);
     if (dialog.IsEnding()) result = dialog.GetReturnValue();
-    target = TextOf(dialog, NMoveCopyDialog::kTargetId);
+    target = TextOf(dialog, targetId);
   });
-  const int rc = op == "copy" ? v.CopyJob(row) : v.MoveJob(row);
+  const int rc = reorder ? v.ReOrderJob(row) : op == "copy" ? v.CopyJob(row) : v.MoveJob(row);
   if (driver.PendingAnswers() > 0) driver.DropLastAnswer();
   if (script) script->ThrowIfFailed();
   if (rc != kNVOk) throw std::runtime_error("the " + op + " dialog could not be opened");
@@ -183,8 +188,18 @@ int RunMoveCopy(const InfoCommandLine& line, AccessorRef_T accessor, std::ostrea
     out << "The " << op << " of job " << job->jobId << " was cancelled; nothing changed\n";
     return kExitOk;
   }
-  out << (op == "copy" ? "Copied" : "Moved") << " job " << job->jobId << " on " << job->printer << " to " << target
-      << "\n";
+  if (reorder) {
+    // The place the queue now gives the job, as the job list shows it.
+    v.Refresh(1);
+    for (int r = 0; r < v.GetCount(); ++r) {
+      unsigned long id = 0;
+      if (v.GetJobID(&id, r) == kNVOk && id == job->jobId) target = std::to_string(r + 1);
+    }
+    out << "Moved job " << job->jobId << " on " << job->printer << " to position " << target << "\n";
+  } else {
+    out << (op == "copy" ? "Copied" : "Moved") << " job " << job->jobId << " on " << job->printer << " to "
+        << target << "\n";
+  }
   *save = true;
   return kExitOk;
 }
@@ -199,8 +214,9 @@ struct InfoCommand {
 
 constexpr InfoCommand kInfoCommands[] = {
     {"info", 2, StateAccess::kRead, RunInfo},
-    {"move", 3, StateAccess::kWrite, RunMoveCopy},
-    {"copy", 3, StateAccess::kWrite, RunMoveCopy},
+    {"move", 3, StateAccess::kWrite, RunJobDialog},
+    {"copy", 3, StateAccess::kWrite, RunJobDialog},
+    {"reorder", 3, StateAccess::kWrite, RunJobDialog},
 };
 
 }  // namespace

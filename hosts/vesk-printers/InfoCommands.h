@@ -2,9 +2,10 @@
 //   vesk-printers [--agents|--directory] info PRINTER [--png FILE]
 //       the information dialog the printer list opens for PRINTER: its texts printed, or
 //       the dialog drawn to FILE
-//   vesk-printers move|copy PRINTER JOB --script FILE | --png FILE
-//       the move or copy dialog for job JOB of PRINTER, answered by the UI script (the
-//       job is moved or copied when the script ends it with OK), or drawn to FILE
+//   vesk-printers move|copy|reorder PRINTER JOB --script FILE | --png FILE
+//       the move, copy or reorder dialog for job JOB of PRINTER, answered by the UI script
+//       (the job is moved, copied or put in its new place when the script ends it with OK),
+//       or drawn to FILE
 // Each is one row of the command table below; the printer tool asks it first.
 #pragma once
 

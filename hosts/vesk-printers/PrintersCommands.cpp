@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 
@@ -28,6 +29,7 @@
 #include "owl/Render.h"
 #include "owl/UiScript.h"
 #include "owl/XPresenter.h"
+#include "printsvc/CvDPIpp.h"
 #include "win/MessageBox.h"
 #include "world/LiveQueues.h"
 #include "world/StateFileWatcher.h"
@@ -48,7 +50,7 @@ constexpr const char* kUsage =
     "       vesk-printers [--world FILE] [--state FILE] OPERATION PRINTER JOB [ARGUMENT]\n"
     "       vesk-printers [--world FILE] [--state FILE] install [--script FILE | --png FILE [--expanded]]\n"
     "       vesk-printers [OPTIONS] info PRINTER [--png FILE]\n"
-    "       vesk-printers [OPTIONS] move|copy PRINTER JOB --script FILE|--png FILE\n\n"
+    "       vesk-printers [OPTIONS] move|copy|reorder PRINTER JOB --script FILE|--png FILE\n\n"
     "Shows your printers and the documents waiting on them.\n\n"
     "  (no command)       the printers' table\n"
     "  jobs PRINTER       the documents waiting on PRINTER (--mine: only yours)\n"
@@ -57,15 +59,16 @@ constexpr const char* kUsage =
     "  install            the printer selection: install, remove, configure printers and\n"
     "                     choose the default (--script runs a UI script in it)\n"
     "  info PRINTER       what the printer's information dialog shows (--png: the dialog)\n"
-    "  move|copy PRINTER JOB\n"
-    "                     without a target: the move or copy dialog, answered by --script\n"
-    "                     FILE (a UI script; OK moves or copies the job) or drawn to --png\n\n"
+    "  move|copy|reorder PRINTER JOB\n"
+    "                     without a target or position: the move, copy or reorder dialog,\n"
+    "                     answered by --script FILE (a UI script; OK does it) or drawn to --png\n\n"
     "  --agents           the printer agents on the network instead of your printers\n"
     "  --directory        the printers published in the directory\n"
     "  --view icons|table the view shown in --png and --watch (default table)\n"
     "  --png FILE         render the window to FILE\n"
     "  --watch            keep the window live, print each change, end with Ctrl-C\n"
     "  --headless         never open the window on the display ($DISPLAY)\n"
+    "  --ipp URI          the printers and jobs of the print server at URI (ipp://HOST:PORT/)\n"
     "  --world FILE       read the world from FILE instead of the saved or shipped one\n"
     "  --state FILE       where changes are saved (default: $XDG_STATE_HOME/vesk/world.json)\n";
 
@@ -106,6 +109,7 @@ struct Options {
   WindowOptions window;
   std::string png;
   std::string script;
+  std::string ipp;
   bool watch = false;
   bool headless = false;
   bool help = false;
@@ -133,8 +137,12 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
       slot = args[++i];
       return true;
     };
-    if (a == "--world" || a == "--state" || a == "--png" || a == "--script") {
-      if (!value(a == "--world" ? o.world : a == "--state" ? o.state : a == "--png" ? o.png : o.script)) {
+    if (a == "--world" || a == "--state" || a == "--png" || a == "--script" || a == "--ipp") {
+      if (!value(a == "--world"   ? o.world
+                 : a == "--state" ? o.state
+                 : a == "--png"   ? o.png
+                 : a == "--ipp"   ? o.ipp
+                                  : o.script)) {
         return std::nullopt;
       }
     } else if (a == "--yes") {
@@ -178,13 +186,13 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
   }
   const PrinterCommand* command = FindPrinterCommand(o.words);
   const bool dialogCommand =
-      !o.words.empty() && (o.words[0] == "move" || o.words[0] == "copy" || o.words[0] == "info");
+      !o.words.empty() && (o.words[0] == "move" || o.words[0] == "copy" || o.words[0] == "reorder" || o.words[0] == "info");
   if (o.yes && command == nullptr) {
     error = "--yes goes with the printer operations";
     return std::nullopt;
   }
   if (!o.script.empty() && command == nullptr && !dialogCommand) {
-    error = "--script goes with the printer operations and with move or copy PRINTER JOB";
+    error = "--script goes with the printer operations and with move, copy or reorder PRINTER JOB";
     return std::nullopt;
   }
   if (command != nullptr && o.watch) {
@@ -238,7 +246,7 @@ int Watch(PrintersWindow& window, const std::filesystem::path& statePath, std::o
     err << "vesk-printers: changes saved by other programs will not show: " << watcher.LastError()
         << "\n";
   }
-  LiveQueues::Start();
+  if (!CvDPIppInUse()) LiveQueues::Start();  // a print server moves its own queues
   auto previousInt = std::signal(SIGINT, StopWatching);
   auto previousTerm = std::signal(SIGTERM, StopWatching);
   Look before = LookAt(window);
@@ -297,6 +305,31 @@ std::unique_ptr<owl::TXPresenter> OpenDisplay(const Options& o, std::ostream& er
   return display;
 }
 
+// The print server in use for one run, let go at its end.
+class IppServerScope {
+ public:
+  IppServerScope() = default;
+  IppServerScope(const IppServerScope&) = delete;
+  IppServerScope& operator=(const IppServerScope&) = delete;
+  ~IppServerScope() {
+    if (used_) CvDPIppUseWorld();
+  }
+  bool Use(const std::string& uri, std::ostream& err) {
+    if (uint32_t word = CvDPIppUseServer(uri.c_str(), 5000)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08X", word);
+      err << "vesk-printers: the print server " << uri << " cannot be used (" << code << ")"
+          << (*CvDPIppLastMessage() ? std::string(": ") + CvDPIppLastMessage() : "") << "\n";
+      return false;
+    }
+    used_ = true;
+    return true;
+  }
+
+ private:
+  bool used_ = false;
+};
+
 // A printer operation is one transaction on the state file: it runs on the window's printer
 // rows and reports what it did only once the change is saved.
 int RunPrinterCommand(const PrinterCommand& command, const Options& o, std::ostream& out,
@@ -337,7 +370,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     return RunPrinterCommand(*command, o, out, err);
   }
   if (auto status = RunInfoCommand({o.words, o.world, o.state, o.png, o.script, o.window.printers}, out, err)) return *status;
-  if (!o.script.empty()) throw admin::UsageError("--script goes with move or copy PRINTER JOB");
+  if (!o.script.empty()) throw admin::UsageError("--script goes with move, copy or reorder PRINTER JOB");
   const bool operation = !o.words.empty() && o.words[0] != "jobs";
   std::optional<admin::JobRequest> request;
   if (operation) {
@@ -354,9 +387,13 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   for (const std::string& note : transaction->Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
+  // With a print server, its printers and jobs are served instead of the world's, and
+  // nothing of them is saved: the server keeps its own.
+  IppServerScope ipp;
+  if (!o.ipp.empty() && !ipp.Use(o.ipp, err)) return kExitFailed;
   if (operation) {
     const int status = admin::RunJobOperation(session.Accessor(), *request, out, err);
-    if (status == kExitOk) transaction->Commit();
+    if (status == kExitOk && o.ipp.empty()) transaction->Commit();
     return status;
   }
   transaction.reset();
@@ -386,7 +423,8 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       owl::TMessageQueue::Current().SetWatchdogMs(24LL * 3600 * 1000);
       display->Show(window);
     }
-    status = Watch(window, statePath, out, err, display.get());
+    status = Watch(window, o.ipp.empty() ? statePath : std::filesystem::path(), out, err,
+                   display.get());
   } else {
     Look look = LookAt(window);
     if (o.window.selectPrinter.empty()) {

@@ -1,4 +1,4 @@
-// vesk-printers install from a script, end to end: expand, pick an installable printer,
+// vesk-printers install from a script, end to end: expand, filter, pick an installable printer,
 // install it with a driver chosen from the resource service, see it in the next run, make
 // it the default and remove it; a script that fails saves nothing.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ScopedWorld;
+using test::TextValue;
 using test::WorldBuilder;
 
 struct HostRun {
@@ -54,14 +55,21 @@ class InstallCommandTest : public ::testing::Test {
         .Broker("BRK", "Sales").Manager("PSM", "Sales");
     b.ResourceDriver("Acme Color", 8).ResourceDriver("Acme Mono", 8);
     b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation();
-    b.Printer("Color").WithDirectoryObject("Sales").JobConfig("Photo");
+    // Plotter comes first in the installable list, so a script that installs row 0 after
+    // filtering on Color's description shows the filter at work.
+    b.Printer("Plotter").WithDirectoryObject("Sales")
+        .Attribute("1.3.6.1.4.1.32473.1.2.50.17", TextValue(3, "Large-format plotter"));
+    b.Printer("Color").WithDirectoryObject("Sales").JobConfig("Photo")
+        .Attribute("1.3.6.1.4.1.32473.1.2.50.17", TextValue(3, "Colour laser, duplex"));
     World world = b.Build();
     world.workstation.defaultPrinter = "Laser";
     DirectoryValue ip;
     ip.syntax = 12;
     ip.number = 1;
-    ip.bytes = {0, 0, 10, 0, 0, 8};
-    world.FindDirectoryObject("CN=Color.OU=Sales.O=Acme")->attributes["Network Address"] = {ip};
+    for (const char* printer : {"CN=Plotter.OU=Sales.O=Acme", "CN=Color.OU=Sales.O=Acme"}) {
+      ip.bytes = {0, 0, 10, 0, 0, static_cast<uint8_t>(printer[3] == 'P' ? 9 : 8)};
+      world.FindDirectoryObject(printer)->attributes["Network Address"] = {ip};
+    }
     SaveWorld(world, world_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -91,7 +99,12 @@ class InstallCommandTest : public ::testing::Test {
 TEST_F(InstallCommandTest, APrinterInstalledFromAScriptIsThereInTheNextRunUntilRemoved) {
   HostRun install = Install(
       "click 108\n"
-      "select 104 \"Color\"\n"
+      "expect 104 \"Plotter\"\n"
+      "click 110\n"
+      "select 119 \"Colour laser, duplex\"\n"
+      "ok\n"
+      "select 104 0\n"
+      "expect 104 \"Color\"\n"
       "click 109\n"
       "type 102 \"Color photo\"\n"
       "select 106 \"Photo\"\n"

@@ -132,5 +132,18 @@ TEST_F(PrintersInfoCommandsTest, MoveWithoutATargetIsChosenInTheDialogAndSaved) 
   EXPECT_EQ(ReadFile(state_), saved);
 }
 
+TEST_F(PrintersInfoCommandsTest, ReorderWithoutAPositionIsChosenInTheDialogAndSaved) {
+  HostRun moved = Printers({"reorder", "Laser", ids_[0], "--script", Script("back.ui", "type 837 \"2\"\nok\n")});
+  ASSERT_EQ(moved.status, admin::kExitOk) << moved.err;
+  EXPECT_EQ(moved.out, "Moved job " + ids_[0] + " on Laser to position 2\n");
+  EXPECT_EQ(JobsOn("Laser"), (std::vector<std::string>{"slides.odp", "report.pdf", "budget.ods"}));
+
+  const std::string saved = ReadFile(state_);
+  HostRun cancelled = PrintersFromState({"reorder", "Laser", ids_[0], "--script", Script("no.ui", "cancel\n")});
+  EXPECT_EQ(cancelled.status, admin::kExitOk) << cancelled.err;
+  EXPECT_NE(cancelled.out.find("was cancelled"), std::string::npos) << cancelled.out;
+  EXPECT_EQ(ReadFile(state_), saved);
+}
+
 }  // namespace
 }  // namespace vesk::printers

@@ -20,6 +20,7 @@
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
+#include "ipp/IppMirror.h"
 #include "ValueOps.h"
 #include "WorldValues.h"
 #include "printsvc/CvDPAS.h"
@@ -997,8 +998,10 @@ CvDPStatus CvDPNtfyAddProfile(AccessorRef_T accessor, CvDPRef_T profile,
   const vesk::Printer* printer = world->FindPrinter(live->name);
   if (printer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadReference);
   const vesk::Broker* broker = world->FindBroker(printer->broker);
-  if (!printer->notificationAvailable || broker == nullptr || !broker->running ||
-      !broker->notification.enabled) {
+  // A print server's printer has its events from the server, not from a broker.
+  const bool brokerServes = ipp::IsServerPrinter(*printer) ||
+                            (broker != nullptr && broker->running && broker->notification.enabled);
+  if (!printer->notificationAvailable || !brokerServes) {
     return CVDP_FAIL(accessor, kCvDPErrNoConnection);
   }
   live->id = AddProgramProfile(accessor, live->name, *draft->program, draft->profile.selections,

@@ -13,6 +13,7 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorldValues.h"
+#include "ipp/IppBackEnd.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPOid.h"
@@ -70,6 +71,7 @@ CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
   vesk::Printer* printer = PrinterOf(accessor, ref, &status);
   if (printer == nullptr) return status;
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  if (uint32_t word = ipp::CatchUpPrinter(printer->name)) return CVDP_FAIL(accessor, word);
   CvDPOidSet wanted;
   for (uint32_t entry : {kCvDPAttrStateReasons, kCvDPAttrPrinterStateLevel,
                          kCvDPAttrPrinterStateText, kCvDPAttrPrinterStateFlag}) {

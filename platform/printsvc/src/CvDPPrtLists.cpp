@@ -19,6 +19,7 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorkstationPrinters.h"
+#include "ipp/IppBackEnd.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPPrt.h"
 #include "printsvc/CvDPRef.h"
@@ -189,6 +190,7 @@ CvDPStatus CvDPPrtListInstalledPrinters2(AccessorRef_T accessor, CvDPListCallbac
   CVDP_ENTER(accessor, "CvDPPrtListInstalledPrinters2", "");
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  if (uint32_t word = ipp::CatchUpPrinters()) return CVDP_FAIL(accessor, word);
   struct Listed {
     std::u16string name;
     std::u16string port;

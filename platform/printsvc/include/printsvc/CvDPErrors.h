@@ -31,6 +31,8 @@ inline constexpr uint32_t kCvDPErrConfigExists = 0xC0003;   // a job configurati
 
 // Job and printer-list words.
 inline constexpr uint32_t kCvDPErrNoRights = 0xA000C;       // the user may not do this to the job
+inline constexpr uint32_t kCvDPErrNotSupported = 0xA000D;   // the service that holds the queue
+                                                            // has no such operation
 inline constexpr uint32_t kCvDPErrJobState = 0xC0010;       // the job's state does not allow it
 inline constexpr uint32_t kCvDPErrJobPrinting = 0xC0011;    // a job that is printing cannot move
 inline constexpr uint32_t kCvDPErrBadFilter = 0xC0012;      // a filter that is not complete

@@ -1,0 +1,185 @@
+#include "ipp/IppServer.h"
+
+#include <cups/cups.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "printsvc/CvDPErrors.h"
+
+namespace vesk::printsvc::ipp {
+
+namespace {
+
+thread_local std::string lastMessage;
+
+const std::vector<std::string>& NoTexts() {
+  static const std::vector<std::string> none;
+  return none;
+}
+
+// An exchange that waits longer than the limit is given up (the callback's 0).
+int GiveUp(http_t*, void*) { return 0; }
+
+// No password is ever asked for or passed on: a server that wants one gets none, and
+// libcups' own ways of proving who the user is (local certificates, Kerberos) are all
+// that is tried. (Its default would prompt on the terminal, which blocks a window tool.)
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+bool IsObjectGroup(ipp_tag_t tag) {
+  return tag == IPP_TAG_PRINTER || tag == IPP_TAG_JOB || tag == IPP_TAG_SUBSCRIPTION ||
+         tag == IPP_TAG_EVENT_NOTIFICATION;
+}
+
+void ReadObjects(ipp_t* response, std::vector<IppObject>* out) {
+  IppObject* current = nullptr;
+  ipp_tag_t group = IPP_TAG_ZERO;
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
+       a = ippNextAttribute(response)) {
+    const char* name = ippGetName(a);
+    const ipp_tag_t tag = ippGetGroupTag(a);
+    if (name == nullptr || tag != group) {
+      current = nullptr;  // a separator, or a group of its own
+      group = tag;
+      if (name == nullptr) continue;
+    }
+    if (!IsObjectGroup(tag)) continue;
+    if (current == nullptr) current = &out->emplace_back();
+    const int count = ippGetCount(a);
+    switch (ippGetValueTag(a)) {
+      case IPP_TAG_INTEGER:
+      case IPP_TAG_ENUM:
+      case IPP_TAG_BOOLEAN:
+        for (int i = 0; i < count; ++i) {
+          current->numbers[name].push_back(ippGetValueTag(a) == IPP_TAG_BOOLEAN
+                                               ? ippGetBoolean(a, i)
+                                               : ippGetInteger(a, i));
+        }
+        break;
+      default:
+        for (int i = 0; i < count; ++i) {
+          const char* s = ippGetString(a, i, nullptr);
+          current->texts[name].push_back(s != nullptr ? s : "");
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string IppObject::Text(const std::string& name) const {
+  auto it = texts.find(name);
+  return it == texts.end() || it->second.empty() ? std::string() : it->second.front();
+}
+
+int IppObject::Number(const std::string& name, int otherwise) const {
+  auto it = numbers.find(name);
+  return it == numbers.end() || it->second.empty() ? otherwise : it->second.front();
+}
+
+const std::vector<std::string>& IppObject::Texts(const std::string& name) const {
+  auto it = texts.find(name);
+  return it == texts.end() ? NoTexts() : it->second;
+}
+
+IppServer::IppServer(std::string host, int port, int timeoutMs)
+    : host_(std::move(host)), port_(port), timeoutMs_(timeoutMs) {}
+
+IppServer::~IppServer() { Drop(); }
+
+std::unique_ptr<IppServer> IppServer::FromUri(const std::string& uri, int timeoutMs) {
+  char scheme[32], user[256], host[256], resource[1024];
+  int port = 0;
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user, sizeof user,
+                      host, sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
+    return nullptr;
+  }
+  if (std::strcmp(scheme, "ipp") != 0 || host[0] == '\0') return nullptr;
+  return std::make_unique<IppServer>(host, port > 0 ? port : 631, timeoutMs);
+}
+
+std::string IppServer::PrinterUri(const std::string& queue) const {
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, host_.c_str(), port_,
+                   "/printers/%s", queue.c_str());
+  return uri;
+}
+
+std::string IppServer::ServerUri() const {
+  char uri[1024];
+  httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, host_.c_str(), port_, "/");
+  return uri;
+}
+
+std::string IppServer::User() { return cupsUser(); }
+
+std::string IppServer::LastMessage() { return lastMessage; }
+
+http_t* IppServer::Connection() {
+  if (http_ != nullptr) return http_;
+  http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                       timeoutMs_, nullptr);
+  if (http_ != nullptr) httpSetTimeout(http_, timeoutMs_ / 1000.0, GiveUp, nullptr);
+  return http_;
+}
+
+void IppServer::Drop() {
+  if (http_ != nullptr) httpClose(http_);
+  http_ = nullptr;
+}
+
+uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer* answer) {
+  std::lock_guard lock(mutex_);
+  answer->objects.clear();
+  cupsSetPasswordCB2(NoPassword, nullptr);  // libcups keeps it per thread
+  http_t* http = Connection();
+  if (http == nullptr) {
+    ippDelete(request);
+    lastMessage = "The print server " + host_ + ":" + std::to_string(port_) + " does not answer.";
+    answer->status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    return kCvDPErrNoConnection;
+  }
+  ipp_t* response = cupsDoRequest(http, request, resource.c_str());  // frees the request
+  if (response == nullptr) {
+    // Nothing came back: the server went away or stopped answering within the limit.
+    answer->status = cupsLastError();
+    const char* text = cupsLastErrorString();
+    lastMessage = text != nullptr ? text : "";
+    Drop();
+    const uint32_t word = ErrorWordOfIppStatus(answer->status);
+    return word != 0 ? word : kCvDPErrNoConnection;
+  }
+  answer->status = ippGetStatusCode(response);
+  const char* text = cupsLastErrorString();
+  lastMessage = text != nullptr ? text : "";
+  ReadObjects(response, &answer->objects);
+  ippDelete(response);
+  return ErrorWordOfIppStatus(answer->status);
+}
+
+uint32_t ErrorWordOfIppStatus(int status) {
+  if (status < 0x0100) return 0;  // successful-ok and its variants
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+      return kCvDPErrBadReference;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+      return kCvDPErrNoRights;
+    case IPP_STATUS_ERROR_NOT_POSSIBLE:
+      return kCvDPErrJobState;
+    case IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED:
+      return kCvDPErrNotSupported;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return kCvDPErrJobState;
+    default:
+      break;
+  }
+  if (status >= 0x0400 && status < 0x0500) return kCvDPErrBadArgument;
+  return kCvDPErrNoConnection;  // the server's own failures and every transport failure
+}
+
+}  // namespace vesk::printsvc::ipp
