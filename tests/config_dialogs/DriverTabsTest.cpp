@@ -124,6 +124,8 @@ class DriverTabsTest : public UiTest {
     return ref;
   }
   vesk::Printer& Desk() { return *scoped_.World().FindPrinter("Desk"); }
+  // Desk's one registration: the workstation's record of its driver.
+  vesk::InstalledPrinter& DeskEntry() { return scoped_.World().workstation.printers.at(0); }
 
   // Runs the profiles dialog on Desk's configuration, or on Pub's defaults, with its last
   // page (the drivers page) showing.
@@ -189,7 +191,7 @@ TEST_F(DriverTabsTest, OkWithoutAChangeInstallsNothing) {
   // without a selection. Either way OK sets nothing.
   for (const char* key : {"Jet NT", "Gone NT"}) {
     SCOPED_TRACE(key);
-    Desk().driverKeyName = key;
+    DeskEntry().driverKeyName = key;
     TheCallLog().Clear();
     OnDesk([&](owl::UiDriver& u, TProfilesDialog& d) {
       EXPECT_EQ(u.Rows(TDriversTabDialog::kDriverList), (std::vector<std::string>{"Laser NT (PCL)", "Jet NT"}));
@@ -198,7 +200,7 @@ TEST_F(DriverTabsTest, OkWithoutAChangeInstallsNothing) {
       EXPECT_TRUE(d.IsEnding());
     });
     EXPECT_EQ(Calls(kDriverCalls), std::vector<std::string>{});
-    EXPECT_EQ(Desk().driverName, "Jet NT");
+    EXPECT_EQ(DeskEntry().driver, "Jet NT");
   }
 }
 
@@ -217,7 +219,7 @@ TEST_F(DriverTabsTest, AChosenDriverIsInstalledThenSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.os);
     TheModuleState().osCode = c.os;
-    Desk().driverName = Desk().driverKeyName = "Jet NT";
+    DeskEntry().driver = DeskEntry().driverKeyName = "Jet NT";
     TheCallLog().Clear();
     OnDesk([&](owl::UiDriver& u, TProfilesDialog& d) {
       ASSERT_TRUE(u.SelectRow(TDriversTabDialog::kDriverList, c.row));
@@ -225,8 +227,8 @@ TEST_F(DriverTabsTest, AChosenDriverIsInstalledThenSet) {
       EXPECT_TRUE(d.IsEnding());
     });
     EXPECT_EQ(Calls(kDriverCalls), c.calls);
-    EXPECT_EQ(Desk().driverName, c.name);
-    EXPECT_EQ(Desk().driverKeyName, c.key);
+    EXPECT_EQ(DeskEntry().driver, c.name);
+    EXPECT_EQ(DeskEntry().driverKeyName, c.key);
   }
   EXPECT_TRUE(fs::is_regular_file(scoped_.Sandbox() / "WORKSTATION/DRIVERS/7/laser.inf"));
   EXPECT_EQ(RestartRequests(), std::vector<UINT>{});
@@ -245,28 +247,28 @@ TEST_F(DriverTabsTest, ADriverThatNeedsARestartSaysSoAsksForItAndIsSet) {
   EXPECT_EQ(MessageBoxCalls()[0].caption.rfind(ConfigString(2029), 0), 0u);
   EXPECT_EQ(MessageBoxCalls()[0].flags & MB_ICONMASK, 0u);  // no icon
   EXPECT_EQ(RestartRequests(), std::vector<UINT>{EWX_REBOOT});
-  EXPECT_EQ(Desk().driverName, "Laser NT");
+  EXPECT_EQ(DeskEntry().driver, "Laser NT");
 }
 
 TEST_F(DriverTabsTest, AFailedInstallOrSetRefusesOkAndKeepsTheDriver) {
   for (const char* failing : {"CvDPPrtDownloadAndAddDriver", "CvDPPrtSetDriver"}) {
     SCOPED_TRACE(failing);
     ClearMessageBoxCalls();
-    Desk().driverName = Desk().driverKeyName = "Jet NT";
+    DeskEntry().driver = DeskEntry().driverKeyName = "Jet NT";
     OnDesk([&](owl::UiDriver& u, TProfilesDialog& d) {
       ASSERT_TRUE(u.SelectRow(TDriversTabDialog::kDriverList, 0));
       TheFaults().FailNext(failing, 77, 0x30001);
       u.AnswerMessageBox(IDOK, "driver could not be installed");
       u.Click(IDOK);
       EXPECT_FALSE(d.IsEnding());
-      EXPECT_EQ(Desk().driverName, "Jet NT");
+      EXPECT_EQ(DeskEntry().driver, "Jet NT");
       EXPECT_EQ(u.SelIndex(TDriversTabDialog::kDriverList), 0);  // the choice stays
       u.Click(IDOK);  // the service answers again
       EXPECT_TRUE(d.IsEnding());
     });
     ASSERT_EQ(MessageBoxCalls().size(), 1u);
     EXPECT_EQ(MessageBoxCalls()[0].caption.rfind(ConfigString(kConfigFailureTitle), 0), 0u);
-    EXPECT_EQ(Desk().driverName, "Laser NT");
+    EXPECT_EQ(DeskEntry().driver, "Laser NT");
   }
 }
 

@@ -19,15 +19,15 @@
 namespace vesk::test {
 namespace {
 
-// Color, in the directory with two configurations, already set to a driver the workstation
-// has, so the library chooses it without asking.
+// Color, in the directory with two configurations, already installed under its own name with
+// a driver the workstation has, so the library chooses it without asking.
 vesk::World InstallWorld() {
   WorldBuilder b;
   b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
   b.Broker("BRK", "Sales").Manager("PSM", "Sales").ResourceDriver("Acme Mono", 8);
   b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation();
   b.Printer("Color").WithDirectoryObject("Sales").JobConfig("Draft").JobConfig("Photo")
-      .WithDriver("Acme Mono", "Acme Mono");
+      .InstalledOnWorkstation().WithDriver("Acme Mono", "Acme Mono");
   vesk::World w = b.Build();
   w.workstation.drivers.push_back({"Acme Mono", "Acme Mono", 8, {}});
   return w;

@@ -197,7 +197,6 @@ TEST_F(PrintSelDlgTest, InstallingWithADriverChosenFromTheServiceAddsTheNewPrint
     u.Click(IDCANCEL);
   });
   EXPECT_EQ(Registered(), (std::vector<std::string>{"\\\\\\Color photo|Acme Mono|Photo"}));
-  EXPECT_EQ(scoped_.World().FindPrinter("Color")->driverName, "Acme Mono");
   EXPECT_EQ(vesk::TheCallLog().Count("CvDPPrtAddInstalledPrinter2"), 1u);
   EXPECT_EQ(vesk::TheCallLog().Count("CvDPPrtDownloadAndAddDriver"), 2u);
 }

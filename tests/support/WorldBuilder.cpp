@@ -298,8 +298,9 @@ WorldBuilder& WorldBuilder::WithResourceService() {
 
 WorldBuilder& WorldBuilder::WithDriver(std::string name, std::string keyName) {
   vesk::Printer& printer = LastPrinter();
-  printer.driverName = std::move(name);
-  printer.driverKeyName = std::move(keyName);
+  // Kept as an older world file keeps it; building moves it into the printer's registration.
+  printer.legacyDriverName = std::move(name);
+  printer.legacyDriverKeyName = std::move(keyName);
   return *this;
 }
 
@@ -429,8 +430,14 @@ WorldBuilder& WorldBuilder::Volume(std::string name) {
   return *this;
 }
 
+vesk::World WorldBuilder::Build() const {
+  vesk::World world = world_;
+  vesk::MoveLegacyDrivers(world);
+  return world;
+}
+
 std::shared_ptr<vesk::World> WorldBuilder::BuildShared() const {
-  return std::make_shared<vesk::World>(world_);
+  return std::make_shared<vesk::World>(Build());
 }
 
 ScopedWorld::ScopedWorld(vesk::World world)

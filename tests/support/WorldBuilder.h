@@ -101,7 +101,7 @@ class WorldBuilder {
   // Direct access for anything the builder does not cover.
   vesk::World& Raw() { return world_; }
 
-  vesk::World Build() const { return world_; }
+  vesk::World Build() const;
   std::shared_ptr<vesk::World> BuildShared() const;
 
  private:

@@ -300,7 +300,9 @@ TEST_F(NViewerPrinterOpsTest, TheDriverSetUpCallsTheDriversEntryWithTheThreeDime
   EXPECT_EQ(v.PrinterDriverSetup(RowOf(v, kLongName)), kNVNoDriver);
   for (const char* name : {"NOSUCHDRV", "../viewer/TESTDRV90", "/tmp/TESTDRV90"}) {
     SCOPED_TRACE(name);
-    P("Laser").driverName = name;
+    for (vesk::InstalledPrinter& e : scoped_.World().workstation.printers) {
+      if (e.printer == "Laser") e.driver = name;
+    }
     EXPECT_EQ(v.PrinterDriverSetup(RowOf(v, "Laser")), kNVNoDriver);
   }
   EXPECT_EQ(callsOf(both), extended);  // still the one call

@@ -16,6 +16,7 @@
 #include "ServiceObjects.h"
 #include "Session.h"
 #include "TextUtil.h"
+#include "WorkstationPrinters.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPNSrv.h"
 #include "printsvc/CvDPPrtDrivers.h"
@@ -82,8 +83,11 @@ CvDPStatus CvDPPrtDownloadAndAddDriver(AccessorRef_T accessor, void* window, CvD
 
   if (flags == kCvDPDriverLetLibraryChoose) {
     *resource = nullptr;
+    // The driver the registration already prints with, when it is an installed one.
+    vesk::InstalledPrinter registration;
+    const std::string current = RegistrationOfRef(*world, *live, &registration) ? registration.driver : "";
     for (const vesk::InstalledDriver& d : world->workstation.drivers) {
-      if (!agent->driverName.empty() && vesk::NamesEqual(d.name, agent->driverName)) {
+      if (!current.empty() && vesk::NamesEqual(d.name, current)) {
         if (!HandOut(d.name, d.platform, d.keyName, info, keyName)) {
           return CVDP_FAIL(accessor, kCvDPErrNoMemory);
         }

@@ -15,6 +15,7 @@
 #include "ResourceFiles.h"
 #include "ServiceObjects.h"
 #include "TextUtil.h"
+#include "WorkstationPrinters.h"
 #include "netclient/CvCCFiles.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPRef.h"
@@ -26,12 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The installed printer behind a live printer reference; null with the failure recorded.
+// The installed printer behind a live printer reference, and that reference in *live; null
+// with the failure recorded.
 vesk::Printer* InstalledPrinter(AccessorRef_T accessor, CvDPRef_T ref, vesk::World& world,
-                                CvDPStatus* status) {
-  CvDPRef* live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, status);
-  if (live == nullptr) return nullptr;
-  vesk::Printer* printer = world.FindPrinter(live->name);
+                                CvDPStatus* status, CvDPRef** live) {
+  *live = LiveServiceRef(accessor, kCvDPRefPrinter, ref, status);
+  if (*live == nullptr) return nullptr;
+  vesk::Printer* printer = world.FindPrinter((*live)->name);
   if (printer == nullptr) {
     *status = CVDP_FAIL(accessor, kCvDPErrBadReference);
     return nullptr;
@@ -43,15 +45,18 @@ vesk::Printer* InstalledPrinter(AccessorRef_T accessor, CvDPRef_T ref, vesk::Wor
   return printer;
 }
 
+// One of the driver texts of the registration `ref` stands for.
 CvDPStatus GetName(AccessorRef_T accessor, const char* call, CvDPRef_T ref,
-                   std::string vesk::Printer::*field, char16_t* buffer, uint32_t bufferSize) {
+                   std::string vesk::InstalledPrinter::*field, char16_t* buffer, uint32_t bufferSize) {
   CVDP_ENTER(accessor, call, Cat(RefArg(ref), " size=", Num(bufferSize)));
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   CvDPStatus status = 0;
-  const vesk::Printer* printer = InstalledPrinter(accessor, ref, *world, &status);
-  if (printer == nullptr) return status;
+  CvDPRef* live = nullptr;
+  if (InstalledPrinter(accessor, ref, *world, &status, &live) == nullptr) return status;
   if (buffer == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  const std::u16string name = Utf16FromUtf8(printer->*field);
+  vesk::InstalledPrinter registration;
+  if (!RegistrationOfRef(*world, *live, &registration)) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  const std::u16string name = Utf16FromUtf8(registration.*field);
   if ((name.size() + 1) * sizeof(char16_t) > bufferSize) return CVDP_FAIL(accessor, kCvDPErrBufferTooSmall);
   std::copy(name.begin(), name.end(), buffer);
   buffer[name.size()] = u'\0';
@@ -142,12 +147,12 @@ CvDPStatus CopyDriverFile(AccessorRef_T accessor, const vesk::Resource& driver, 
 
 CvDPStatus CvDPPrtGetDriverName(AccessorRef_T accessor, CvDPRef_T printer, char16_t* buffer,
                                 uint32_t bufferSize) {
-  return GetName(accessor, "CvDPPrtGetDriverName", printer, &vesk::Printer::driverName, buffer, bufferSize);
+  return GetName(accessor, "CvDPPrtGetDriverName", printer, &vesk::InstalledPrinter::driver, buffer, bufferSize);
 }
 
 CvDPStatus CvDPPrtGetDriverKeyName(AccessorRef_T accessor, CvDPRef_T printer, char16_t* buffer,
                                    uint32_t bufferSize) {
-  return GetName(accessor, "CvDPPrtGetDriverKeyName", printer, &vesk::Printer::driverKeyName, buffer,
+  return GetName(accessor, "CvDPPrtGetDriverKeyName", printer, &vesk::InstalledPrinter::driverKeyName, buffer,
                  bufferSize);
 }
 
@@ -161,7 +166,8 @@ CvDPStatus CvDPPrtDownloadAndAddDriver(AccessorRef_T accessor, void* window, CvD
                  Num(timeoutSeconds)));
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   CvDPStatus status = 0;
-  if (InstalledPrinter(accessor, printer, *world, &status) == nullptr) return status;
+  CvDPRef* live = nullptr;
+  if (InstalledPrinter(accessor, printer, *world, &status, &live) == nullptr) return status;
   return vesk::printsvc::InstallServiceDriver(accessor, resource, driver, driverName);
 }
 
@@ -221,27 +227,20 @@ CvDPStatus CvDPPrtSetDriver(AccessorRef_T accessor, CvDPRef_T printer, const cha
              Cat(RefArg(printer), " driver=\"", driverName != nullptr ? driverName : "null", "\""));
   std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
   CvDPStatus status = 0;
-  vesk::Printer* agent = InstalledPrinter(accessor, printer, *world, &status);
-  if (agent == nullptr) return status;
+  CvDPRef* live = nullptr;
+  if (InstalledPrinter(accessor, printer, *world, &status, &live) == nullptr) return status;
   if (driverName == nullptr || *driverName == '\0' ||
       std::strlen(driverName) >= kCvDPDriverNameBytes) {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   }
-  std::string key = driverName;
-  const std::vector<vesk::InstalledDriver>& drivers = world->workstation.drivers;
-  for (auto d = drivers.rbegin(); d != drivers.rend(); ++d) {
-    if (vesk::NamesEqual(d->name, driverName)) {
-      key = d->keyName;
-      break;
-    }
-  }
-  const std::string oldName = agent->driverName;
-  const std::string oldKey = agent->driverKeyName;
-  agent->driverName = driverName;
-  agent->driverKeyName = std::move(key);
+  // The registration's own record holds its driver; a failed save puts the registry back.
+  const vesk::Workstation before = world->workstation;
+  vesk::InstalledPrinter* entry = RegistryEntryOfRef(*world, *live);
+  if (entry == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchObject);
+  entry->driver = driverName;
+  entry->driverKeyName = DriverKeyOf(*world, driverName);
   if (uint32_t word = SaveWorldChanges()) {
-    agent->driverName = oldName;
-    agent->driverKeyName = oldKey;
+    world->workstation = before;
     return CVDP_FAIL(accessor, word);
   }
   return 0;

@@ -41,52 +41,20 @@ struct Undo {
   struct Agent {
     std::string name;
     bool installed;
-    std::string driverName;
-    std::string driverKeyName;
   };
   vesk::Workstation workstation;
   std::vector<Agent> agents;
 
   explicit Undo(const vesk::World& world) : workstation(world.workstation) {
-    for (const vesk::Printer& p : world.printers) {
-      agents.push_back({p.name, p.installedOnWorkstation, p.driverName, p.driverKeyName});
-    }
+    for (const vesk::Printer& p : world.printers) agents.push_back({p.name, p.installedOnWorkstation});
   }
   void Restore(vesk::World& world) const {
     world.workstation = workstation;
     for (const Agent& a : agents) {
-      if (vesk::Printer* p = world.FindPrinter(a.name)) {
-        p->installedOnWorkstation = a.installed;
-        p->driverName = a.driverName;
-        p->driverKeyName = a.driverKeyName;
-      }
+      if (vesk::Printer* p = world.FindPrinter(a.name)) p->installedOnWorkstation = a.installed;
     }
   }
 };
-
-// The key name of the installed driver `name` (the last one of that name), or `name`: a
-// driver of the system's own.
-std::string DriverKeyOf(const vesk::World& world, const std::string& name) {
-  const auto& drivers = world.workstation.drivers;
-  for (auto d = drivers.rbegin(); d != drivers.rend(); ++d) {
-    if (vesk::NamesEqual(d->name, name)) return d->keyName;
-  }
-  return name;
-}
-
-// Before the registry gains or loses an entry for `printer`, the registration it has under
-// its own name (one the registry does not hold) becomes an entry, so it stays.
-void KeepOwnRegistration(vesk::World& world, const vesk::Printer& printer) {
-  if (!printer.installedOnWorkstation) return;
-  for (const vesk::InstalledPrinter& e : world.workstation.printers) {
-    if (vesk::NamesEqual(e.printer, printer.name)) return;
-  }
-  vesk::InstalledPrinter own;
-  own.name = printer.name;
-  own.printer = printer.name;
-  own.port = PortOf(printer.name);
-  world.workstation.printers.push_back(std::move(own));
-}
 
 // The body both add calls share; `entry` carries the configuration.
 CvDPStatus AddInstalled(AccessorRef_T accessor, CvDPRef_T printer, const char* driverName,
@@ -112,16 +80,15 @@ CvDPStatus AddInstalled(AccessorRef_T accessor, CvDPRef_T printer, const char* d
   }
   entry.name = Utf8FromUtf16(name);
   entry.printer = agent->name;
-  entry.port = PortOf(agent->name);
+  entry.port = vesk::WorkstationPort(agent->name);
+  // The spooler prints to the agent with the driver it was installed with.
   entry.driver = driverName;
+  entry.driverKeyName = DriverKeyOf(*world, driverName);
 
   Undo undo(*world);
   KeepOwnRegistration(*world, *agent);
   world->workstation.printers.push_back(entry);
   agent->installedOnWorkstation = true;
-  // The spooler prints to the agent with the driver it was installed with.
-  agent->driverName = driverName;
-  agent->driverKeyName = DriverKeyOf(*world, driverName);
   if (uint32_t word = SaveWorldChanges()) {
     undo.Restore(*world);
     return CVDP_FAIL(accessor, word);

@@ -12,8 +12,6 @@
 
 namespace vesk::printsvc {
 
-std::string PortOf(std::string_view printer) { return "VESK:" + std::string(printer); }
-
 std::vector<InstalledPrinter> Registrations(const World& world) {
   std::vector<InstalledPrinter> out;
   for (const Printer& p : world.printers) {
@@ -25,13 +23,7 @@ std::vector<InstalledPrinter> Registrations(const World& world) {
       out.back().printer = p.name;
       named = true;
     }
-    if (!named) {
-      InstalledPrinter own;
-      own.name = p.name;
-      own.printer = p.name;
-      own.port = PortOf(p.name);
-      out.push_back(std::move(own));
-    }
+    if (!named) out.push_back(OwnRegistration(p.name));
   }
   return out;
 }
@@ -61,6 +53,34 @@ bool RegistrationOfRef(const World& world, const CvDPRef& ref, InstalledPrinter*
   if (first == nullptr) return false;
   *out = *first;
   return true;
+}
+
+void KeepOwnRegistration(World& world, const Printer& printer) {
+  if (!printer.installedOnWorkstation) return;
+  for (const InstalledPrinter& e : world.workstation.printers) {
+    if (NamesEqual(e.printer, printer.name)) return;
+  }
+  world.workstation.printers.push_back(OwnRegistration(printer.name));
+}
+
+InstalledPrinter* RegistryEntryOfRef(World& world, const CvDPRef& ref) {
+  InstalledPrinter registration;
+  if (!RegistrationOfRef(world, ref, &registration)) return nullptr;
+  const Printer* agent = world.FindPrinter(registration.printer);
+  if (agent == nullptr) return nullptr;
+  KeepOwnRegistration(world, *agent);
+  for (InstalledPrinter& e : world.workstation.printers) {
+    if (NamesEqual(e.name, registration.name)) return &e;
+  }
+  return nullptr;
+}
+
+std::string DriverKeyOf(const World& world, const std::string& name) {
+  const auto& drivers = world.workstation.drivers;
+  for (auto d = drivers.rbegin(); d != drivers.rend(); ++d) {
+    if (NamesEqual(d->name, name)) return d->keyName;
+  }
+  return name;
 }
 
 CvDPRef_T NewRegistrationRef(AccessorRef_T accessor, const InstalledPrinter& registration) {

@@ -12,9 +12,6 @@
 
 namespace vesk::printsvc {
 
-// The port every registration of the agent `printer` prints through.
-std::string PortOf(std::string_view printer);
-
 // Every registration, by the world's order of printers, then the registry's order.
 std::vector<InstalledPrinter> Registrations(const World& world);
 
@@ -24,6 +21,19 @@ bool FindRegistration(const World& world, std::u16string_view name, InstalledPri
 // The registration a printer reference stands for: the one it was made for when that is
 // still there, else the first of its printer. False when its printer is not installed.
 bool RegistrationOfRef(const World& world, const CvDPRef& ref, InstalledPrinter* out);
+
+// Before the registry gains or loses an entry for `printer`, or one of its registrations
+// changes, the registration it has under its own name (one the registry does not hold)
+// becomes an entry, so it stays.
+void KeepOwnRegistration(World& world, const Printer& printer);
+
+// The registry's entry for the registration `ref` stands for, made an entry first when it
+// is the printer's own registration; null when its printer is not installed.
+InstalledPrinter* RegistryEntryOfRef(World& world, const CvDPRef& ref);
+
+// The key name of the installed driver `name` (case-blind, the last one installed of that
+// name), or `name` itself: a driver of the system's own.
+std::string DriverKeyOf(const World& world, const std::string& name);
 
 // A printer reference of `accessor`'s session to the agent of `registration`, made for it.
 CvDPRef_T NewRegistrationRef(AccessorRef_T accessor, const InstalledPrinter& registration);

@@ -7,6 +7,36 @@
 
 namespace vesk {
 
+std::string WorkstationPort(std::string_view printer) { return "VESK:" + std::string(printer); }
+
+InstalledPrinter OwnRegistration(std::string_view printer) {
+  InstalledPrinter own;
+  own.name = printer;
+  own.printer = printer;
+  own.port = WorkstationPort(printer);
+  return own;
+}
+
+void MoveLegacyDrivers(World& world) {
+  for (Printer& p : world.printers) {
+    if (p.legacyDriverName.empty() && p.legacyDriverKeyName.empty()) continue;
+    if (p.installedOnWorkstation) {
+      std::vector<InstalledPrinter>& registry = world.workstation.printers;
+      const bool named = std::any_of(registry.begin(), registry.end(), [&](const InstalledPrinter& e) {
+        return NamesEqual(e.printer, p.name);
+      });
+      if (!named) registry.push_back(OwnRegistration(p.name));
+      for (InstalledPrinter& e : registry) {
+        if (!NamesEqual(e.printer, p.name)) continue;
+        e.driver = p.legacyDriverName;
+        e.driverKeyName = p.legacyDriverKeyName;
+      }
+    }
+    p.legacyDriverName.clear();
+    p.legacyDriverKeyName.clear();
+  }
+}
+
 bool NamesEqual(std::string_view a, std::string_view b) {
   auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
   return a.size() == b.size() &&

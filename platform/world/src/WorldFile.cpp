@@ -345,6 +345,7 @@ World ParseWorld(std::string_view text, std::string_view sourceName) {
   }
   World world;
   Reader(file).Read(json, world, "");
+  MoveLegacyDrivers(world);
   CheckWorldIntegrity(world, file);
   world.nextId = std::max(world.nextId, world.LargestIdInUse() + 1);
   return world;

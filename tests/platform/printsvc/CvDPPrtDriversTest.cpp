@@ -7,14 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "PrintsvcFixture.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPLib.h"
 #include "printsvc/CvDPPrtDrivers.h"
+#include "printsvc/CvDPPrtInstalled.h"
 #include "printsvc/CvDPRes.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "world/WorldFile.h"
 #include "world/WorldRegistry.h"
 
 namespace vesk::test {
@@ -86,7 +89,8 @@ class CvDPPrtDriversTest : public PrintsvcTest {
     CvDPLibFree(accessor_, out);
     return s;
   }
-  vesk::Printer& Desk() { return *scoped_.World().FindPrinter("Desk"); }
+  // Desk's one registration: the workstation's record of its driver.
+  vesk::InstalledPrinter& Desk() { return scoped_.World().workstation.printers.at(0); }
   fs::path Installed(const char* file) { return scoped_.Sandbox() / "WORKSTATION/DRIVERS/7" / file; }
 
   CvDPRef_T desk_ = nullptr;
@@ -117,7 +121,7 @@ TEST_F(CvDPPrtDriversTest, InstallingCopiesTheFileAndSettingTakesItsKeyName) {
   ASSERT_EQ(scoped_.World().workstation.drivers.size(), 1u);
   EXPECT_EQ(scoped_.World().workstation.drivers[0].keyName, "Acme Laser (v2)");
   EXPECT_EQ(scoped_.World().workstation.drivers[0].files.at(0), "WORKSTATION/DRIVERS/7/laser.inf");
-  EXPECT_EQ(Desk().driverName, "Old");  // installing sets nothing
+  EXPECT_EQ(Desk().driver, "Old");  // installing sets nothing
 
   ASSERT_EQ(CvDPPrtSetDriver(accessor_, desk_, "acme laser"), 0);
   EXPECT_EQ(Desk().driverKeyName, "Acme Laser (v2)");
@@ -173,7 +177,7 @@ TEST_F(CvDPPrtDriversTest, AFailedInstallOrSetLeavesEverythingAsItWas) {
   EXPECT_TRUE(scoped_.World().workstation.drivers.empty());
   EXPECT_EQ(CvDPPrtSetDriver(accessor_, desk_, "Generic"), static_cast<CvDPStatus>(kCvDPErrNoConnection));
   vesk::SetStatePath({});
-  EXPECT_EQ(Desk().driverName, "Old");
+  EXPECT_EQ(Desk().driver, "Old");
   EXPECT_EQ(Desk().driverKeyName, "Old (v1)");
 
   const std::string tooLong(64, 'x');
@@ -197,6 +201,46 @@ TEST_F(CvDPPrtDriversTest, TheResourceServiceIsFoundThroughTheRegistry) {
   scoped_.World().printers[1].broker.clear();
   EXPECT_EQ(CvDPResCreateRefBasedOnSrsSAP(accessor_, remote_, &sap), static_cast<CvDPStatus>(kCvDPErrNoSuchObject));
   EXPECT_EQ(sap, nullptr);
+}
+
+TEST_F(CvDPPrtDriversTest, EachRegistrationKeepsTheDriverItWasInstalledOrSetTo) {
+  // Desk installed a second time with another driver, then set to a third: both read calls
+  // give what was set, and the first registration keeps its own.
+  Text16 second(u"Desk upstairs");
+  CvDPRef_T upstairs = nullptr;
+  ASSERT_EQ(CvDPPrtAddInstalledPrinter2(accessor_, desk_, "Acme Plain", nullptr, &second.record, &upstairs, 0), 0);
+  EXPECT_EQ(Name(CvDPPrtGetDriverName, upstairs), "Acme Plain");
+  ASSERT_EQ(CvDPPrtSetDriver(accessor_, upstairs, "Generic"), 0);
+  EXPECT_EQ(Name(CvDPPrtGetDriverName, upstairs), "Generic");
+  EXPECT_EQ(Name(CvDPPrtGetDriverKeyName, upstairs), "Generic");
+  EXPECT_EQ(Name(CvDPPrtGetDriverName, desk_), "Old");
+  EXPECT_EQ(Name(CvDPPrtGetDriverKeyName, desk_), "Old (v1)");
+  // What the next run reads back from the saved world.
+  const vesk::World saved = vesk::ParseWorld(vesk::WorldToText(scoped_.World()), "saved");
+  ASSERT_EQ(saved.workstation.printers.size(), 2u);
+  EXPECT_EQ(saved.workstation.printers[1].name, "Desk upstairs");
+  EXPECT_EQ(saved.workstation.printers[1].driver, "Generic");
+  EXPECT_EQ(saved.workstation.printers[0].driverKeyName, "Old (v1)");
+  CvDPPrtReleaseRef(accessor_, &upstairs);
+}
+
+TEST(WorldDriverRecordTest, AnOlderFilesAgentDriverMovesIntoTheRegistry) {
+  // Two entries of one agent, an agent installed under its own name only, one not installed.
+  const vesk::World world = vesk::ParseWorld(R"json({
+    "workstation": {"printers": [{"name": "A1", "printer": "A", "driver": "Stale"},
+                                 {"name": "A2", "printer": "A"}]},
+    "printers": [
+      {"name": "A", "installedOnWorkstation": true, "driverName": "Jet", "driverKeyName": "Jet (v2)"},
+      {"name": "B", "installedOnWorkstation": true, "driverName": "Mono"},
+      {"name": "C", "driverName": "Lost"}]})json", "old");
+  std::vector<std::string> got;
+  for (const vesk::InstalledPrinter& e : world.workstation.printers) {
+    got.push_back(e.name + "|" + e.printer + "|" + e.port + "|" + e.driver + "|" + e.driverKeyName);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"A1|A||Jet|Jet (v2)", "A2|A||Jet|Jet (v2)", "B|B|VESK:B|Mono|"}));
+  const std::string text = vesk::WorldToText(world);
+  EXPECT_EQ(text.find("\"driverName\""), std::string::npos);
+  EXPECT_EQ(vesk::ParseWorld(text, "again"), world);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 inline constexpr uint32_t kCvDPDriverNameBytes = 64;
 inline constexpr uint32_t kCvDPDriverKeyNameBytes = 128;
 
-// The printer's driver name as NUL-terminated UTF-16 in `buffer` (bufferSize bytes). A
-// printer without a driver gives the empty text; one not installed on the workstation fails
+// The driver name of the registration `printer` stands for, as NUL-terminated UTF-16 in
+// `buffer` (bufferSize bytes). A registration without a driver gives the empty text; one not installed on the workstation fails
 // with kCvDPErrNoSuchObject; a buffer too small for the name and its terminator with
 // kCvDPErrBufferTooSmall (buffer untouched).
 CvDPStatus CvDPPrtGetDriverName(AccessorRef_T accessor, CvDPRef_T printer, char16_t* buffer,
@@ -47,7 +47,8 @@ CvDPStatus CvDPPrtDownloadAndAddDriver(AccessorRef_T accessor, void* window, CvD
                                        CvDPRef_T resource, const CvDPResListDrvFiles2* driver,
                                        uint32_t timeoutSeconds, char** driverName);
 
-// Makes `driverName` (UTF-8, 1 to 63 bytes) the printer's driver on this workstation. Its
+// Makes `driverName` (UTF-8, 1 to 63 bytes) the driver of the registration `printer` stands
+// for (the registry entry the driver calls read; other registrations keep theirs). Its
 // key name becomes that of the installed driver of that name (case-blind; the last one
 // installed); a name that is not among the installed drivers is a driver of the system's
 // own and is its own key name. A printer not installed here fails with kCvDPErrNoSuchObject,

@@ -271,10 +271,11 @@ struct Printer {
   std::vector<Job> jobs;
   std::vector<EventObject> events;  // what it can report
   std::vector<NotificationProfile> profiles;
-  // The printer driver this workstation prints to it with (empty when none is set), and
-  // the key it was chosen by: the resource service's listed name of that driver.
-  std::string driverName;
-  std::string driverKeyName;
+  // Where older world files kept the printer's driver on this workstation. Loading moves
+  // them into the printer's registry entries (InstalledPrinter::driver, driverKeyName) and
+  // empties them, so they are never written again; nothing else reads them.
+  std::string legacyDriverName;
+  std::string legacyDriverKeyName;
   // Lookup tables of the stand-ins (the job configurations by name). Adding or removing
   // configurations is noticed by itself; code that renames one in place calls
   // indexes.Changed() afterwards.
@@ -432,7 +433,11 @@ struct InstalledPrinter {
   std::string name;     // the registered name, unique on the workstation (case-blind)
   std::string printer;  // the printer agent it prints to
   std::string port;     // the port the window system prints through
-  std::string driver;   // the printer driver it was installed with
+  // The printer driver the workstation prints to it with (set on installing, changed by
+  // CvDPPrtSetDriver), and the key it was chosen by: the resource service's listed name of
+  // that driver. The one record of a registration's driver.
+  std::string driver;
+  std::string driverKeyName;
   // The job configuration its jobs take: a stored configuration's name, or its own job and
   // document attributes; neither means the printer's default configuration.
   std::string configuration;
@@ -511,6 +516,19 @@ struct World {
   // number the documents of one job from 1 and are not counted.
   uint32_t LargestIdInUse() const;
 };
+
+// The port every registration of the printer agent `printer` prints through.
+std::string WorkstationPort(std::string_view printer);
+
+// The registration an installed printer has under its own name while the registry names it
+// nowhere: no driver, no configuration of its own.
+InstalledPrinter OwnRegistration(std::string_view printer);
+
+// Moves a driver an older world file kept on an installed printer agent into the registry:
+// every entry of the agent takes it (it was the driver every registration of the agent
+// printed with), and an agent without an entry gains its own registration to hold it. The
+// old members are emptied; on an agent not installed there is nothing to keep.
+void MoveLegacyDrivers(World& world);
 
 // ASCII case-blind equality, as the directory compares names.
 bool NamesEqual(std::string_view a, std::string_view b);

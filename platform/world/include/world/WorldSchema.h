@@ -175,8 +175,8 @@ struct Schema<Printer> {
     v("jobs", &Printer::jobs);
     v("events", &Printer::events);
     v("profiles", &Printer::profiles);
-    v("driverName", &Printer::driverName);
-    v("driverKeyName", &Printer::driverKeyName);
+    v("driverName", &Printer::legacyDriverName);  // read only: see Printer
+    v("driverKeyName", &Printer::legacyDriverKeyName);
   }
 };
 
@@ -330,6 +330,7 @@ struct Schema<InstalledPrinter> {
     v("printer", &InstalledPrinter::printer);
     v("port", &InstalledPrinter::port);
     v("driver", &InstalledPrinter::driver);
+    v("driverKeyName", &InstalledPrinter::driverKeyName);
     v("configuration", &InstalledPrinter::configuration);
     v("jobAttributes", &InstalledPrinter::jobAttributes);
     v("documentAttributes", &InstalledPrinter::documentAttributes);
