@@ -66,6 +66,10 @@ inline constexpr UINT kNVMsgDoubleClick = 1530;
 inline constexpr UINT kNVMsgFilesDropped = 1531;
 inline constexpr UINT kNVMsgAddMenu = 1533;
 inline constexpr UINT kNVMsgPrinterMenuGone = 1535;
+// An object dragged with the drag protocol (a job row of another viewer) was dropped on a
+// printer row: word parameter the row, long parameter the drag's record (NClubDragRecord).
+// The parent does what the drop means; the viewer itself changes nothing.
+inline constexpr UINT kNVMsgObjectDropped = 1538;
 // Messages the notification callback posts to the viewer window.
 inline constexpr UINT kNVMsgPrinterState = 1536;  // new state, printer reference
 inline constexpr UINT kNVMsgJobEvent = 1537;      // event code, job id

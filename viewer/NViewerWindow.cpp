@@ -97,6 +97,7 @@ int NViewer::SetupNViewer(AccessorRef_T accessor, TWindow* parent, unsigned long
                                            jobs ? kJobColumns : kPrinterColumns, resModule_);
   table_ = table;
   if (iconView_ == nullptr || table_ == nullptr) return 0;
+  table_->SetDragKind(static_cast<uint32_t>(itemType_));
   table_->Attr.Style = kTableStyle | (multi ? kTableMultiSel : 0);
   table_->EnableColumnMenu(kColumnMenuText);
   if (jobs) {
@@ -384,4 +385,9 @@ LRESULT NViewer::StartDrag(WPARAM, LPARAM) { return 1; }
 
 LRESULT NViewer::QueryDrag(WPARAM p1, LPARAM p2) { return DragAnswer(p1, p2); }
 
-LRESULT NViewer::CvADragDropped(WPARAM p1, LPARAM p2) { return DragAnswer(p1, p2); }
+LRESULT NViewer::CvADragDropped(WPARAM p1, LPARAM p2) {
+  const LRESULT answer = DragAnswer(p1, p2);
+  // A job landing on one of a printer viewer's rows is the parent's to act on.
+  if (answer == kDragAnswerDrop && itemType_ != NVJobs) SendParent(kNVMsgObjectDropped, p1, p2);
+  return answer;
+}

@@ -89,6 +89,7 @@ void PrintersWindow::SetupWindow() {
     if (room > table->GetColumnWidth(last)) table->SetColumnWidth(last, room);
   }
   printers_->Refresh(1);
+  printers_->AcceptCvADragDrop(NVDropObject);  // job rows may be dropped on printer rows
   AttachExtensions();
   if (!options_.selectPrinter.empty()) SelectPrinter(options_.selectPrinter);
   FollowSelection();
@@ -196,6 +197,31 @@ void PrintersWindow::RunJobButton(int button) {
   UpdateJobButtons();
 }
 
+bool PrintersWindow::MoveDroppedJob(int printerRow, const NClubDragRecord* record) {
+  if (jobs_ == nullptr || record == nullptr || record->source != jobs_->GetTable()) return false;
+  const ItemInfo* target = printers_->GetItemInfoPtr(printerRow);
+  if (target == nullptr || target->gray != 0) return false;  // another manager's printer
+  char name[1028] = "";
+  if (printers_->GetName(name, sizeof name, printerRow) != kNVOk || name == jobsPrinter_) return false;
+  void* printer = nullptr;
+  if (printers_->GetPrinterRef(&printer, printerRow) != kNVOk) return false;
+  int code = kNVOk;
+  const int jobRow = record->row;
+  const std::string failure = SavedOperation(options_.statePath, [&] {
+    void* job = nullptr;
+    code = jobs_->MoveJob(printer, &job, jobRow);
+  });
+  std::string text;
+  if (!failure.empty()) {
+    text = "The document was not moved: " + failure;
+  } else if (code != kNVOk) {
+    text = "The document was not moved: the print service refused (code " + std::to_string(code) + ").";
+  }
+  if (!text.empty()) ::MessageBox(GetHandle(), text.c_str(), "Printers", MB_OK | MB_ICONHAND);
+  UpdateJobButtons();
+  return text.empty();
+}
+
 void PrintersWindow::AttachExtensions() {
   for (int row = 0; row < printers_->GetCount() && printers_->IsSetUp(); ++row) {
     ItemInfo* item = printers_->GetItemInfoPtr(row);
@@ -270,6 +296,11 @@ LRESULT PrintersWindow::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
         return 0;
       }
       return TWindow::WindowProc(msg, p1, p2);
+    case kNVMsgObjectDropped:
+      if (printers_ != nullptr && IsWindow()) {
+        MoveDroppedJob(static_cast<int>(static_cast<intptr_t>(p1)), reinterpret_cast<const NClubDragRecord*>(p2));
+      }
+      return 0;
     case kNVMsgAddMenu: {
       const int id = kFirstExtensionMenuId + static_cast<int>(menus_.size());
       menus_.push_back({attaching_, p2 != 0 ? reinterpret_cast<const char*>(p2) : "", id});

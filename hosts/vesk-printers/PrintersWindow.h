@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/NClub.h"
 #include "owl/Window.h"
 #include "viewer/NViewer.h"
 
@@ -65,6 +66,9 @@ class PrintersWindow : public TWindow {
   void MoveFocus(bool backwards);
   // Runs one job operation of the viewer on the selected job as a command of its own.
   void RunJobButton(int button);
+  // A job row dragged onto a printer row: moved there as one saved change, as the job
+  // buttons save theirs. Refused on a gray row and on the job's own printer.
+  bool MoveDroppedJob(int printerRow, const NClubDragRecord* record);
 
   AccessorRef_T accessor_;
   WindowOptions options_;

@@ -379,6 +379,76 @@ TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndTheKeyboardReachesTh
   window.Destroy();
 }
 
+// A job row dragged with the mouse onto another printer's row moves there, saved in the state
+// file at once; released on its own printer or on a gray row it stays and nothing is written.
+TEST_F(VeskPrintersTest, AJobDraggedOntoAnotherPrinterRowMovesThere) {
+  WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
+      .Broker("BRK", "Sales").Manager("PSM", "Sales");
+  b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
+  b.Job("report.pdf", "CN=alice.OU=Sales.O=Acme").Job("slides.odp", "CN=alice.OU=Sales.O=Acme");
+  b.Printer("Shelf").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
+  World world = b.Build();
+  const uint32_t slides = world.FindPrinter("Laser")->jobs.at(1).id;
+  UseWorld(world);
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  auto transaction = std::make_unique<WorldTransaction>(false);
+  transaction->Open({}, state_, StateAccess::kRead);
+  transaction.reset();
+  admin::AdminSession session;
+  admin::StartedLibrary library;
+  WindowOptions options;
+  options.statePath = state_;
+  options.selectPrinter = "Laser";
+  PrintersWindow window(session.Accessor(), options);
+  ASSERT_TRUE(window.Create());
+  ASSERT_EQ(window.JobsPrinter(), "Laser");
+  NViewer& viewer = window.Printers();
+  NClub& printers = *viewer.GetTable();
+  auto rowOf = [&](const char* label) {
+    for (int row = 0; row < viewer.GetCount(); ++row) {
+      char name[1028] = "";
+      if (viewer.GetName(name, sizeof name, row) == kNVOk && std::string(name) == label) return row;
+    }
+    return -1;
+  };
+  const int laser = rowOf("Laser");
+  const int shelf = rowOf("Shelf");
+  ASSERT_GE(laser, 0);
+  ASSERT_GE(shelf, 0);
+  owl::UiDriver ui;
+  // Press on the job's row, move past the drag distance, release over the printer's row.
+  auto drag = [&](int printerRow) {
+    NClub& jobs = *window.Jobs()->GetTable();
+    const TPoint from = jobs.GetCellRect(1, 1).Center();
+    ASSERT_TRUE(ui.MouseDown(jobs, from));
+    ASSERT_TRUE(ui.MoveMouse(jobs, from + TPoint(0, -12), MK_LBUTTON));
+    ASSERT_TRUE(jobs.IsDragging());
+    const TPoint to = printers.GetCellRect(printerRow, 1).Center();
+    ASSERT_TRUE(ui.MoveMouse(printers, to, MK_LBUTTON));
+    ASSERT_TRUE(ui.MouseUp(printers, to));
+  };
+  struct Refused {
+    const char* what;
+    int row;
+    bool gray;
+  };
+  for (const Refused& c : {Refused{"its own printer", laser, false}, Refused{"a gray row", shelf, true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string before = ReadFile(state_);
+    viewer.GetItemInfoPtr(c.row)->gray = c.gray ? 1 : 0;
+    drag(c.row);
+    viewer.GetItemInfoPtr(c.row)->gray = 0;
+    EXPECT_EQ(ReadFile(state_), before);
+  }
+  drag(shelf);
+  EXPECT_TRUE(HasJob(state_, "Shelf", slides));
+  EXPECT_FALSE(HasJob(state_, "Laser", slides));
+  ui.ExpectAllAnswered();
+  window.Destroy();
+}
+
 // A person cancels a document with the mouse: a click on its row selects it, a click on
 // Cancel asks first; Escape in the box keeps everything, Return cancels, and the state file
 // no longer has the job. The screen has the headless pixels of each state on the way. A

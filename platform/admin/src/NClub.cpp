@@ -390,10 +390,32 @@ void NClub::EvMouseMove(UINT modKeys, const TPoint& point) {
   if (!dragging_) pressed_ = false;
 }
 
-void NClub::EvLButtonUp(UINT, const TPoint&) {
+void NClub::EvLButtonUp(UINT, const TPoint& point) {
   if (pressed_ || dragging_) ReleaseCapture();
+  const bool dropped = dragging_;
   pressed_ = false;
   dragging_ = false;
+  if (dropped) DeliverDrop(point);
+}
+
+// The window under the pointer on release is asked first and, when it takes the object,
+// given it, both through the registered messages of the drag protocol; a window that does
+// not know them answers 0 and nothing happens. The table itself is no target.
+void NClub::DeliverDrop(const TPoint& point) {
+  TWindow* root = this;
+  while (root->GetParentO() != nullptr) root = root->GetParentO();
+  const TPoint screen = ClientToScreen(point);
+  TWindow* target = root->ChildWindowFromPoint(root->ScreenToClient(screen));
+  if (target == nullptr || target == this || !target->IsWindow()) return;
+  NClubDragRecord record;
+  record.kind = dragKind_;
+  record.source = this;
+  record.row = pressRow_;
+  const TPoint at = target->ScreenToClient(screen);
+  const WPARAM where = MAKELONG(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
+  const LPARAM what = reinterpret_cast<LPARAM>(&record);
+  if (target->SendMessage(CvAGetDragDropMessage(kMSG_QUERYDROP), where, what) != kDragAnswerDrop) return;
+  target->SendMessage(CvAGetDragDropMessage(kMSG_DROPOBJECT), where, what);
 }
 
 void NClub::EvRButtonDown(UINT, const TPoint& point) {

@@ -32,6 +32,23 @@ struct NClubCell {
   HBITMAP bitmap = nullptr;
 };
 
+class NClub;
+
+// The answers of the drag protocol: 4 the object may be dropped on the row under the pointer,
+// 5 an object of that kind is not taken, 0 not here. Only 4 lets a drop go on.
+inline constexpr int kDragAnswerDrop = 4;
+inline constexpr int kDragAnswerWrongKind = 5;
+
+// The record a drag from the table carries in the long parameter of "MSG_QUERYDROP" and
+// "MSG_DROPOBJECT": its second word is the dragged row's kind, as the drag protocol reads it;
+// the table and row say where the drag came from. It lives only while the drop is delivered.
+struct NClubDragRecord {
+  uint32_t size = sizeof(NClubDragRecord);
+  uint32_t kind = 0;
+  NClub* source = nullptr;
+  int32_t row = -1;
+};
+
 class NClub : public TControl, public owl::RowList {
  public:
   // `parent` owns the table; x, y, w, h in its client pixels. The table has `columns`
@@ -120,6 +137,9 @@ class NClub : public TControl, public owl::RowList {
   void SetObjectDropMode(int mode) { objectDropMode_ = mode; }
   int GetObjectDropMode() const { return objectDropMode_; }
   bool IsDragging() const { return dragging_; }
+  // What a row of this table is when it is dragged: the kind word of the record a drop
+  // carries (0, the default, for rows of no particular kind).
+  void SetDragKind(uint32_t kind) { dragKind_ = kind; }
 
   // Geometry, in client coordinates.
   int GetHeaderHeight() const;
@@ -173,6 +193,7 @@ class NClub : public TControl, public owl::RowList {
   void UserSelect(int row, UINT modKeys);
   void EnsureVisible(int row);
   int VisibleRows() const;
+  void DeliverDrop(const TPoint& point);
   LRESULT SendToParent(const char* registeredName, WPARAM p1, LPARAM p2);
 
   std::vector<Column> columns_;
@@ -190,5 +211,6 @@ class NClub : public TControl, public owl::RowList {
   bool dragging_ = false;
   TPoint pressPoint_;
   int pressRow_ = -1;
+  uint32_t dragKind_ = 0;
   CellSource source_;
 };
