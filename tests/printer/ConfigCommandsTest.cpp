@@ -124,7 +124,9 @@ class ConfigCommandsTest : public test::AdminCommandTest {
 
   // A printer's saved configurations by name: a change is a removal and an addition, so it
   // moves the configuration to the end of the printer's list.
-  static std::vector<vesk::JobConfiguration> Sorted(std::vector<vesk::JobConfiguration> configs) {
+  template <class List>
+  static std::vector<vesk::JobConfiguration> Sorted(const List& stored) {
+    std::vector<vesk::JobConfiguration> configs(stored.begin(), stored.end());
     std::sort(configs.begin(), configs.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
     return configs;

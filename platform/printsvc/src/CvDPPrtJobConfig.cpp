@@ -1,5 +1,6 @@
 // The printer family's job configurations and status.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,9 +191,9 @@ CvDPStatus CvDPPrtAddJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDP
       return CVDP_FAIL(accessor, word);
     }
   }
-  printer->jobConfigurations.push_back(std::move(config));
+  printer->AddJobConfiguration(std::move(config));
   if (uint32_t word = SaveWorldChanges()) {
-    printer->jobConfigurations.pop_back();
+    printer->TakeJobConfiguration(printer->jobConfigurations.size() - 1);
     return CVDP_FAIL(accessor, word);
   }
   return 0;
@@ -205,17 +206,14 @@ CvDPStatus CvDPPrtRemoveJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const C
   if (printer == nullptr) return status;
   if (name == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   std::string configName = ConfigName(name);
-  auto& configs = printer->jobConfigurations;
-  vesk::JobConfiguration* found = printer->FindJobConfiguration(configName);
-  if (found == nullptr) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
-  auto it = configs.begin() + (found - configs.data());
+  const std::optional<size_t> found = printer->FindJobConfigurationIndex(configName);
+  if (!found) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
   // Only the removed entry is kept for the way back: copying every configuration of the
   // printer made each removal cost as much as the whole list.
-  const auto position = it - configs.begin();
-  vesk::JobConfiguration removed = std::move(*it);
-  configs.erase(it);
+  const size_t position = *found;
+  vesk::JobConfiguration removed = printer->TakeJobConfiguration(position);
   if (uint32_t word = SaveWorldChanges()) {
-    configs.insert(configs.begin() + position, std::move(removed));
+    printer->InsertJobConfiguration(position, std::move(removed));
     return CVDP_FAIL(accessor, word);
   }
   return 0;

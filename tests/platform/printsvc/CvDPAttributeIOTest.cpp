@@ -367,7 +367,7 @@ TEST_F(AttributeIOTest, ARemovalThatCannotBeSavedPutsTheConfigurationBackInItsPl
     c.jobAttributes[Key(*Entry(kCvDPAttrJobPriority))] = {NumberValue(57, 7)};
     World("P2").jobConfigurations.push_back(c);
   }
-  const std::vector<vesk::JobConfiguration> before = World("P2").jobConfigurations;
+  const auto before = World("P2").jobConfigurations;
   // A state path below a plain file cannot be written.
   const std::filesystem::path blocker =
       std::filesystem::temp_directory_path() / ("vesk-blocker-" + std::to_string(::getpid()));

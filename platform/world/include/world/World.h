@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -266,7 +268,9 @@ struct Printer {
   bool notificationAvailable = true;     // its notification service can be reached
   std::string state;                     // e.g. "idle", "printing", "paused", "shut down"
   AttributeMap attributes;
-  std::vector<JobConfiguration> jobConfigurations;
+  // A deque: a change is a removal and an addition at the end, and a removal moves only
+  // the entries on its nearer side.
+  std::deque<JobConfiguration> jobConfigurations;
   std::vector<DefaultObject> defaultObjects;
   std::vector<Job> jobs;
   std::vector<EventObject> events;  // what it can report
@@ -286,6 +290,12 @@ struct Printer {
 
   Job* FindJob(uint32_t jobId);
   JobConfiguration* FindJobConfiguration(std::string_view configName);
+  std::optional<size_t> FindJobConfigurationIndex(std::string_view configName);
+  // Changes to the job configurations that keep their name table current (a change of a
+  // configuration is a removal and an addition, and would otherwise make it again).
+  void AddJobConfiguration(JobConfiguration config);
+  void InsertJobConfiguration(size_t at, JobConfiguration config);
+  JobConfiguration TakeJobConfiguration(size_t at);
   DefaultObject* FindDefaultObject(std::string_view className, std::string_view selector);
 };
 
