@@ -39,8 +39,16 @@ TEST_P(PrintersWriteMatrixTest, EveryPositionHolds) {
   for (std::string& w : words) {
     if (w == "FILE") w = PrintedFile();
   }
-  RunFaultMatrix(HostScenario("vesk-printers", words,
-                              [](const Words& args) { return RunPrintersLine(args).status; }));
+  WriteScenario scenario = HostScenario("vesk-printers", words,
+                                        [](const Words& args) { return RunPrintersLine(args).status; });
+  // Printing takes the printer's default configuration when it can be read and otherwise
+  // sends the job with empty attribute sets: the job is printed, only without those
+  // settings, and a second print would be a second job.
+  if (words[0] == "print") {
+    scenario.knownBreaks["CvDPPrtGetJobConfig #1"] =
+        "the default configuration could not be read, so the job went with empty attribute sets";
+  }
+  RunFaultMatrix(scenario);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PrintersWriteMatrixTest,

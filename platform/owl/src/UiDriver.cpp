@@ -134,6 +134,11 @@ UiDriver& UiDriver::OnDialogCaption(const std::string& captionPart, DialogAction
   return *this;
 }
 
+UiDriver& UiDriver::WheneverDialog(const TResId& id, DialogAction action) {
+  standing_.emplace_back(id, std::move(action));
+  return *this;
+}
+
 bool UiDriver::DropLastAnswer() {
   if (script_.empty()) return false;
   script_.pop_back();
@@ -182,6 +187,18 @@ bool UiDriver::OnIdle(TWindow* modalWindow) {
   auto* dialog = dynamic_cast<TDialog*>(modalWindow);
   if (dialog == nullptr) return false;
   std::string what = "modal dialog \"" + dialog->GetText() + "\" (template " + dialog->GetResId().ToString() + ")";
+  const bool scripted = !script_.empty() && script_.front().kind == Answer::Kind::Dialog &&
+                        (script_.front().dialogId ? *script_.front().dialogId == dialog->GetResId()
+                                                  : dialog->GetText().find(script_.front().text) != std::string::npos);
+  if (!scripted) {
+    for (const auto& [id, action] : standing_) {
+      if (id != dialog->GetResId()) continue;
+      transcript_.push_back(what + " -> standing action");
+      const DialogAction run = action;  // the action may add responders
+      run(*this, *dialog);
+      return true;
+    }
+  }
   if (script_.empty() || script_.front().kind != Answer::Kind::Dialog) {
     throw TModalHang(what + " is waiting for input and the script has " +
                      (script_.empty() ? std::string("no answer left") : "next a " + script_.front().Describe()));

@@ -25,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "owl/Forward.h"
@@ -58,6 +59,11 @@ class UiDriver {
   UiDriver& OnDialog(const TResId& id, DialogAction action);
   // As OnDialog, matching a dialog whose caption contains `captionPart`.
   UiDriver& OnDialogCaption(const std::string& captionPart, DialogAction action);
+  // Every modal dialog with template `id` that falls idle while the next scripted answer is
+  // not for it runs `action`, for as long as the driver lives: for a dialog that a step may
+  // or may not open (a failure before it, or a retry that no longer needs it), so the
+  // script's order around it need not be known in advance.
+  UiDriver& WheneverDialog(const TResId& id, DialogAction action);
   size_t PendingAnswers() const { return script_.size(); }
   // Takes back the answer queued last (one nobody asked for yet). False when none is left.
   bool DropLastAnswer();
@@ -156,6 +162,7 @@ class UiDriver {
   TWindow* KeyTarget() const;
 
   std::deque<Answer> script_;
+  std::vector<std::pair<TResId, DialogAction>> standing_;
   std::vector<std::string> transcript_;
   MessageBoxResponder previousBox_;
   TFileDialogResponder previousFile_;
