@@ -142,6 +142,23 @@ int32_t CopyToTemporary(int in, const fs::path& temporary, uint64_t maxBytes, ui
   return status;
 }
 
+// Puts a whole copy in its place, or removes the temporary file of one that failed, so that
+// a failed copy leaves nothing behind.
+int32_t FinishCopy(int32_t status, const fs::path& temporary, const fs::path& target, uint64_t total,
+                   uint64_t* copied) {
+  std::error_code ec;
+  if (status == kCvCCOk) {
+    fs::rename(temporary, target, ec);
+    if (ec) status = kCvCCErrIo;
+  }
+  if (status != kCvCCOk) {
+    fs::remove(temporary, ec);
+    return status;
+  }
+  if (copied != nullptr) *copied = total;
+  return kCvCCOk;
+}
+
 }  // namespace
 
 int32_t CvCreateFolder(const char* serverPath) {
@@ -297,16 +314,7 @@ int32_t CvCopyFileToServer(const char* localPath, const char* serverPath, uint64
     status = kCvCCErrNoSuchPath;
   }
   if (status == kCvCCOk && static_cast<uint64_t>(before.st_size) != total) status = kCvCCErrIo;
-  if (status == kCvCCOk) {
-    fs::rename(temporary, place.host, ec);
-    if (ec) status = kCvCCErrIo;
-  }
-  if (status != kCvCCOk) {
-    fs::remove(temporary, ec);
-    return status;
-  }
-  if (copied != nullptr) *copied = total;
-  return kCvCCOk;
+  return FinishCopy(status, temporary, place.host, total, copied);
 }
 
 int32_t CvCopyFileFromServer(const char* serverPath, const char* localPath, uint64_t maxBytes,
@@ -336,14 +344,5 @@ int32_t CvCopyFileFromServer(const char* serverPath, const char* localPath, uint
   int32_t status = CopyToTemporary(in, temporary, maxBytes, &total);
   ::close(in);
   if (status == kCvCCOk && static_cast<uint64_t>(before.st_size) != total) status = kCvCCErrNoSuchPath;
-  if (status == kCvCCOk) {
-    fs::rename(temporary, target, ec);
-    if (ec) status = kCvCCErrIo;
-  }
-  if (status != kCvCCOk) {
-    fs::remove(temporary, ec);
-    return status;
-  }
-  if (copied != nullptr) *copied = total;
-  return kCvCCOk;
+  return FinishCopy(status, temporary, target, total, copied);
 }
