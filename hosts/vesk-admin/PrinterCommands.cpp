@@ -26,7 +26,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: printer NAME [set FIELD VALUE]";
 
 using Line = CommandLineWords;
 
@@ -168,9 +167,7 @@ Field FieldOf(PrinterIdent& ident, PrinterSupportServices& services, const std::
 
 int RunPrinter(const Line& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  const bool control = w.size() == 3 && (w[2] == "pause" || w[2] == "resume" ||
-                                         w[2] == "enable" || w[2] == "disable");
-  if (w.size() != 2 && !control && !(w.size() == 5 && w[2] == "set")) throw UsageError(kUsage);
+  const bool control = w.size() == 3;  // pause, resume, enable or disable
   OpenAdminWorld(line.world, line.state, w.size() == 2 ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
@@ -250,12 +247,12 @@ std::optional<int> RunPrinterCommand(const CommandLineWords& line, std::ostream&
   return RunReportingErrors("printer", err, [&]() -> int { return RunPrinter(line, out); });
 }
 
-std::vector<std::vector<std::string>> PrinterCommandRows() {
-  return {{"printer NAME",
+std::vector<CommandVerb> PrinterCommandVerbs() {
+  return {{"printer", {}, "NAME",
            "identity, support services, features and supported choices of a printer agent"},
-          {"printer NAME pause|resume|enable|disable",
+          {"printer", {}, "NAME pause|resume|enable|disable",
            "control the printer's agent through its own manager; saved with the world"},
-          {"printer NAME set FIELD VALUE",
+          {"printer", {}, "NAME set FIELD VALUE",
            "change description, location, module, note, first-service or second-service; "
            "saved with the world"}};
 }

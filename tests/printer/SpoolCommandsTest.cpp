@@ -87,7 +87,7 @@ TEST_F(SpoolCommandsTest, BadLinesUnknownQueuesAndFailedWritesAreReported) {
       {{"spool", "set", "PS", "volume", ".Q2.Sales.Acme"}, kExitFailed,
        ".Q2.Sales.Acme is not a volume (its class is Queue)"},
       {{"queues", "add", "PS", "Q2.Sales.Acme"}, kExitUsage, "usage: queues"},
-      {{"queues", "add", "PS", "Q2.Sales.Acme", "soon"}, kExitUsage, "not a number"},
+      {{"queues", "add", "PS", "Q2.Sales.Acme", "soon"}, kExitUsage, "SECONDS takes a number from 0 to 4294967295, not soon"},
       {{"queues", "list", "NOPE"}, kExitFailed, "no printer NOPE"},
       {{"queues", "remove", "PS", "Nope.Sales.Acme"}, kExitFailed,
        "Nope.Sales.Acme is not a queue the printer services (one of: .Q1.Sales.Acme)"},
