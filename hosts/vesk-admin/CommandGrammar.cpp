@@ -463,7 +463,6 @@ ParsedRun ParseCommandLine(const std::vector<CommandFamily>& table,
     run.error = wrong.empty() ? usage : wrong;
     return run;
   }
-  run.family = form->family;
   run.line.words.push_back(run.command);
   if (verb != nullptr) run.line.words.push_back(run.verb);
   run.line.words.insert(run.line.words.end(), own.begin(), own.end());
@@ -487,6 +486,7 @@ ParsedRun ParseCommandLine(const std::vector<CommandFamily>& table,
       }
     }
   }
+  run.family = form->family;
   return run;
 }
 

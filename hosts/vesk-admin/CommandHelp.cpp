@@ -56,8 +56,11 @@ std::string Joined(const std::vector<std::string>& words, const char* between) {
 
 bool Answers(const CommandVerb& verb, std::string_view word) {
   if (std::find(verb.words.begin(), verb.words.end(), word) != verb.words.end()) return true;
-  return std::any_of(verb.aliases.begin(), verb.aliases.end(),
-                     [&](const auto& alias) { return alias.first == word; });
+  // An old second word; an old third word ("broker methods B delete") is not one.
+  return std::any_of(verb.aliases.begin(), verb.aliases.end(), [&](const auto& alias) {
+    return alias.first == word &&
+           std::find(verb.words.begin(), verb.words.end(), alias.second) != verb.words.end();
+  });
 }
 
 // The rows of a family's forms of `command` (every command when empty) and of its second
