@@ -11,6 +11,7 @@
 #include "CommandLine.h"
 #include "ManagerCommands.h"
 #include "Report.h"
+#include "ServiceObjects.h"
 #include "WorldFallback.h"
 #include "core/StringValue.h"
 #include "printer/PrinterConfigSupported.h"
@@ -224,9 +225,19 @@ int RunPrinter(const Line& line, std::ostream& out) {
   if (!field.writable) throw std::runtime_error(w[1] + " " + field.why + ": " + w[3] + " cannot be set");
   const bool ofIdent = field.member != &services.firstServiceName &&
                        field.member != &services.secondServiceName;
-  // "none" clears a support service, as it clears a value elsewhere.
+  // "none" clears a support service, as it clears a value elsewhere; any other value is
+  // a broker of the world, in its own spelling, checked before anything is sent.
   const bool clears = !ofIdent && w[4] == "none";
-  if (HeySetString(field.member, clears ? "" : w[4].c_str()) != 0) throw std::bad_alloc();
+  std::string value = clears ? "" : w[4];
+  if (!ofIdent && !clears) {
+    std::vector<std::string> brokers;
+    for (const BrokerRow& broker : ReadBrokers(accessor, session.Directory())) {
+      brokers.push_back(broker.name);
+    }
+    brokers.push_back("none");
+    value = ChooseFrom(brokers, w[4], "a broker to name as a support service");
+  }
+  if (HeySetString(field.member, value.c_str()) != 0) throw std::bad_alloc();
   if (ofIdent) {
     if (int32_t status = ident.Set()) ThrowCallFailure(accessor, "PrinterIdent::Set", status);
   } else if (int32_t status = services.Set()) {
@@ -235,7 +246,7 @@ int RunPrinter(const Line& line, std::ostream& out) {
   if (clears) {
     out << w[1] << ": " << w[3] << " cleared\n";
   } else {
-    out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
+    out << w[1] << ": " << w[3] << " set to \"" << value << "\"\n";
   }
   return kExitOk;
 }
