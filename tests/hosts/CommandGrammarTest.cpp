@@ -59,6 +59,12 @@ TEST(CommandGrammarTest, LinesAreReadAsTheirForm) {
     ASSERT_NE(run.family, nullptr);
     EXPECT_TRUE(run.line.clauses.empty());
   }
+  // The world's options anywhere, also between a command's words and its own options.
+  const ParsedRun dialog = Parse({"--state", "s.json", "dialog", "400", "--world", "w.json", "--png", "f.png"});
+  ASSERT_EQ(dialog.error, "");
+  EXPECT_EQ(Joined(dialog.line.words), "dialog 400");
+  EXPECT_EQ(dialog.line.Value("--png"), "f.png");
+  EXPECT_EQ(dialog.line.state + " " + dialog.line.world, "s.json w.json");
   // The two families of "notify" each get their own second words.
   EXPECT_EQ(Parse({"notify", "edit", "u", "p", "--tab", "2"}).family->options.size(), 3u);
   EXPECT_TRUE(Parse({"notify", "show", "u", "p"}).family->options.empty());
