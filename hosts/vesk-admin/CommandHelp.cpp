@@ -214,10 +214,18 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
       if (!option.value.empty()) valued.insert(option.name);
       if (option.value == "FILE") files.insert(option.name);
     }
-    for (const CommandVerb& verb : family.verbs()) {
+    const std::vector<CommandVerb> verbs = family.verbs();
+    // A command used without a second word matches "COMMAND "*: its second words that
+    // take no options need a case of their own before it ("dialog list").
+    std::set<std::string> bare;
+    for (const CommandVerb& verb : verbs) {
+      if (verb.words.empty() && !verb.options.empty()) bare.insert(verb.command);
+    }
+    for (const CommandVerb& verb : verbs) {
       subs[verb.command].insert(verb.words.begin(), verb.words.end());
-      if (verb.options.empty()) continue;
-      const std::string options = "options=\"$options " + Joined(verb.options, " ") + "\" ;;\n";
+      if (verb.options.empty() && (verb.words.empty() || !bare.contains(verb.command))) continue;
+      const std::string options =
+          verb.options.empty() ? ";;\n" : "options=\"$options " + Joined(verb.options, " ") + "\" ;;\n";
       if (verb.words.empty()) {
         bareCases += "      \"" + verb.command + " \"*) " + options;
         continue;

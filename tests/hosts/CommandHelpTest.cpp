@@ -183,6 +183,8 @@ TEST(CommandHelpTest, TheInstalledCompletionCompletesCommandsSubcommandsAndOptio
   EXPECT_EQ(complete("vesk-admin attr get Desk --d", 4), "--directory\n");
   EXPECT_EQ(complete("vesk-admin props Desk --j", 3), "--json --job\n");
   EXPECT_EQ(complete("vesk-admin props Desk --d", 3), "\n");  // --directory is attr's
+  EXPECT_EQ(complete("vesk-admin dialog 225 --p", 3), "--png\n");
+  EXPECT_EQ(complete("vesk-admin dialog list --p", 3), "\n");  // dialog list draws nothing
 }
 
 TEST(CommandHelpTest, TheInstalledManualPageNamesEveryCommandAndFormats) {
