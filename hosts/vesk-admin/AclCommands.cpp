@@ -172,9 +172,13 @@ std::optional<int> RunAclCommand(const CommandLineWords& line, std::ostream& out
 }
 
 std::vector<CommandVerb> AclCommandVerbs() {
-  return {{"acl", {"list"}, "OBJECT ROLE", "members holding ROLE (managers, operators, users)"},
+  // A role by its name or its number, as the service counts them.
+  const std::vector<ArgumentCheck> role{
+      {"ROLE", 0, 0, {kRoleNames[0], kRoleNames[1], kRoleNames[2], "0", "1", "2"}}};
+  return {{"acl", {"list"}, "OBJECT ROLE", "members holding ROLE (managers, operators, users)", {},
+           {}, {}, {}, role},
           {"acl", {"add", "remove"}, "OBJECT ROLE MEMBER",
-           "gives or takes the role; saved with the world"}};
+           "gives or takes the role; saved with the world", {}, {}, {}, {}, role}};
 }
 
 }  // namespace vesk::admin

@@ -171,7 +171,8 @@ std::vector<CommandVerb> BrokerCommandVerbs() {
           {"broker", {"methods"}, "BROKER [add|remove METHOD]",
            "the notification delivery methods (remove was delete)", {}, {{"delete", "remove"}}},
           {"broker", {"enable", "disable"}, "BROKER SERVICE",
-           "registry, notification or resource; saved with the world"}};
+           "registry, notification or resource; saved with the world", {}, {}, {}, {},
+           {{"SERVICE", 0, 0, {"registry", "notification", "resource"}}}}};
 }
 
 }  // namespace vesk::admin

@@ -170,9 +170,14 @@ std::string CheckWord(const Form& form, const Slot& slot, std::string& word) {
       return "?";  // another form, or a wrong line: the usage says
     }
   }
-  for (const ArgumentNumber& number : form.verb.numbers) {
-    if (number.name == slot.name && !InRange(word, number.least, number.most)) {
-      return NumberText(slot.name, number.least, number.most, word);
+  for (const ArgumentCheck& check : form.verb.checks) {
+    if (check.name != slot.name) continue;
+    if (!check.choices.empty()) {
+      if (std::find(check.choices.begin(), check.choices.end(), word) == check.choices.end()) {
+        return slot.name + " takes " + Listed(check.choices) + ", not " + word;
+      }
+    } else if (!InRange(word, check.least, check.most)) {
+      return NumberText(slot.name, check.least, check.most, word);
     }
   }
   return {};

@@ -24,10 +24,12 @@ struct CommandOption {
   long long least = 0, most = 0;     // the range of a number (most > least), else any text
 };
 
-// A word of a command line that must be a number: by its name in the arguments.
-struct ArgumentNumber {
+// What a word of a command line must be, by its name in the arguments: a number from
+// `least` to `most`, or one of `choices`.
+struct ArgumentCheck {
   std::string name;  // "TYPE"
-  long long least, most;
+  long long least = 0, most = 0;
+  std::vector<std::string> choices = {};
 };
 
 // A change that may follow a command's arguments, repeated ("on OBJECT [CLASS [EVENT]]").
@@ -50,7 +52,7 @@ struct CommandVerb {
   std::vector<std::pair<std::string, std::string>> aliases = {};  // {old word, word}
   std::string optionsText = {};  // how the options read in its usage, else "[--NAME VALUE]"
   std::vector<CommandClause> clauses = {};  // with them, the last argument stands for them
-  std::vector<ArgumentNumber> numbers = {};  // arguments (also of the clauses) that are numbers
+  std::vector<ArgumentCheck> checks = {};  // arguments (also of the clauses) with their values
   CommandRows notes = {};  // rows that explain it, shown after its command's forms
 };
 

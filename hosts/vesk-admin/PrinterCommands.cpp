@@ -265,7 +265,9 @@ std::vector<CommandVerb> PrinterCommandVerbs() {
            "control the printer's agent through its own manager; saved with the world"},
           {"printer", {}, "NAME set FIELD VALUE",
            "change description, location, module, note, first-service or second-service; "
-           "saved with the world"}};
+           "saved with the world", {}, {}, {}, {},
+           {{"FIELD", 0, 0,
+             {"description", "location", "module", "note", "first-service", "second-service"}}}}};
 }
 
 }  // namespace vesk::admin

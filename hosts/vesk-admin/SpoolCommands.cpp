@@ -26,8 +26,15 @@ constexpr uint32_t kNoLimit = 0x7FFFFFFF;
 // the next word or after "=".
 using SpoolLine = CommandLineWords;
 
-// SECONDS, which the grammar has checked to be a number that fits.
-uint32_t Seconds(const std::string& word) { return static_cast<uint32_t>(std::stoul(word)); }
+// A number of seconds: queues' SECONDS (which the grammar has checked) or a limit.
+uint32_t Seconds(const std::string& word) {
+  uint32_t value = 0;
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size() || word.empty()) {
+    throw UsageError("not a number of seconds: " + word);
+  }
+  return value;
+}
 
 // The printer's reference, released with its owner.
 class PrinterRef {
@@ -268,13 +275,14 @@ std::optional<int> RunSpoolCommand(const CommandLineWords& line, std::ostream& o
 }
 
 std::vector<CommandVerb> SpoolCommandVerbs() {
-  const std::vector<ArgumentNumber> seconds{{"SECONDS", 0, 0xFFFFFFFF}};
+  const std::vector<ArgumentCheck> seconds{{"SECONDS", 0, 0xFFFFFFFF}};
   return {{"spool", {"show"}, "PRINTER", "spool volume, file server, limits and scheduling"},
           {"spool", {"choose"}, "PRINTER SERVER",
            "the spool volume picked among SERVER's volumes in the volume dialog",
            {"--script", "--png"}, {}, "--script FILE|--png FILE"},
           {"spool", {"set"}, "PRINTER FIELD VALUE",
-           "volume, choice, limit1 or limit2 (a number or none); saved with the world"},
+           "volume, choice, limit1 or limit2 (a number or none); saved with the world", {}, {},
+           {}, {}, {{"FIELD", 0, 0, {"volume", "choice", "limit1", "limit2"}}}},
           {"queues", {"list"}, "PRINTER", "the queues a printer services, with polling intervals"},
           {"queues", {"add"}, "PRINTER QUEUE SECONDS", "services QUEUE; saved with the world", {},
            {}, {}, {}, seconds},

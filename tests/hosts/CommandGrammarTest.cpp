@@ -45,6 +45,7 @@ TEST(CommandGrammarTest, LinesAreReadAsTheirForm) {
       {{"config", "remove", "P", "A", "B", "C"}, "config remove P A B C", ""},
       {{"error", "0x1", "2", "3"}, "error 0x1 2 3", ""},
       {{"job", "reorder", "P", "7", "1"}, "job reorder P 7 1", ""},
+      {{"acl", "list", "Desk", "1"}, "acl list Desk 1", ""},  // a role by its number
       {{}, "overview", ""},
       // A command's name or second word where an argument stands is an argument.
       {{"attr", "get", "set", "list"}, "attr get set list", ""},
@@ -140,6 +141,16 @@ TEST(CommandGrammarTest, AWrongLineGetsOneMessageAndNoCommand) {
       {{"notify", "set", "u", "p", "M", "on", "O", "4"}, "CLASS takes a number from 0 to 3, not 4"},
       {{"notify", "set", "u", "p", "M", "param", "0", "x", "two"},
        "WORD takes a number from 0 to 268435455, not two"},
+      // Words that name one of a few things.
+      {{"acl", "add", "Desk", "admins", "bob"},
+       "ROLE takes managers, operators, users, 0, 1 or 2, not admins"},
+      {{"broker", "disable", "B", "printing"},
+       "SERVICE takes registry, notification or resource, not printing"},
+      {{"spool", "set", "Desk", "colour", "red"},
+       "FIELD takes volume, choice, limit1 or limit2, not colour"},
+      {{"printer", "Desk", "set", "colour", "red"},
+       "FIELD takes description, location, module, note, first-service or second-service, not "
+       "colour"},
       // Clauses missing, unknown or short of their words.
       {{"notify", "set", "u", "p", "M"}, kClauses},
       {{"notify", "set", "u", "p", "M", "toggle", "O"}, kClauses},

@@ -61,7 +61,7 @@ TEST_F(PrinterCommandsTest, RefusedLines) {
       {{"printer"}, kExitUsage, "usage: printer NAME"},
       {{"printer", "PD", "set", "location"}, kExitUsage, "usage: printer NAME"},
       {{"printer", "Nobody"}, kExitFailed, "no printer Nobody"},
-      {{"printer", "PD", "set", "colour", "red"}, kExitUsage, "colour is not a field"},
+      {{"printer", "PD", "set", "colour", "red"}, kExitUsage, "FIELD takes description, location, module, note, first-service or second-service, not colour"},
       {{"printer", "PA", "set", "first-service", "S"}, kExitFailed, "PA has no directory object"},
       {{"printer", "PD", "set", "first-service", "NOPE"}, kExitFailed,
        "NOPE is not a broker to name as a support service (one of: BRK1, none)"},

@@ -80,7 +80,10 @@ TEST_F(SpoolCommandsTest, BadLinesUnknownQueuesAndFailedWritesAreReported) {
   };
   const Case cases[] = {
       {{"spool", "show"}, kExitUsage, "usage: spool show PRINTER"},
-      {{"spool", "set", "PS", "colour", "red"}, kExitUsage, "unknown field colour"},
+      {{"spool", "set", "PS", "colour", "red"}, kExitUsage, "FIELD takes volume, choice, limit1 or limit2, not colour"},
+      {{"spool", "set", "PS", "limit1", "soon"}, kExitUsage, "not a number of seconds: soon"},
+      {{"spool", "set", "PS", "limit2", "4294967296"}, kExitUsage,
+       "not a number of seconds: 4294967296"},  // would wrap in 32 bits
       {{"spool", "set", "PS", "choice", "banana"}, kExitFailed,
        "banana is not a scheduling choice of this printer (there are none)"},
       {{"spool", "set", "PS", "volume", "NoSuchVolume"}, kExitFailed, "no volume NoSuchVolume"},
