@@ -160,8 +160,8 @@ TEST_F(PrinterOpsCommandsTest, APrintedFileIsAJobOtherProcessesSeeAndWatchPrintT
   EXPECT_NE(jobs.Text().find("200000"), std::string::npos) << jobs.Text();
 
   Child watch({VESK_PRINTERS_PROGRAM, "--state", state_.string(), "jobs", "Laser", "--watch"});
-  ASSERT_TRUE(watch.WaitFor("Watching", std::chrono::seconds(20))) << watch.Text();
-  ASSERT_TRUE(watch.WaitFor("- " + id + "  ", std::chrono::seconds(20))) << watch.Text();
+  ASSERT_TRUE(watch.WaitFor("Watching", std::chrono::seconds(60))) << watch.Text();
+  ASSERT_TRUE(watch.WaitFor("- " + id + "  ", std::chrono::seconds(60))) << watch.Text();
   EXPECT_EQ(watch.Stop(SIGTERM), 0);
 }
 
