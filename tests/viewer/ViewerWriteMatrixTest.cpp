@@ -279,8 +279,7 @@ TEST_F(ViewerWriteMatrixTest, ListingRegistersEveryPrinterRow) {
   for (const char* position : {"CvDPPrtGetPrinterInfo #1", "CvDPPrtGetPrinterInfo #2", "allocation #6", "allocation #23"}) {
     s.knownBreaks[position] = unread;
   }
-  s.stride = 3;  // VESK_MATRIX_FULL=1 tries every position
-  RunFaultMatrix(s);
+  RunFaultMatrix(s);  // every position: three of the viewer's mends show only here
 }
 
 // The job viewer's own registration, as its window makes it (taken back first).
