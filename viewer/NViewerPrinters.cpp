@@ -303,10 +303,12 @@ int NViewer::Reuse(int previousRow) {
   if (items_->Insert(item) < 0) return kNVNoMemory;
   prevTaken_[static_cast<size_t>(previousRow)] = true;
   // Listing again is how the user asks for the rows anew: a row whose status registration
-  // failed tries once more, and shows its status again when it succeeds.
+  // failed tries once more (an agent's row has its "no status" images replaced by the status
+  // its redraw reads, so the registered flag tells, not the state), and shows its status
+  // again when it succeeds.
   if ((item->kind == kItemLocalPrinter || item->kind == kItemAgentPrinter) && item->ref != nullptr &&
-      item->jobIdOrRegistered != 1 && item->printer.state == kPrinterStateNoNotify &&
-      AddProgNotification(item, item->ref) == 0) {
+      item->jobIdOrRegistered != 1 && AddProgNotification(item, item->ref) == 0 &&
+      item->printer.state == kPrinterStateNoNotify) {
     item->printer.state = kPrinterStateNormal;
     GetStatus(accessor_, item);
   }

@@ -29,8 +29,8 @@ const std::string kAlice = "CN=alice.OU=Sales.O=Acme";
 const std::string kPsm = "CN=PSM1.OU=Sales.O=Acme";
 
 // alice, an operator of Laser, is logged in. Laser (installed) holds a.doc, b.doc, c.doc and
-// the paused p.doc; Spare is installed too, and the short list no longer matches the
-// workstation's printers.
+// the paused p.doc; Spare is installed too. Both advertise themselves, and the short list no
+// longer matches the workstation's printers.
 vesk::World JobsWorld() {
   WorldBuilder b;
   b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
@@ -40,6 +40,8 @@ vesk::World JobsWorld() {
   b.Job("a.doc", kAlice).Job("b.doc", kAlice).Job("c.doc", kAlice).Job("p.doc", kAlice, "paused");
   b.Printer("Spare").InstalledOnWorkstation().WithDirectoryObject("Sales")
       .DirAttribute("Manager Name", DirText(kPsm, 1));
+  Advertise(b, "Laser", 1, IpBytes(10, 0, 0, 5));
+  Advertise(b, "Spare", 0, IpxBytes(2));
   vesk::World w = b.Build();
   w.workstation.shortList = {"Laser"};
   return w;
@@ -251,26 +253,37 @@ TEST_F(ViewerWriteMatrixTest, CopyDialogOk) {
   EXPECT_GT(RunFaultMatrix(s).tried, 0u);
 }
 
-// Listing the installed printers registers a status profile for each row. A registration
-// that failed shows the row with the "no status" images; listing again is how the user asks
-// for the rows anew, so it must register what is missing without a second profile.
-TEST_F(ViewerWriteMatrixTest, ListingRegistersEveryPrinterRow) {
+// Listing printers registers a status profile for each installed printer and advertised
+// agent. A registration that failed leaves the row unregistered (an installed printer's row
+// shows the "no status" images; an agent's redraw reads its status over them); listing again
+// is how the user asks for the rows anew, so it registers what is missing without a second
+// profile.
+int RegisteredRows(NViewer& v, owl::UiDriver& u) {
+  // A row whose text cannot be kept is dropped with the out-of-memory box.
+  const size_t pending = u.PendingAnswers();
+  u.AnswerMessageBox(IDOK);
+  v.Refresh(1);
+  if (u.PendingAnswers() > pending) u.DropLastAnswer();
+  int registered = 0;
+  for (int row = 0; row < v.GetCount(); ++row) {
+    const ItemInfo* item = v.GetItemInfoPtr(row);
+    if (item->kind == kItemLocalPrinter) {
+      EXPECT_EQ(item->jobIdOrRegistered == 1, item->printer.state != kPrinterStateNoNotify)
+          << "row " << row << ": the images do not tell whether its status is followed";
+    }
+    if (item->jobIdOrRegistered == 1) ++registered;
+  }
+  return registered;
+}
+
+TEST_F(ViewerWriteMatrixTest, ListingRegistersEveryInstalledPrinterRow) {
   ViewerSteps steps;
   steps.kind = NVInstalled;
   steps.listFirst = false;
   steps.write = [](NViewer& v, owl::UiDriver& u) {
-    // A row whose text cannot be kept is dropped with the out-of-memory box.
-    const size_t pending = u.PendingAnswers();
-    u.AnswerMessageBox(IDOK);
-    v.Refresh(1);
-    if (u.PendingAnswers() > pending) u.DropLastAnswer();
-    int registered = 0;
-    for (int row = 0; row < v.GetCount(); ++row) {
-      if (v.GetItemInfoPtr(row)->printer.state != kPrinterStateNoNotify) ++registered;
-    }
     const auto installed = std::count_if(CurrentWorld()->printers.begin(), CurrentWorld()->printers.end(),
                                          [](const vesk::Printer& p) { return p.installedOnWorkstation; });
-    return registered == static_cast<int>(installed) ? 0 : 1;
+    return RegisteredRows(v, u) == static_cast<int>(installed) ? 0 : 1;
   };
   WriteScenario s = Viewer("printer viewer: listing registers its rows", steps);
   // A printer whose information cannot be read is a row without its directory name, and its
@@ -280,6 +293,18 @@ TEST_F(ViewerWriteMatrixTest, ListingRegistersEveryPrinterRow) {
     s.knownBreaks[position] = unread;
   }
   RunFaultMatrix(s);  // every position: three of the viewer's mends show only here
+}
+
+TEST_F(ViewerWriteMatrixTest, ListingRegistersEveryAgentRow) {
+  ViewerSteps steps;
+  steps.kind = NVAgents;
+  steps.listFirst = false;
+  steps.write = [](NViewer& v, owl::UiDriver& u) {
+    return RegisteredRows(v, u) == static_cast<int>(CurrentWorld()->brokers.at(0).registry.servers.size()) ? 0 : 1;
+  };
+  WriteScenario agents = Viewer("agent viewer: listing registers its rows", steps);
+  agents.stride = 2;  // VESK_MATRIX_FULL=1 tries every position
+  RunFaultMatrix(agents);
 }
 
 // The job viewer's own registration, as its window makes it (taken back first).
