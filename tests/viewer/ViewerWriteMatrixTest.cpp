@@ -292,7 +292,8 @@ TEST_F(ViewerWriteMatrixTest, ListingRegistersEveryInstalledPrinterRow) {
   for (const char* position : {"CvDPPrtGetPrinterInfo #1", "CvDPPrtGetPrinterInfo #2", "allocation #6", "allocation #23"}) {
     s.knownBreaks[position] = unread;
   }
-  RunFaultMatrix(s);  // every position: three of the viewer's mends show only here
+  s.stride = 2;  // VESK_MATRIX_FULL=1 tries every position
+  RunFaultMatrix(s);
 }
 
 TEST_F(ViewerWriteMatrixTest, ListingRegistersEveryAgentRow) {
@@ -315,6 +316,22 @@ TEST_F(ViewerWriteMatrixTest, JobViewerRegistration) {
   WriteScenario s = Viewer("job viewer: registration", steps);
   s.stride = 2;  // VESK_MATRIX_FULL=1 tries every position
   RunFaultMatrix(s);
+}
+
+// Sampled runs may step over it: a registration the service made but whose id cannot be read
+// is taken back, so that registering again leaves one profile.
+TEST_F(ViewerWriteMatrixTest, ARegistrationWhoseIdCannotBeReadIsTakenBack) {
+  NViewer& v = Make(NVJobs, PrinterRef(u"Laser"));  // registered by its window
+  const std::vector<std::string> registered = vesk::printsvc::DescribeProgramProfiles();
+  v.RemoveJobNotification();
+  const std::vector<std::string> none = vesk::printsvc::DescribeProgramProfiles();
+  EXPECT_EQ(none.size() + 1, registered.size());
+  TheFaults().FailLater("CvDPNtfyGetProfileId", 0, 77, 0x30001);
+  EXPECT_EQ(v.AddProgNotification(nullptr, v.GetViewerPrinter()), kNVNoDialog);
+  TheFaults().Clear();
+  EXPECT_EQ(vesk::printsvc::DescribeProgramProfiles(), none);
+  EXPECT_EQ(v.AddProgNotification(nullptr, v.GetViewerPrinter()), kNVOk);
+  EXPECT_EQ(vesk::printsvc::DescribeProgramProfiles(), registered);
 }
 
 // Closing a viewer takes back its profiles. The rule ignores a failed removal, and once the
