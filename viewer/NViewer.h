@@ -247,7 +247,8 @@ class NViewer : public TControl {
   int AddLocalPrinter(const CvDPPrtInstalledListItem2* entry);
   int AddPAPrinter(const CvDPServerListItem2* entry);
   int AddGlobalPrinter(const CvDPPrtGlobalListItem* entry);
-  void SetPrinterImages(ItemInfo* item);
+  // False when the icon view could not take the item (out of memory).
+  bool SetPrinterImages(ItemInfo* item);
   int GetStatus(AccessorRef_T accessor, ItemInfo* item);
   int GetConnectStatus(int row);
   int GetPSMName(void* printer, unsigned short** name, unsigned short** tree);

@@ -226,11 +226,17 @@ void NViewer::JobRowCell(int row, int column, NClubCell& cell) {
 void NViewer::RedrawJobs() {
   if (table_ != nullptr) table_->SuspendDrawing();
   bool icons = iconView_ != nullptr && iconView_->IsWindow();
-  const int count = items_->Count();
-  for (int row = 0; row < count && icons; ++row) {
+  for (int row = 0; row < items_->Count() && icons;) {
     ItemInfo* item = items_->At(row);
-    iconView_->AddItem(item->job.jobName, const_cast<TIcon*>(TIcon::FromHandle(item->job.icon)), 0, -1);
+    if (iconView_->AddItem(item->job.jobName, const_cast<TIcon*>(TIcon::FromHandle(item->job.icon)), 0, -1) < 0) {
+      // A job the icon view cannot take is skipped like one that cannot be listed, so that
+      // the views and the rows stay in step.
+      ReleaseItem(items_->Detach(row));
+      continue;
+    }
+    ++row;
   }
+  const int count = items_->Count();
   // The table draws the cells of the listed rows from their records, when they show.
   if (table_ != nullptr) {
     table_->AddSourceRows(count);

@@ -107,7 +107,13 @@ int NViewer::AddProgNotification(ItemInfo* item, void* printer) {
             added = CvDPNtfyAddProfile(accessor_, profileRef, &NViewer::NotifyCallback, nullptr);
           }
           uint32_t id = 0;
-          if (added == 0 && CvDPNtfyGetProfileId(accessor_, profileRef, &id) == 0) {
+          if (added == 0 && CvDPNtfyGetProfileId(accessor_, profileRef, &id) != 0) {
+            // Registered but not known by its id, nothing could remove it later and a second
+            // registration would deliver every event twice: it is taken back.
+            CvDPNtfyRemoveProfile(accessor_, profileRef);
+            added = -1;
+          }
+          if (added == 0) {
             if (item != nullptr) {
               item->profileId = id;
               item->jobIdOrRegistered = 1;

@@ -154,17 +154,19 @@ void NViewer::ImagesOf(const ItemInfo* item, bool isDefault, HICON* icon, HBITMA
   *bitmap = ViewerBitmap(isDefault ? set.defaultBitmap : set.bitmap);
 }
 
-void NViewer::SetPrinterImages(ItemInfo* item) {
+bool NViewer::SetPrinterImages(ItemInfo* item) {
   HICON icon = nullptr;
   HBITMAP bitmap = nullptr;
   ImagesOf(item, item->isDefault != 0, &icon, &bitmap);
-  if (iconView_ != nullptr && iconView_->IsWindow()) {
-    iconView_->AddItem(GetItemText(item, kSlotLabel),
-                       const_cast<TIcon*>(TIcon::FromHandle(icon)), item->hostHandle, -1);
+  if (iconView_ != nullptr && iconView_->IsWindow() &&
+      iconView_->AddItem(GetItemText(item, kSlotLabel), const_cast<TIcon*>(TIcon::FromHandle(icon)),
+                         item->hostHandle, -1) < 0) {
+    return false;
   }
   if (table_ != nullptr && table_->GetRowCount() > 0) {
     table_->SetCellBitmap(table_->GetRowCount() - 1, 0, bitmap);
   }
+  return true;
 }
 
 void NViewer::ReportNoMemory() {
@@ -300,6 +302,16 @@ int NViewer::Reuse(int previousRow) {
   // it goes with the previous rows that were not listed again.
   if (items_->Insert(item) < 0) return kNVNoMemory;
   prevTaken_[static_cast<size_t>(previousRow)] = true;
+  // Listing again is how the user asks for the rows anew: a row whose status registration
+  // failed tries once more (an agent's row has its "no status" images replaced by the status
+  // its redraw reads, so the registered flag tells, not the state), and shows its status
+  // again when it succeeds.
+  if ((item->kind == kItemLocalPrinter || item->kind == kItemAgentPrinter) && item->ref != nullptr &&
+      item->jobIdOrRegistered != 1 && AddProgNotification(item, item->ref) == 0 &&
+      item->printer.state == kPrinterStateNoNotify) {
+    item->printer.state = kPrinterStateNormal;
+    GetStatus(accessor_, item);
+  }
   return kNVOk;
 }
 
@@ -806,13 +818,20 @@ void NViewer::DrawPrinterRow(int row, ItemInfo* item) {
 void NViewer::RedrawPrinters() {
   if (table_ != nullptr) table_->SuspendDrawing();
   defaultRow_ = -1;
-  for (int row = 0; row < items_->Count(); ++row) {
+  for (int row = 0; row < items_->Count();) {
     ItemInfo* item = items_->At(row);
-    if (item->isDefault != 0) defaultRow_ = row;
     if (item->kind == kItemAgentPrinter || item->kind == kItemGlobalPrinter) GetStatus(accessor_, item);
     if (table_ != nullptr) table_->AddRow();
-    SetPrinterImages(item);
+    if (!SetPrinterImages(item)) {
+      // A row the icon view cannot take is dropped like one that cannot be listed, so that
+      // the views and the rows stay in step; listing again brings it back.
+      if (table_ != nullptr) table_->DeleteRow(table_->GetRowCount() - 1);
+      ReleaseItem(items_->Detach(row));
+      continue;
+    }
+    if (item->isDefault != 0) defaultRow_ = row;
     if (table_ != nullptr) DrawPrinterRow(row, item);
+    ++row;
   }
   if (table_ != nullptr) table_->ResumeDrawing();
   if (items_->Count() > 0) SelectItem(0);

@@ -121,6 +121,17 @@ WriteScenario Methods(std::string name, std::function<int32_t(BrokerNOTI&)> writ
                                       std::move(write)});
 }
 
+// The broker's service registry, and one operation on it.
+WriteScenario Registry(const std::string& name, std::function<vesk::World()> world,
+                       int32_t (BrokerSRS::*write)()) {
+  return WrapperScenario<BrokerSRS>("broker registry: " + name, std::move(world),
+                                    {[](ClientWrite& w) {
+                                       return std::make_unique<BrokerSRS>(
+                                           w.Accessor(), w.Broker(kBroker), static_cast<CvDPSrsServerType>(0));
+                                     },
+                                     [write](BrokerSRS& s) { return (s.*write)(); }});
+}
+
 TEST(ServiceWriteMatrixTest, BrokerServices) {
   RunFaultMatrix(Methods("add", [](BrokerNOTI& n) { return n.Add("Mail") != nullptr ? 0 : -1; }));
   RunFaultMatrix(Methods("delete", [](BrokerNOTI& n) { return n.Delete("Pop-up"); }));
@@ -135,13 +146,15 @@ TEST(ServiceWriteMatrixTest, BrokerServices) {
       },
       {[](ClientWrite& w) { return std::make_unique<BrokerNOTI>(w.Accessor(), w.Broker(kBroker)); },
        [](BrokerNOTI& n) { return n.Enable(); }}));
-  RunFaultMatrix(WrapperScenario<BrokerSRS>(
-      "broker registry: disable", ServicesWorld,
-      {[](ClientWrite& w) {
-         return std::make_unique<BrokerSRS>(w.Accessor(), w.Broker(kBroker),
-                                            static_cast<CvDPSrsServerType>(0));
-       },
-       [](BrokerSRS& s) { return s.Disable(); }}));
+  RunFaultMatrix(Registry("disable", ServicesWorld, &BrokerSRS::Disable));
+  RunFaultMatrix(Registry(
+      "enable",
+      [] {
+        vesk::World w = ServicesWorld();
+        w.brokers[0].registry.enabled = false;
+        return w;
+      },
+      &BrokerSRS::Enable));
 }
 
 TEST(ServiceWriteMatrixTest, RoleList) {

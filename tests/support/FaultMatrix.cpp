@@ -16,6 +16,7 @@
 
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "runtime/NotificationDispatcher.h"
 #include "support/WorldBuilder.h"
 #include "world/WorldFile.h"
 #include "win/GlobalMemory.h"
@@ -363,8 +364,25 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
 
 }  // namespace
 
+namespace {
+
+// A child forked while another thread is inside the allocator finds its lock taken for
+// good and hangs: the notification thread, started with the first world of the process,
+// is let reach its wait before any fork.
+void SettleNotificationThread() {
+  NotificationDispatcher& dispatcher = TheNotificationDispatcher();
+  const bool synchronous = dispatcher.Synchronous();
+  dispatcher.SetSynchronous(false);
+  dispatcher.Post([] {});
+  dispatcher.Drain();
+  dispatcher.SetSynchronous(synchronous);
+}
+
+}  // namespace
+
 MatrixCounts RunFaultMatrix(const WriteScenario& scenario) {
   MatrixCounts counts;
+  SettleNotificationThread();
   ChildOutcome clean = FinishChild(StartChild([&] { return CleanRun(scenario); }));
   if (!clean.exited || clean.fields.size() != 5) {
     ADD_FAILURE() << scenario.name << ": the clean run "

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstJobDialog.h"
 #include "ViewerFixture.h"
 #include "owl/Render.h"
 #include "owl/UiScript.h"
@@ -43,27 +44,6 @@ vesk::World MoveWorld() {
   b.Printer("Far").WithDirectoryObject("Sales").DirAttribute("Manager Name", DirText(kPsm2, 1));
   return b.Build();
 }
-
-// The move dialog of Laser's first job, holding the job's reference for as long as it lives.
-class MoveOfFirstJob : public NMoveCopyDialog {
- public:
-  MoveOfFirstJob(AccessorRef_T accessor, CvDPRef_T laser)
-      : NMoveCopyDialog(accessor, nullptr, FirstJob(accessor, laser), laser, name_, source_, 0), accessor_(accessor) {}
-  ~MoveOfFirstJob() override { CvDPJobReleaseRef(accessor_, &job_); }
-
- private:
-  static CvDPRef_T FirstJob(AccessorRef_T accessor, CvDPRef_T laser) {
-    CvDPRef_T job = nullptr;
-    EXPECT_EQ(CvDPJobCreateRefBasedOnJobId(accessor, laser, CurrentWorld()->FindPrinter("Laser")->jobs.at(0).id, &job), 0);
-    created_ = job;
-    return job;
-  }
-  static inline CvDPRef_T created_ = nullptr;
-  static inline char name_[] = "a.doc";
-  static inline char source_[] = "Laser";
-  AccessorRef_T accessor_;
-  CvDPRef_T job_ = created_;
-};
 
 class NMoveCopyDialogTest : public ViewerTest {
  protected:
@@ -296,7 +276,7 @@ TEST_F(NMoveCopyDialogTest, JobViewerRunsTheDialogWhenTheHostGivesNone) {
 TEST_F(NMoveCopyDialogTest, MoveOkHoldsAtEveryPosition) {
   DialogOkSteps steps{TResId(NMoveCopyDialog::kMoveTemplate),
                       [](ClientWrite& w) -> std::unique_ptr<TDialog> {
-                        return std::make_unique<MoveOfFirstJob>(w.Accessor(), w.Printer(u"Laser"));
+                        return std::make_unique<FirstJobDialog>(w.Accessor(), w.Printer(u"Laser"), 0);
                       },
                       [](owl::UiDriver& d, TDialog& dlg) { Choose(d, *Dialog(dlg).GetInstalledList(), "Spare"); },
                       [](owl::UiDriver& d, TDialog&) { EXPECT_EQ(d.Text(NMoveCopyDialog::kTargetId), "Spare"); }};

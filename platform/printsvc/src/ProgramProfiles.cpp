@@ -1,5 +1,6 @@
 #include "ProgramProfiles.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include "Session.h"
 #include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPOid.h"
+#include "printsvc/ProgramProfileTable.h"
 #include "runtime/NotificationDispatcher.h"
 #include "world/WorldChanges.h"
 
@@ -211,6 +213,21 @@ void DropProgramProfilesOf(const Session* session) {
     }
   }
   for (auto& s : dropped) Deactivate(*s);
+}
+
+std::vector<std::string> DescribeProgramProfiles() {
+  std::vector<std::string> lines;
+  Subscriptions& r = TheSubscriptions();
+  std::lock_guard lock(r.mutex);
+  for (const auto& [id, s] : r.subscriptions) {
+    std::string line = s->printer + " scope " + std::to_string(s->data.scope) + ":";
+    for (const vesk::EventSelection& sel : s->selections) {
+      line += " " + sel.classOid + "/" + std::to_string(sel.form) + "/" + std::to_string(sel.eventClass);
+    }
+    lines.push_back(std::move(line));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 }  // namespace vesk::printsvc
