@@ -97,25 +97,20 @@ std::string HeyList::NameKey(const char* name) const {
   return std::string(NameKeyView(name, buffer));
 }
 
-void HeyList::IndexName(HeyListItem* item, std::string* key) {
+void HeyList::IndexName(HeyListItem* item, const std::string* key) {
   if (item->name == nullptr) return;
-  names_[key != nullptr ? std::move(*key) : NameKey(item->name)].push_back(item);
+  if (key != nullptr) {
+    names_.Insert(*key, item);
+    return;
+  }
+  KeyBuffer buffer;
+  names_.Insert(NameKeyView(item->name, buffer), item);
 }
 
 void HeyList::UnindexName(HeyListItem* item) {
   if (item->name == nullptr) return;
   KeyBuffer buffer;
-  auto found = names_.find(NameKeyView(item->name, buffer));
-  if (found == names_.end()) return;
-  Bucket& bucket = found->second;
-  for (size_t i = 0; i < bucket.size(); ++i) {
-    if (bucket[i] == item) {
-      bucket[i] = bucket.back();
-      bucket.pop_back();
-      break;
-    }
-  }
-  if (bucket.empty()) names_.erase(found);
+  names_.Erase(NameKeyView(item->name, buffer), item);
 }
 
 // Upper-cased keys depend on the charset and case rules in force; when either changed
@@ -124,7 +119,7 @@ void HeyList::RefreshIndex() {
   const uint64_t settings = vesk::locale::LocalSettingsGeneration();
   if (settings == indexSettings_) return;
   indexSettings_ = settings;
-  names_.clear();
+  names_.Clear();
   for (HeyListItem* item = first_; item != nullptr; item = item->next) IndexName(item);
 }
 
@@ -142,7 +137,7 @@ HeyListItem* HeyList::NewItem(HeyListItemEnum kind) {
   return item;
 }
 
-void HeyList::LinkFirst(HeyListItem* item, std::string* key) {
+void HeyList::LinkFirst(HeyListItem* item, const std::string* key) {
   RefreshIndex();
   ++version_;
   item->order = nextOrder_++;
@@ -195,13 +190,7 @@ HeyListItem* HeyList::LookupName(const char* name, HeyListItemEnum kind) {
 }
 
 HeyListItem* HeyList::LookupNameKey(std::string_view key, HeyListItemEnum kind) const {
-  auto found = names_.find(key);
-  if (found == names_.end()) return nullptr;
-  HeyListItem* best = nullptr;
-  for (HeyListItem* item : found->second) {
-    if (HeyItemIsOfKind(item, kind) && (best == nullptr || item->order > best->order)) best = item;
-  }
-  return best;
+  return names_.Newest(key, kind);
 }
 
 HeyListItem* HeyList::LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind,

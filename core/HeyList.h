@@ -16,13 +16,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "core/HeyListItem.h"
+#include "core/HeyListNameIndex.h"
 #include "printsvc/CvDPTypes.h"
 
 class HeyList {
@@ -95,9 +94,6 @@ class HeyList {
   int32_t DelayedRename(const char* oldName, const char* newName, HeyListItemEnum kind);
 
  private:
-  // Items that share one upper-cased name, any kind, in no particular order.
-  using Bucket = std::vector<HeyListItem*>;
-
   // Records `word` at `line` in the accessor (module "heyguts"); returns -1.
   int32_t Fail(uint32_t word, uint32_t line) const;
   HeyListItem* LookupName(const char* name, HeyListItemEnum kind);
@@ -110,8 +106,8 @@ class HeyList {
   // be made is not taken for an absent key.
   HeyListItem* LookupKey(const CvDPNameOrOid* key, HeyListItemEnum kind, int32_t* refused) const;
   HeyListItem* NewItem(HeyListItemEnum kind);
-  // Puts `item` first; `key`, when given, is its name's NameKey (moved from).
-  void LinkFirst(HeyListItem* item, std::string* key = nullptr);
+  // Puts `item` first; `key`, when given, is its name's NameKey.
+  void LinkFirst(HeyListItem* item, const std::string* key = nullptr);
   void Unlink(HeyListItem* item);
   void Destroy(HeyListItem* item);
   int32_t ReplaceName(HeyListItem* item, const char* newName);
@@ -128,12 +124,7 @@ class HeyList {
     std::string large;
   };
   std::string_view NameKeyView(const char* name, KeyBuffer& buffer) const;
-  // Looks keys up by string_view as well as by string.
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-  };
-  void IndexName(HeyListItem* item, std::string* key = nullptr);
+  void IndexName(HeyListItem* item, const std::string* key = nullptr);
   void UnindexName(HeyListItem* item);
   void RefreshIndex();
 
@@ -144,7 +135,7 @@ class HeyList {
 
   uint64_t nextOrder_ = 1;
   uint64_t version_ = 0;
-  std::unordered_map<std::string, Bucket, KeyHash, std::equal_to<>> names_;
+  HeyListNameIndex names_;
   uint64_t indexSettings_ = UINT64_MAX;  // the locale settings' generation the index is of
 
   int32_t total_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -524,6 +525,61 @@ TEST_F(HeyListTest, IndexWalkMatchesTheChainAfterAnyChange) {
   int32_t counted = 0;
   for (HeyListItem* item = list_.GetFirst(); item != nullptr; item = item->next) ++counted;
   EXPECT_EQ(list_.GetItemCount(HeyItemAny), counted);
+}
+
+// Thousands of adds (duplicates allowed among them), removals and renames over a few
+// hundred names in mixed case and two kinds: every look-up finds what a walk of the chain
+// finds, the newest item of the kind whose name is the same but for case.
+TEST_F(HeyListTest, FindAgreesWithAWalkOfTheChainThroughAnyChanges) {
+  std::mt19937 random(11);
+  const auto nameOf = [&](uint32_t n) {
+    std::string name = "Member name " + std::to_string(n % 300);
+    for (char& c : name) {
+      if (random() % 2 != 0) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+  };
+  const auto upper = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const auto walk = [&](const std::string& name, HeyListItemEnum kind) -> HeyListItem* {
+    for (HeyListItem* item = list_.GetFirst(); item != nullptr; item = item->next) {
+      if (HeyItemIsOfKind(item, kind) && upper(item->name) == upper(name)) return item;
+    }
+    return nullptr;
+  };
+  const HeyListItemEnum kinds[] = {kA, kB, HeyItemAny};
+  for (int step = 0; step < 20000; ++step) {
+    const std::string name = nameOf(random());
+    const HeyListItemEnum kind = kinds[random() % 3];
+    switch (random() % 4) {
+      case 0:
+        list_.Add(name.c_str(), nullptr, kind == HeyItemAny ? kA : kind, random() % 4 == 0);
+        break;
+      case 1:
+        list_.Remove(name.c_str(), kind);
+        break;
+      case 2:
+        list_.SetState(name.c_str(), kHeyStateLocal, kind);
+        list_.Rename(name.c_str(), nameOf(random()).c_str(), kind);
+        break;
+      default: {
+        HeyListItem* found = nullptr;
+        list_.Find(name.c_str(), &found, kind);
+        ASSERT_EQ(found, walk(name, kind)) << "step " << step << " " << name;
+        break;
+      }
+    }
+  }
+  for (uint32_t n = 0; n < 300; ++n) {
+    const std::string name = nameOf(n);
+    for (HeyListItemEnum kind : kinds) {
+      HeyListItem* found = nullptr;
+      list_.Find(name.c_str(), &found, kind);
+      EXPECT_EQ(found, walk(name, kind)) << name;
+    }
+  }
 }
 
 TEST_F(HeyListTest, LongListIsDestroyedWithoutRecursion) {

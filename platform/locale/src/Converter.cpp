@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConverterState.h"
+#include "Utf8Transcode.h"
 #include "locale/LocalCharset.h"
 
 namespace vesk::locale {
@@ -72,6 +73,16 @@ ConversionResult Finish(int32_t needed, UErrorCode err, Unit* dst, int32_t capac
   return result;
 }
 
+// A whole text that fit: terminated, as the converter terminates it.
+template <typename Unit>
+ConversionResult Whole(int32_t written, Unit* dst) {
+  dst[written] = Unit{0};
+  ConversionResult result;
+  result.status = ConversionStatus::Ok;
+  result.written = result.needed = written;
+  return result;
+}
+
 }  // namespace
 
 Converter::Converter(Direction direction, std::string charset,
@@ -89,6 +100,18 @@ ConversionResult Converter::ToUnicode(const char* src, int32_t srcLength, char16
     return result;
   }
   if (srcLength == -1) srcLength = static_cast<int32_t>(std::strlen(src));
+  // With room for the longest result (one unit per byte), single-byte charsets go through
+  // their table and well-formed UTF-8 is decoded in one pass; the rest, and every text that
+  // does not fit whole, goes through the converter.
+  if (capacity > srcLength) {
+    int32_t written = -1;
+    if (const SingleByteTable* table = state_->singleByte.get()) {
+      if (table->ToUnicode(src, srcLength, dst)) written = srcLength;
+    } else if (state_->utf8) {
+      written = Utf8ToUtf16(src, srcLength, dst);
+    }
+    if (written >= 0) return Whole(written, dst);
+  }
   UErrorCode err = U_ZERO_ERROR;
   const int32_t needed = ucnv_toUChars(state_->cnv, dst, capacity, src, srcLength, &err);
   return Finish(needed, err, dst, capacity, [&] {
@@ -106,6 +129,16 @@ ConversionResult Converter::FromUnicode(const char16_t* src, int32_t srcLength, 
     return result;
   }
   if (srcLength == -1) srcLength = u_strlen(src);
+  // The same with room for the longest result: one byte per unit in single-byte charsets,
+  // three in UTF-8 (a surrogate pair takes four, for two units).
+  int32_t written = -1;
+  const SingleByteTable* table = state_->singleByte.get();
+  if (table != nullptr && capacity > srcLength) {
+    if (table->FromUnicode(src, srcLength, dst)) written = srcLength;
+  } else if (state_->utf8 && capacity > 3 * static_cast<int64_t>(srcLength)) {
+    written = Utf16ToUtf8(src, srcLength, dst);
+  }
+  if (written >= 0) return Whole(written, dst);
   if (state_->asciiSame && std::all_of(src, src + srcLength, [](char16_t c) { return c < 0x80; })) {
     // Names and captions are mostly ASCII: byte for byte, without the converter's two passes.
     const int32_t n = std::min(srcLength, capacity);
@@ -131,6 +164,7 @@ std::unique_ptr<Converter> CreateConverter(Direction direction, const char* char
   if (U_FAILURE(err)) return nullptr;
   state->maxCharSize = ucnv_getMaxCharSize(cnv);
   state->utf8 = ucnv_getType(cnv) == UCNV_UTF8;
+  state->singleByte = SingleByteTable::For(cnv);
   char16_t ascii[127];
   char local[128] = {};
   for (int i = 0; i < 127; ++i) ascii[i] = static_cast<char16_t>(i + 1);

@@ -3,6 +3,10 @@
 
 #include <unicode/ucnv.h>
 
+#include <memory>
+
+#include "SingleByteTable.h"
+
 namespace vesk::locale {
 
 struct ConverterState {
@@ -16,6 +20,8 @@ struct ConverterState {
   int8_t maxCharSize = 1;
   // Every ASCII character is the same single byte in the local charset.
   bool asciiSame = false;
+  // The charset's whole mapping when it is a stateless single-byte one, else null.
+  std::shared_ptr<const SingleByteTable> singleByte;
 };
 
 }  // namespace vesk::locale

@@ -105,8 +105,13 @@ struct ThreadHandles {
   }
 };
 
+// A plain pointer beside the handles spares every call the check that they are made.
+thread_local ThreadHandles* t_handles __attribute__((tls_model("initial-exec"))) = nullptr;
+
 ThreadHandles& Handles() {
+  if (t_handles != nullptr) [[likely]] return *t_handles;
   thread_local ThreadHandles handles;
+  t_handles = &handles;
   return handles;
 }
 
@@ -139,18 +144,21 @@ bool AsciiToUpper(const char* src, int32_t srcLength, char* dst, int32_t capacit
   if (src == nullptr || srcLength < -1 || capacity < 0 || (dst == nullptr && capacity != 0)) {
     return false;
   }
-  const size_t length =
-      srcLength == -1 ? std::strlen(src) : strnlen(src, static_cast<size_t>(srcLength));
-  if (srcLength != -1 && length != static_cast<size_t>(srcLength)) return false;  // a NUL inside
-  for (size_t i = 0; i < length; ++i) {
-    if (static_cast<uint8_t>(src[i]) >= 0x80) return false;
+  // Measured, checked and upper-cased in one pass; what does not fit is only measured.
+  const size_t limit = srcLength == -1 ? SIZE_MAX : static_cast<size_t>(srcLength);
+  const size_t room = capacity == 0 ? 0 : static_cast<size_t>(capacity) - 1;
+  size_t length = 0;
+  for (; length < limit; ++length) {
+    const auto c = static_cast<uint8_t>(src[length]);
+    if (c == 0) {
+      if (srcLength != -1) return false;  // a NUL inside
+      break;
+    }
+    if (c >= 0x80) return false;
+    if (length < room) dst[length] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
   }
   result.needed = static_cast<int32_t>(length);
-  const size_t keep = capacity == 0 ? 0 : std::min(length, static_cast<size_t>(capacity) - 1);
-  for (size_t i = 0; i < keep; ++i) {
-    const char c = src[i];
-    dst[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-  }
+  const size_t keep = std::min(length, room);
   if (capacity > 0) dst[keep] = '\0';
   result.written = static_cast<int32_t>(keep);
   result.status =

@@ -9,6 +9,10 @@
 #include <new>
 #include <vector>
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "WinRuntime.h"
 
 namespace {
@@ -100,30 +104,182 @@ class LiveHandles {
   size_t live_ = 0;
 };
 
-// The table is held for a few dozen instructions at a time, by every allocation of the
-// library: a lock that takes one atomic exchange and releases with a plain store costs half
-// of what a mutex does there. A waiter yields rather than spins.
-class TableLock {
- public:
-  void lock() {
-    while (held_.test_and_set(std::memory_order_acquire)) {
-      while (held_.test(std::memory_order_relaxed)) std::this_thread::yield();
-    }
-  }
-  void unlock() { held_.clear(std::memory_order_release); }
-
- private:
-  std::atomic_flag held_;
-};
-
-struct BlockTable {
-  TableLock lock;
+// Every thread keeps the blocks it allocates in a table of its own and enters it without an
+// atomic exchange: on this machine one uncontended exchange costs as much as a malloc and a
+// free together, and the library allocates and frees a block for nearly every string it
+// hands out. The owner announces itself with a plain store; another thread that needs the
+// table (a block freed or locked away from its thread, a foreign or freed handle, the block
+// count) takes the table's mutex, raises its own flag and forces the ordering of both
+// stores from its side with one process-wide barrier (membarrier), which is rare enough to
+// afford a system call. Where that barrier is not available the owner's store is a full
+// fence instead.
+struct Registry {
+  std::atomic<bool> ownerBusy{false};     // the owner is in its table without the mutex
+  std::atomic<bool> othersActive{false};  // another thread holds the mutex and uses the table
+  bool asymmetric = false;                // the owner may skip the fence (set once, at creation)
+  bool owned = false;                     // a live thread owns it; under mutex
+  bool common = false;                    // never owned: blocks of threads past their end
+  std::mutex mutex;
   LiveHandles live;
 };
 
-BlockTable& Blocks() {
-  static BlockTable* table = new BlockTable;  // outlives static destructors of callers
-  return *table;
+struct Registries {
+  std::mutex mutex;  // the list, and one thread at a time in other threads' tables
+  std::vector<Registry*> all;  // registries outlive their threads and are taken over by new ones
+  int asymmetric = -1;         // whether the process barrier works; -1 until first asked
+};
+
+Registries& TheRegistries() {
+  static Registries* registries = [] {
+    auto* made = new Registries;  // outlives static destructors of callers
+    auto* common = new Registry;
+    common->common = true;
+    made->all.push_back(common);
+    return made;
+  }();
+  return *registries;
+}
+
+long Membarrier(int command) { return syscall(__NR_membarrier, command, 0, 0); }
+
+bool ProcessBarrierWorks() {
+  return Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0 &&
+         Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0;
+}
+
+// A full memory barrier on every running thread of the process.
+void ProcessBarrier() {
+  if (Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0) return;
+  // A forked child may have to register again; the global barrier is the slow last resort.
+  if (ProcessBarrierWorks()) return;
+  Membarrier(MEMBARRIER_CMD_GLOBAL);
+}
+
+thread_local Registry* t_own __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local bool t_ended __attribute__((tls_model("initial-exec"))) = false;
+
+// Gives the thread's registry up when the thread ends, so the next new thread takes it over
+// with the blocks still in it.
+struct ThreadEnd {
+  Registry* registry = nullptr;
+  ~ThreadEnd() {
+    if (registry == nullptr) return;
+    Registries& registries = TheRegistries();
+    std::lock_guard listGuard(registries.mutex);
+    std::lock_guard guard(registry->mutex);
+    registry->owned = false;
+    t_own = nullptr;
+    t_ended = true;
+  }
+};
+
+// This thread's registry, made or taken over on first use; null once the thread is ending.
+Registry* OwnRegistry() {
+  if (t_own != nullptr) [[likely]] return t_own;
+  if (t_ended) return nullptr;
+  Registries& registries = TheRegistries();
+  Registry* own = nullptr;
+  {
+    std::lock_guard listGuard(registries.mutex);
+    if (registries.asymmetric < 0) registries.asymmetric = ProcessBarrierWorks() ? 1 : 0;
+    for (Registry* registry : registries.all) {
+      if (registry->common) continue;
+      std::lock_guard guard(registry->mutex);
+      if (!registry->owned) {
+        registry->owned = true;
+        own = registry;
+        break;
+      }
+    }
+    if (own == nullptr) {
+      own = new Registry;
+      own->asymmetric = registries.asymmetric == 1;
+      own->owned = true;
+      registries.all.push_back(own);
+    }
+  }
+  static thread_local ThreadEnd end;
+  end.registry = own;
+  t_own = own;
+  return own;
+}
+
+// Runs `op(table)` in this thread's own table and returns what it returns.
+template <typename Op>
+auto InOwnTable(Registry& own, Op op) {
+  if (own.asymmetric) {
+    own.ownerBusy.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  } else {
+    own.ownerBusy.store(true, std::memory_order_seq_cst);
+  }
+  if (!own.othersActive.load(std::memory_order_seq_cst)) [[likely]] {
+    auto result = op(own.live);
+    own.ownerBusy.store(false, std::memory_order_release);
+    return result;
+  }
+  // Another thread is in the table: wait for it behind the mutex it holds.
+  own.ownerBusy.store(false, std::memory_order_release);
+  std::lock_guard guard(own.mutex);
+  return op(own.live);
+}
+
+// Every table for this thread alone, for as long as the object lives: the list's lock, each
+// table's mutex, and every live owner out of its table.
+class AllTables {
+ public:
+  AllTables() : registries_(TheRegistries()), guard_(registries_.mutex) {
+    bool anyOwned = false;
+    for (Registry* registry : registries_.all) {
+      registry->mutex.lock();
+      if (registry->owned) {
+        registry->othersActive.store(true, std::memory_order_seq_cst);
+        anyOwned = true;
+      }
+    }
+    if (anyOwned && registries_.asymmetric == 1) ProcessBarrier();
+    for (Registry* registry : registries_.all) {
+      if (!registry->owned) continue;
+      while (registry->ownerBusy.load(std::memory_order_seq_cst)) std::this_thread::yield();
+    }
+  }
+  ~AllTables() {
+    for (Registry* registry : registries_.all) {
+      registry->othersActive.store(false, std::memory_order_release);
+      registry->mutex.unlock();
+    }
+  }
+  AllTables(const AllTables&) = delete;
+  AllTables& operator=(const AllTables&) = delete;
+
+  const std::vector<Registry*>& All() const { return registries_.all; }
+  Registry& Common() const { return *registries_.all.front(); }
+
+ private:
+  Registries& registries_;
+  std::lock_guard<std::mutex> guard_;
+};
+
+// Runs `op()` with the table that holds `block` held, and says whether one did: this
+// thread's own table first, then all the others.
+template <typename Op>
+bool WithBlock(HGLOBAL block, Op op) {
+  if (Registry* own = t_own) {
+    const bool done = InOwnTable(*own, [&](LiveHandles& live) {
+      if (!live.Contains(block)) return false;
+      op(live);
+      return true;
+    });
+    if (done) return true;
+  }
+  AllTables tables;
+  for (Registry* registry : tables.All()) {
+    if (registry->live.Contains(block)) {
+      op(registry->live);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -141,9 +297,15 @@ HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) {
   std::memset(memory, 0, size);
   HGLOBAL handle = memory + kHeader;
   *HeaderOf(handle) = Block{flags, 0, bytes};
-  BlockTable& table = Blocks();
-  std::lock_guard guard(table.lock);
-  if (!table.live.Insert(handle)) {
+  const auto insert = [&](LiveHandles& live) { return live.Insert(handle); };
+  bool stored = false;
+  if (Registry* own = OwnRegistry()) {
+    stored = InOwnTable(*own, insert);
+  } else {
+    AllTables tables;
+    stored = insert(tables.Common().live);
+  }
+  if (!stored) {
     std::free(memory);
     return nullptr;
   }
@@ -152,43 +314,37 @@ HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) {
 
 void* GlobalLock(HGLOBAL block) {
   if (block == nullptr) return nullptr;
-  BlockTable& table = Blocks();
-  std::lock_guard guard(table.lock);
-  if (!table.live.Contains(block)) return nullptr;
-  ++HeaderOf(block)->locks;
-  return block;
+  return WithBlock(block, [&](LiveHandles&) { ++HeaderOf(block)->locks; }) ? block : nullptr;
 }
 
 int GlobalUnlock(HGLOBAL block) {
   if (block == nullptr) return 0;
-  BlockTable& table = Blocks();
-  std::lock_guard guard(table.lock);
-  if (!table.live.Contains(block)) return 0;
-  Block* header = HeaderOf(block);
-  if (header->locks > 0) --header->locks;
-  return header->locks;
+  int locks = 0;
+  WithBlock(block, [&](LiveHandles&) {
+    Block* header = HeaderOf(block);
+    if (header->locks > 0) --header->locks;
+    locks = header->locks;
+  });
+  return locks;
 }
 
 HGLOBAL GlobalFree(HGLOBAL block) {
   if (block == nullptr) return nullptr;
-  BlockTable& table = Blocks();
-  {
-    std::lock_guard guard(table.lock);
-    if (!table.live.Contains(block)) return block;
-    table.live.Erase(block);
-  }
+  if (!WithBlock(block, [&](LiveHandles& live) { live.Erase(block); })) return block;
   std::free(HeaderOf(block));
   return nullptr;
 }
 
 size_t GlobalSize(HGLOBAL block) {
-  BlockTable& table = Blocks();
-  std::lock_guard guard(table.lock);
-  return table.live.Contains(block) ? HeaderOf(block)->bytes : 0;
+  if (block == nullptr) return 0;
+  size_t bytes = 0;
+  WithBlock(block, [&](LiveHandles&) { bytes = HeaderOf(block)->bytes; });
+  return bytes;
 }
 
 size_t GlobalBlockCount() {
-  BlockTable& table = Blocks();
-  std::lock_guard guard(table.lock);
-  return table.live.Size();
+  AllTables tables;
+  size_t count = 0;
+  for (const Registry* registry : tables.All()) count += registry->live.Size();
+  return count;
 }

@@ -1,6 +1,7 @@
 #include "locale/Converter.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <string>
@@ -102,6 +103,91 @@ TEST(ConverterTest, MalformedInputIsSubstituted) {
   r = fromU->FromUnicode(lone, -1, out, 8);
   EXPECT_EQ(r.status, ConversionStatus::Ok);
   EXPECT_STREQ(out, "x_y");
+}
+
+// Converts `text` both ways into room for `perUnit` output units per input unit: the raw
+// converter's output and ours must be the same.
+template <typename Out, typename Text, typename Raw, typename Ours>
+void ExpectSameAsIcu(const Text& text, size_t perUnit, Raw raw, Ours ours) {
+  std::vector<Out> expected(text.size() * perUnit + 1);
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = raw(expected.data(), static_cast<int32_t>(expected.size()), &err);
+  ASSERT_TRUE(U_SUCCESS(err));
+  std::vector<Out> got(expected.size());
+  const ConversionResult r = ours(got.data(), static_cast<int32_t>(got.size()));
+  EXPECT_EQ(r.status, ConversionStatus::Ok);
+  EXPECT_EQ(std::basic_string<Out>(got.data(), static_cast<size_t>(r.written)),
+            std::basic_string<Out>(expected.data(), static_cast<size_t>(n)));
+}
+
+// Whole texts against one raw ICU converter of the same charset and substitution: every
+// byte, every unit of the BMP (lone surrogates and one pair among them), characters beyond
+// it and malformed UTF-8, in charsets with and without unmapped bytes and characters.
+TEST(ConverterTest, GivesWhatTheIcuConverterGives) {
+  std::string allBytes;
+  for (int b = 1; b < 256; ++b) allBytes += static_cast<char>(b);
+  const std::vector<std::string> localTexts = {
+      allBytes, "plain ASCII", "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", "\xC3(\xED\xA0\x80\xF4\x90\x80\x80x",
+      // Overlong, stray and cut-off sequences, inside and behind runs of sixteen ASCII bytes.
+      "0123456789abcdef\xC0\x80" "0123456789abcdef\xE0\x80\x80\x80" "0123456789abcdef\xE2\x82",
+      "0123456789abcdef\xF0\x9F\x98\x80\xF8\x88\x80\x80\x80"};
+  std::vector<std::u16string> unicodeTexts = {u"plain ASCII", u"A\u00E9\u20AC\u4E2D\U0001F600_",
+                                             u"Pr\u00E9nter V\u20ACnte \u00FC\u00DF \u0416",
+                                             u"0123456789abcdef\u00E9" u"0123456789abcdef\U0001F600",
+                                             u"0123456789abcdef\xDC00" u"0123456789abcdef\xD800"};
+  // A pair, a lone surrogate and a two-byte character at every place in a run of sixteen.
+  for (size_t at = 0; at < 20; ++at) {
+    const std::u16string ascii = u"0123456789abcdefghijklmnopqrstuv";
+    for (const std::u16string middle : {u"\U0001F600", u"\xD83D", u"\u00E9\u20AC"}) {
+      unicodeTexts.push_back(ascii.substr(0, at) + middle + ascii);
+    }
+  }
+  for (uint32_t start = 1; start < 0x10000; start += 0x800) {
+    std::u16string chunk;
+    for (uint32_t u = start; u < start + 0x800 && u < 0x10000; ++u) chunk += static_cast<char16_t>(u);
+    unicodeTexts.push_back(chunk);
+  }
+  for (const char* charset : {"UTF-8", "windows-1252", "ISO-8859-1", "US-ASCII", "IBM037",
+                              "KOI8-R", "ISO-8859-8", "Shift_JIS"}) {
+    SCOPED_TRACE(charset);
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter* raw = ucnv_open(charset, &err);
+    ucnv_setSubstString(raw, u"_", 1, &err);
+    ASSERT_TRUE(U_SUCCESS(err));
+    auto toU = CreateConverter(Direction::LocalToUnicode, charset);
+    auto fromU = CreateConverter(Direction::UnicodeToLocal, charset);
+    ASSERT_TRUE(toU && fromU);
+    for (size_t t = 0; t < localTexts.size(); ++t) {
+      SCOPED_TRACE("local text " + std::to_string(t));
+      ExpectSameAsIcu<char16_t>(localTexts[t], 2, [&](char16_t* out, int32_t capacity, UErrorCode* e) {
+        return ucnv_toUChars(raw, out, capacity, localTexts[t].data(),
+                             static_cast<int32_t>(localTexts[t].size()), e);
+      }, [&](char16_t* out, int32_t capacity) {
+        return toU->ToUnicode(localTexts[t].data(), static_cast<int32_t>(localTexts[t].size()), out,
+                              capacity);
+      });
+    }
+    // The characters of every byte, back to the charset.
+    std::vector<std::u16string> texts = unicodeTexts;
+    std::vector<char16_t> everyByte(allBytes.size() * 2 + 1);
+    err = U_ZERO_ERROR;
+    texts.emplace_back(everyByte.data(),
+                       static_cast<size_t>(ucnv_toUChars(raw, everyByte.data(),
+                                                         static_cast<int32_t>(everyByte.size()),
+                                                         allBytes.data(),
+                                                         static_cast<int32_t>(allBytes.size()), &err)));
+    for (size_t t = 0; t < texts.size(); ++t) {
+      SCOPED_TRACE("unicode text " + std::to_string(t));
+      ExpectSameAsIcu<char>(texts[t], 4, [&](char* out, int32_t capacity, UErrorCode* e) {
+        return ucnv_fromUChars(raw, out, capacity, texts[t].data(),
+                               static_cast<int32_t>(texts[t].size()), e);
+      }, [&](char* out, int32_t capacity) {
+        return fromU->FromUnicode(texts[t].data(), static_cast<int32_t>(texts[t].size()), out,
+                                  capacity);
+      });
+    }
+    ucnv_close(raw);
+  }
 }
 
 TEST(ConverterTest, RefusesWrongDirectionAndBadArguments) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/FaultInjector.h"
@@ -57,8 +61,9 @@ TEST(GlobalMemory, ManyBlocksKeepTheirOwnRecords) {
   for (size_t i = 0; i < blocks.size(); i += 2) {
     ASSERT_EQ(GlobalFree(blocks[i]), nullptr);
   }
+  // All are checked before any is replaced: a new block may take a freed one's address.
+  for (size_t i = 0; i < blocks.size(); i += 2) EXPECT_EQ(GlobalLock(blocks[i]), nullptr) << i;
   for (size_t i = 0; i < blocks.size(); i += 2) {
-    EXPECT_EQ(GlobalLock(blocks[i]), nullptr) << i;
     blocks[i] = GlobalAlloc(GMEM_FIXED, 3);
     ASSERT_NE(blocks[i], nullptr);
   }
@@ -69,4 +74,94 @@ TEST(GlobalMemory, ManyBlocksKeepTheirOwnRecords) {
   }
   for (HGLOBAL block : blocks) EXPECT_EQ(GlobalFree(block), nullptr);
   for (HGLOBAL block : blocks) EXPECT_EQ(GlobalSize(block), 0u);
+}
+
+TEST(GlobalMemory, SizeOfNullIsZero) { EXPECT_EQ(GlobalSize(nullptr), 0u); }
+
+// Each thread allocates blocks and hands them to the next one, which checks and frees them
+// while its own blocks come and go; every second free is refused whichever thread tries it.
+TEST(GlobalMemoryThreads, BlocksFreedByOtherThreadsKeepTheirRecords) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 30;
+  constexpr size_t kPerRound = 40;
+  const size_t before = GlobalBlockCount();
+  struct Handoff {
+    std::mutex mutex;
+    std::vector<std::pair<HGLOBAL, size_t>> blocks;
+  };
+  std::vector<Handoff> inbox(kThreads);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::pair<HGLOBAL, size_t>> made;
+        for (size_t i = 0; i < kPerRound; ++i) {
+          const size_t bytes = 1 + (i * 7 + static_cast<size_t>(t)) % 61;
+          HGLOBAL block = GlobalAlloc(GMEM_FIXED, bytes);
+          if (block == nullptr) {
+            ++failures;
+            continue;
+          }
+          std::memset(GlobalLock(block), t + 1, bytes);
+          made.emplace_back(block, bytes);
+        }
+        {
+          Handoff& next = inbox[(t + 1) % kThreads];
+          std::lock_guard guard(next.mutex);
+          next.blocks.insert(next.blocks.end(), made.begin(), made.end());
+        }
+        std::vector<std::pair<HGLOBAL, size_t>> received;
+        {
+          std::lock_guard guard(inbox[t].mutex);
+          received.swap(inbox[t].blocks);
+        }
+        const int from = (t + kThreads - 1) % kThreads + 1;
+        for (auto [block, bytes] : received) {
+          auto* data = static_cast<unsigned char*>(GlobalLock(block));
+          if (data != block || GlobalSize(block) != bytes || data[0] != from ||
+              data[bytes - 1] != from || GlobalUnlock(block) != 1 || GlobalUnlock(block) != 0 ||
+              GlobalFree(block) != nullptr || GlobalFree(block) != block) {
+            ++failures;
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  // What is left in the inboxes is freed here, by a thread that allocated none of it.
+  for (Handoff& box : inbox) {
+    for (auto [block, bytes] : box.blocks) {
+      EXPECT_EQ(GlobalSize(block), bytes);
+      EXPECT_EQ(GlobalFree(block), nullptr);
+    }
+  }
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(GlobalBlockCount(), before);
+}
+
+// A thread's blocks outlive it; a thread that starts later takes its table over, and both
+// threads' blocks stay apart and freeable.
+TEST(GlobalMemoryThreads, BlocksOutliveTheirThread) {
+  const size_t before = GlobalBlockCount();
+  std::vector<HGLOBAL> first;
+  std::thread([&] {
+    for (size_t i = 0; i < 100; ++i) first.push_back(GlobalAlloc(GMEM_FIXED, i + 1));
+  }).join();
+  ASSERT_EQ(GlobalBlockCount(), before + first.size());
+  for (size_t i = 0; i < first.size(); i += 2) ASSERT_EQ(GlobalFree(first[i]), nullptr);
+  std::vector<HGLOBAL> second;
+  int refused = 0;
+  std::thread([&] {
+    for (size_t i = 0; i < 100; ++i) second.push_back(GlobalAlloc(GMEM_FIXED, 200 + i));
+    for (size_t i = 1; i < first.size(); i += 2) {
+      if (GlobalSize(first[i]) != i + 1 || GlobalFree(first[i]) != nullptr) ++refused;
+    }
+  }).join();
+  EXPECT_EQ(refused, 0);
+  for (size_t i = 0; i < second.size(); ++i) {
+    EXPECT_EQ(GlobalSize(second[i]), 200 + i);
+    EXPECT_EQ(GlobalFree(second[i]), nullptr);
+  }
+  EXPECT_EQ(GlobalBlockCount(), before);
 }
