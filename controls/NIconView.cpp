@@ -14,6 +14,7 @@
 #include "owl/DC.h"
 #include "owl/GdiObject.h"
 #include "owl/Icon.h"
+#include "owl/WindowApi.h"
 
 // One item, from the library's allocator, owned by the view. The caption it is added with
 // lives in the same block, just behind the record (one allocation a row, not two); a caption
@@ -38,8 +39,6 @@ constexpr int kIconHeight = 32;
 constexpr int kTargetNone = -2;
 constexpr int kTargetView = -1;
 constexpr int kOutlineWidth = 2;
-
-TPoint dragCursor;
 
 char* CopyCaption(const char* text) {
   const size_t n = std::strlen(text) + 1;
@@ -548,7 +547,6 @@ void NIconView::EvLButtonDown(UINT modKeys, const TPoint& point) { Press(WM_LBUT
 void NIconView::EvLButtonDblClk(UINT modKeys, const TPoint& point) { Press(WM_LBUTTONDBLCLK, modKeys, point); }
 
 void NIconView::EvMouseMove(UINT, const TPoint& point) {
-  dragCursor = ClientToScreen(point);
   if (pressedRow_ < 0) return;
   if (std::abs(point.x - pressPoint_.x) > kIconViewDragDistance ||
       std::abs(point.y - pressPoint_.y) > kIconViewDragDistance) {
@@ -576,8 +574,13 @@ void NIconView::EvRButtonUp(UINT, const TPoint&) {
 
 // ---- drops ----
 
-void NIconView::SetDragCursor(const TPoint& screenPoint) { dragCursor = screenPoint; }
-TPoint NIconView::GetDragCursor() { return dragCursor; }
+void NIconView::SetDragCursor(const TPoint& screenPoint) { ::SetCursorPos(screenPoint.x, screenPoint.y); }
+
+TPoint NIconView::GetDragCursor() {
+  POINT at{};
+  ::GetCursorPos(&at);
+  return TPoint(at.x, at.y);
+}
 
 void NIconView::AcceptDropFiles(NVFileDrop mode) {
   fileDrop_ = Normalized(mode);
@@ -591,7 +594,7 @@ void NIconView::AcceptDropFiles(NVFileDrop mode) {
 
 void NIconView::AcceptCvADragDrop(NVFileDrop mode) { objectDrop_ = Normalized(mode); }
 
-int NIconView::CursorRow() const { return GetIndexFromPoint(ScreenToClient(dragCursor)); }
+int NIconView::CursorRow() const { return GetIndexFromPoint(ScreenToClient(GetDragCursor())); }
 
 void NIconView::HideOutline() {
   if (outline_) outline_->Hide();

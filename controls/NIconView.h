@@ -110,9 +110,8 @@ class NIconView : public NOwnerDrawList {
   int GetOverlayRow() const { return overlayRow_; }
   const NDragDropSelection* GetOutline() const { return outline_.get(); }
 
-  // The pointer position while something is dragged, in screen pixels. The window system
-  // stand-in keeps no pointer outside mouse messages, so the drag source sets it; the view's
-  // own mouse moves set it too.
+  // The pointer position while something is dragged, in screen pixels: the window system's
+  // pointer (GetCursorPos), which the input moves; SetDragCursor moves it as a hand would.
   static void SetDragCursor(const TPoint& screenPoint);
   static TPoint GetDragCursor();
 
