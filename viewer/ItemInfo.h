@@ -96,9 +96,13 @@ struct ItemJobBody {
   char* jobName;  // slot 8
   char* owner;    // slot 9
   uint32_t position;
-  CvDPOid* stateRef;  // owned
+  CvDPOid* stateRef;  // null, or the state record in the row's own block
   uint32_t size;
   std::tm submitted;  // tm_year == -1900 when no time is known
+  // A job list may hold thousands of rows, each made anew at every listing: the two texts
+  // the row was listed with and its state live in the row's own block behind this record,
+  // one allocation a row (NewJobItem).
+  uint32_t inlineTextBytes;
 };
 
 struct ItemInfo {
@@ -130,6 +134,13 @@ extern int32_t NVSortItem;
 // without the printer form, so only its head and job form may be touched, and its kind
 // never changes.
 ItemInfo* NewItemInfo(int32_t kind = kItemLocalPrinter);
+// A new job item with room for `textBytes` bytes of texts behind its record (JobItemTexts),
+// which its slots 8 and 9 may point into, and for its state; null when out of memory.
+ItemInfo* NewJobItem(size_t textBytes);
+// The room for texts NewJobItem made behind a job record.
+char* JobItemTexts(ItemInfo* item);
+// Sets a job item's state to a copy of `oid` (null: no state), kept in the row's block.
+void SetJobState(ItemInfo* item, const CvDPOid* oid);
 // Sets text slot `slot` (0 to 9) to a copy of `text` (null as empty); -1 when out of memory
 // (the old text stays), else 0.
 int SetItemText(ItemInfo* item, int slot, const char* text);
@@ -152,13 +163,22 @@ void CopyAddress(CvDPPrtAddressBuffer* copy, const CvDPNetAddress* original);
 bool ItemLess(const ItemInfo* left, const ItemInfo* right);
 bool ItemEqual(const ItemInfo* left, const ItemInfo* right);
 
-// The one-pointer wrapper of an array slot. Destroying it destroys its item.
+// The one-pointer wrapper of an array slot. Destroying it destroys its item; moving it
+// moves the item.
 class Items {
  public:
   explicit Items(ItemInfo* info) : info_(info) {}
   ~Items() { DeleteItemInfo(info_); }
   Items(const Items&) = delete;
   Items& operator=(const Items&) = delete;
+  Items(Items&& other) noexcept : info_(other.Release()) {}
+  Items& operator=(Items&& other) noexcept {
+    if (this != &other) {
+      DeleteItemInfo(info_);
+      info_ = other.Release();
+    }
+    return *this;
+  }
   ItemInfo* Info() const { return info_; }
   // Gives the item up without destroying it.
   ItemInfo* Release() {
@@ -173,11 +193,12 @@ class Items {
   ItemInfo* info_;
 };
 
-// A sorted, growable array of Items pointers; the index is the row number.
+// A sorted, growable array of Items; the index is the row number. The one-pointer wrappers
+// live in the array itself, so a row costs the array no allocation of its own.
 class ItemArray {
  public:
   ItemArray() { slots_.reserve(2); }
-  ~ItemArray();
+  ~ItemArray() = default;
   ItemArray(const ItemArray&) = delete;
   ItemArray& operator=(const ItemArray&) = delete;
 
@@ -202,7 +223,7 @@ class ItemArray {
   int FindJobId(uint32_t id) const;
 
  private:
-  std::vector<Items*> slots_;
+  std::vector<Items> slots_;
   uint64_t version_ = 0;  // counts changes of the rows
   mutable uint64_t indexedVersion_ = ~uint64_t{0};
   mutable std::unordered_map<uint32_t, int> byJobId_;

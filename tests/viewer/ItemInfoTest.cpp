@@ -126,6 +126,55 @@ TEST_F(ItemInfoTest, TextSlotsAreCopiedAndEmptySlotsFilledAfterwards) {
   DeleteItemInfo(job);
 }
 
+// A listed job keeps its texts and its state in its own block; a text set later is a string
+// of its own, and each goes the way it came (the sanitizer sees a wrong free or a leak).
+TEST_F(ItemInfoTest, ListedJobTextsAndStateLiveInTheRowsBlock) {
+  ItemInfo* job = NewJobItem(16);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->kind, kItemJob);
+  EXPECT_EQ(job->job.stateRef, nullptr);
+  char* texts = JobItemTexts(job);
+  std::memcpy(texts, "a.doc\0\0\0bob\0\0\0", 14);
+  job->job.jobName = texts;
+  job->job.owner = texts + 8;
+  CvDPOid listed{kCvDPOidTag, 3, {1, 0, 7}};
+  SetJobState(job, &listed);
+  ASSERT_NE(job->job.stateRef, nullptr);
+  EXPECT_NE(job->job.stateRef, &listed);
+  listed.arcs[2] = 9;  // the row keeps its own copy
+  EXPECT_EQ(job->job.stateRef->length, 3);
+  EXPECT_EQ(job->job.stateRef->arcs[2], 7);
+  SetJobState(job, nullptr);
+  EXPECT_EQ(job->job.stateRef, nullptr);
+
+  ASSERT_EQ(SetItemText(job, kSlotJobName, "renamed.doc"), 0);
+  EXPECT_STREQ(GetItemText(job, kSlotJobName), "renamed.doc");
+  EXPECT_STREQ(GetItemText(job, kSlotJobOwner), "bob");
+  ASSERT_EQ(SetItemText(job, kSlotJobName, "again.doc"), 0);  // a string of its own replaced
+  EXPECT_STREQ(GetItemText(job, kSlotJobName), "again.doc");
+  DeleteItemInfo(job);
+
+  // The array moves its rows without copying or losing them.
+  ItemArray array;
+  std::vector<ItemInfo*> made;
+  for (int i = 0; i < 40; ++i) {
+    made.push_back(NewJobItem(0));
+    made.back()->jobIdOrRegistered = static_cast<uint32_t>(i);
+    ASSERT_EQ(array.Insert(made.back()), i);
+  }
+  std::vector<bool> taken(40, false);
+  for (int i = 0; i < 40; i += 3) taken[static_cast<size_t>(i)] = true;
+  array.DetachRows(taken);
+  ASSERT_EQ(array.Count(), 26);
+  for (int i = 0, row = 0; i < 40; ++i) {
+    if (taken[static_cast<size_t>(i)]) {
+      DeleteItemInfo(made[static_cast<size_t>(i)]);
+    } else {
+      EXPECT_EQ(array.At(row++), made[static_cast<size_t>(i)]);
+    }
+  }
+}
+
 TEST_F(ItemInfoTest, CopiedDirectoryNameAimsIntoTheCopy) {
   CvDPNSrvFQNBuffer original{};
   const char16_t name[] = u"CN=P1.O=Acme";
