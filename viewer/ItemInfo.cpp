@@ -38,17 +38,54 @@ ItemInfo* NewItemInfo(int32_t kind) {
   return item;
 }
 
-ItemInfo* NewJobItem(size_t textBytes) {
-  if (textBytes > UINT32_MAX - sizeof(CvDPOid)) return nullptr;
+ItemInfo* NewJobItem(size_t textBytes, JobBlockPool* pool) {
+  if (textBytes > UINT32_MAX - kJobRecordBytes - sizeof(CvDPOid)) return nullptr;
   // Record, texts, then the state last: a state is mostly a dozen bytes of its record's 129,
   // and the rest of it is never written, so a row touches as little memory as it can.
-  auto* item = static_cast<ItemInfo*>(std::malloc(kJobRecordBytes + textBytes + sizeof(CvDPOid)));
+  size_t bytes = kJobRecordBytes + textBytes + sizeof(CvDPOid);
+  void* block = nullptr;
+  if (pool != nullptr && bytes <= JobBlockPool::kBlockBytes) {
+    block = pool->Take();
+    bytes = JobBlockPool::kBlockBytes;
+  } else {
+    block = std::malloc(bytes);
+  }
+  auto* item = static_cast<ItemInfo*>(block);
   if (item == nullptr) return nullptr;
   // Zero-filled like any record; the texts and the state are filled by their setters.
   std::memset(item, 0, kJobRecordBytes);
   item->kind = kItemJob;
   item->job.inlineTextBytes = static_cast<uint32_t>(textBytes);
+  item->job.blockBytes = static_cast<uint32_t>(bytes);
   return item;
+}
+
+JobBlockPool::~JobBlockPool() {
+  while (head_ != nullptr) {
+    Free* next = head_->next;
+    std::free(head_);
+    head_ = next;
+  }
+}
+
+void* JobBlockPool::Take() {
+  if (head_ == nullptr) return std::malloc(kBlockBytes);
+  Free* block = head_;
+  head_ = block->next;
+  --kept_;
+  return block;
+}
+
+void JobBlockPool::Give(void* block) {
+  if (block == nullptr) return;
+  if (kept_ >= kMaxKept) {
+    std::free(block);
+    return;
+  }
+  auto* free = static_cast<Free*>(block);
+  free->next = head_;
+  head_ = free;
+  ++kept_;
 }
 
 char* JobItemTexts(ItemInfo* item) { return reinterpret_cast<char*>(item) + kJobRecordBytes; }
@@ -164,11 +201,16 @@ void FillEmptySlots(ItemInfo* item) {
   }
 }
 
-void DeleteItemInfo(ItemInfo* item) {
+void DeleteItemInfo(ItemInfo* item, JobBlockPool* pool) {
   if (item == nullptr) return;
   if (item->kind == kItemJob) {
     FreeSlotText(item, item->job.jobName);
     FreeSlotText(item, item->job.owner);
+    if (pool != nullptr && item->job.blockBytes == JobBlockPool::kBlockBytes) {
+      FreeMenus(item);
+      pool->Give(item);
+      return;
+    }
   } else {
     for (char*& text : item->printer.text) {
       MyFree(text);

@@ -103,6 +103,7 @@ struct ItemJobBody {
   // the row was listed with and its state live in the row's own block behind this record,
   // one allocation a row (NewJobItem).
   uint32_t inlineTextBytes;
+  uint32_t blockBytes;  // the whole block: record, texts and the room for the state
 };
 
 struct ItemInfo {
@@ -134,9 +135,11 @@ extern int32_t NVSortItem;
 // without the printer form, so only its head and job form may be touched, and its kind
 // never changes.
 ItemInfo* NewItemInfo(int32_t kind = kItemLocalPrinter);
+class JobBlockPool;
 // A new job item with room for `textBytes` bytes of texts behind its record (JobItemTexts),
-// which its slots 8 and 9 may point into, and for its state; null when out of memory.
-ItemInfo* NewJobItem(size_t textBytes);
+// which its slots 8 and 9 may point into, and for its state; null when out of memory. With
+// a pool, a block it keeps is taken when the texts fit one.
+ItemInfo* NewJobItem(size_t textBytes, JobBlockPool* pool = nullptr);
 // The room for texts NewJobItem made behind a job record.
 char* JobItemTexts(ItemInfo* item);
 // Sets a job item's state to a copy of `oid` (null: no state), kept in the row's block.
@@ -151,8 +154,36 @@ int AdoptItemText(ItemInfo* item, int slot, char* text);
 const char* GetItemText(const ItemInfo* item, int slot);
 // Gives every slot still unset an empty text.
 void FillEmptySlots(ItemInfo* item);
-// Frees the strings, the owned identifiers and the menu entries, then the record.
-void DeleteItemInfo(ItemInfo* item);
+// Frees the strings, the owned identifiers and the menu entries, then the record (into
+// `pool` when it keeps blocks of that size).
+void DeleteItemInfo(ItemInfo* item, JobBlockPool* pool = nullptr);
+
+// Blocks of job rows kept for the next listing. A relist makes as many rows as it destroys,
+// and thousands of blocks going back to the allocator at once only for as many to be asked
+// for again cost more than the rows' own work; blocks of one size, up to a bound, wait here
+// instead. What is kept is freed with the pool.
+class JobBlockPool {
+ public:
+  // The one size kept: a job record with its state and texts of up to this many bytes.
+  static constexpr size_t kBlockBytes = 448;
+  static constexpr size_t kMaxKept = 16384;
+  JobBlockPool() = default;
+  ~JobBlockPool();
+  JobBlockPool(const JobBlockPool&) = delete;
+  JobBlockPool& operator=(const JobBlockPool&) = delete;
+  // A kept block, or a new one of kBlockBytes; null when out of memory.
+  void* Take();
+  // Keeps a block of kBlockBytes (or frees it when the pool is full).
+  void Give(void* block);
+  size_t Kept() const { return kept_; }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  Free* head_ = nullptr;
+  size_t kept_ = 0;
+};
 
 // Copies a directory-name record and re-aims its two pointers into the copy.
 void CopyFQN(CvDPNSrvFQNBuffer* copy, const CvDPNSrvFQNBuffer* original);

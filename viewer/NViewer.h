@@ -450,6 +450,7 @@ class NViewer : public TControl {
   uint32_t jobFilter_ = kJobFilterAll;
   uint32_t jobProfileId_ = 0;
   int jobProfileRegistered_ = 0;
+  JobBlockPool jobBlocks_;  // the blocks of destroyed job rows, for the next listing
   ItemArray* items_ = nullptr;
   ItemArray* prevItems_ = nullptr;
   struct PreviousRows {

@@ -296,7 +296,7 @@ int NViewer::AddJobA(const CvDPPrtJobListItem* entry) {
     owner.length = unknown.size();
   }
   // The row, its state and both texts in one block (an unconvertible name shows empty).
-  ItemInfo* item = NewJobItem(name.length + 3 + owner.length + 3);
+  ItemInfo* item = NewJobItem(name.length + 3 + owner.length + 3, &jobBlocks_);
   if (item == nullptr) {
     ReportNoMemory();
     return kNVNoMemory;

@@ -175,6 +175,33 @@ TEST_F(ItemInfoTest, ListedJobTextsAndStateLiveInTheRowsBlock) {
   }
 }
 
+// Rows that fit the pool's block go back to it and are handed out again; a larger row and
+// rows past the bound go back to the allocator.
+TEST_F(ItemInfoTest, JobBlocksGoBackToThePoolAndComeOutAgain) {
+  JobBlockPool pool;
+  ItemInfo* small = NewJobItem(40, &pool);
+  ItemInfo* large = NewJobItem(JobBlockPool::kBlockBytes, &pool);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(small->job.blockBytes, JobBlockPool::kBlockBytes);
+  EXPECT_GT(large->job.blockBytes, JobBlockPool::kBlockBytes);
+  ASSERT_EQ(SetItemText(small, kSlotJobName, "own string"), 0);  // freed on the way back
+  DeleteItemInfo(small, &pool);
+  DeleteItemInfo(large, &pool);
+  EXPECT_EQ(pool.Kept(), 1u);
+  ItemInfo* again = NewJobItem(8, &pool);
+  EXPECT_EQ(again, small);
+  EXPECT_EQ(pool.Kept(), 0u);
+  EXPECT_EQ(again->job.jobName, nullptr);  // zero-filled as a new record
+  EXPECT_EQ(again->job.inlineTextBytes, 8u);
+  DeleteItemInfo(again);  // without the pool: an ordinary free
+
+  std::vector<void*> blocks;
+  for (size_t i = 0; i <= JobBlockPool::kMaxKept; ++i) blocks.push_back(pool.Take());
+  for (void* block : blocks) pool.Give(block);
+  EXPECT_EQ(pool.Kept(), JobBlockPool::kMaxKept);
+}
+
 TEST_F(ItemInfoTest, CopiedDirectoryNameAimsIntoTheCopy) {
   CvDPNSrvFQNBuffer original{};
   const char16_t name[] = u"CN=P1.O=Acme";
