@@ -176,7 +176,9 @@ NIconView::Item* NIconView::OwnRecord(int row) {
   std::memcpy(item->caption, caption, length);
   item->handle = 0;
   item->icon = IconOf(row);
-  item->measured = true;  // measured with the source's rows, by the same caption
+  // Its caption counts as the source's rows have: measured, unless they wait for a layout.
+  item->measured = !sourceUnmeasured_;
+  if (!item->measured) ++unmeasured_;
   rows_[static_cast<size_t>(row)].data = reinterpret_cast<LPARAM>(item);
   return item;
 }

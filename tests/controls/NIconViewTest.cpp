@@ -122,6 +122,20 @@ TEST_F(NIconViewTest, SourceRowsComeFromTheOwnerUntilTheirOwnValuesAreSet) {
   EXPECT_EQ(v.GetCount(), 0);
   EXPECT_EQ(v.AddSourceItems(1), 0);
   EXPECT_EQ(Caption(0), "changed");
+
+  // A row that takes its own record before the view is laid out (hidden, it lays out only
+  // when asked) still counts its caption.
+  NIconView fresh(&owner_, 62, 0, 0, 390, 250, 0, nullptr);
+  fresh.Create();
+  fresh.ShowWindow(SW_HIDE);
+  fresh.SetItemSource([&](int row, const char** caption, TIcon** icon) {
+    *caption = row == 1 ? "a caption much wider than an icon" : "a";
+    *icon = &icon_;
+  });
+  ASSERT_EQ(fresh.AddSourceItems(2), 0);
+  EXPECT_EQ(fresh.SetItemHandle(1, 3), 0);
+  EXPECT_EQ(fresh.GetColumnWidth(), dc.GetTextExtent("a caption much wider than an icon").cx);
+  fresh.Destroy();
 }
 
 TEST_F(NIconViewTest, RowUnderAPointRunsDownEachColumn) {
