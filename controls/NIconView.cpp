@@ -14,6 +14,7 @@
 #include "owl/DC.h"
 #include "owl/GdiObject.h"
 #include "owl/Icon.h"
+#include "owl/WindowApi.h"
 
 // One item, from the library's allocator, owned by the view. The caption it is added with
 // lives in the same block, just behind the record (one allocation a row, not two); a caption
@@ -38,8 +39,6 @@ constexpr int kIconHeight = 32;
 constexpr int kTargetNone = -2;
 constexpr int kTargetView = -1;
 constexpr int kOutlineWidth = 2;
-
-TPoint dragCursor;
 
 char* CopyCaption(const char* text) {
   const size_t n = std::strlen(text) + 1;
@@ -150,13 +149,46 @@ NIconView::Item* NIconView::RecordOf(int row) const {
   return reinterpret_cast<Item*>(rows_[static_cast<size_t>(row)].data);
 }
 
+const char* NIconView::CaptionOf(int row) const {
+  if (const Item* item = RecordOf(row)) return item->caption;
+  const char* caption = nullptr;
+  TIcon* icon = nullptr;
+  if (source_ && ValidRow(row)) source_(row, &caption, &icon);
+  return caption != nullptr ? caption : "";
+}
+
+TIcon* NIconView::IconOf(int row) const {
+  if (const Item* item = RecordOf(row)) return item->icon;
+  const char* caption = nullptr;
+  TIcon* icon = nullptr;
+  if (source_ && ValidRow(row)) source_(row, &caption, &icon);
+  return icon;
+}
+
+NIconView::Item* NIconView::OwnRecord(int row) {
+  if (Item* item = RecordOf(row)) return item;
+  if (!source_ || !ValidRow(row)) return nullptr;
+  const char* caption = CaptionOf(row);
+  const size_t length = std::strlen(caption) + 1;
+  auto* item = static_cast<Item*>(HeyMallocChecked(sizeof(Item) + length));
+  if (item == nullptr) return nullptr;
+  item->caption = item->Inline();
+  std::memcpy(item->caption, caption, length);
+  item->handle = 0;
+  item->icon = IconOf(row);
+  // Its caption counts as the source's rows have: measured, unless they wait for a layout.
+  item->measured = !sourceUnmeasured_;
+  if (!item->measured) ++unmeasured_;
+  rows_[static_cast<size_t>(row)].data = reinterpret_cast<LPARAM>(item);
+  return item;
+}
+
 // ---- items ----
 
 int NIconView::SortedIndex(const char* caption) const {
   // Locale-aware, as the platform's string compare: before the first caption above it.
   for (int i = 0; i < GetCount(); ++i) {
-    const Item* item = RecordOf(i);
-    if (item != nullptr && std::strcoll(item->caption, caption) > 0) return i;
+    if (std::strcoll(CaptionOf(i), caption) > 0) return i;
   }
   return -1;
 }
@@ -189,8 +221,19 @@ int NIconView::AddItem(const char* caption, TIcon* icon, uint32_t handle, int in
   return at;
 }
 
+int NIconView::AddSourceItems(int count) {
+  if (!IsWindow() || !source_ || count < 0) return kIconViewBadRow;
+  const int first = GetCount();
+  if (count == 0) return first;
+  // Appended in one step: rows without records need nothing of the list's insertion but room.
+  rows_.resize(rows_.size() + static_cast<size_t>(count));
+  sourceUnmeasured_ = true;
+  Invalidate();
+  return first;
+}
+
 void NIconView::Layout() const {
-  if (unmeasured_ != 0) const_cast<NIconView*>(this)->MeasureCaptions();
+  if (unmeasured_ != 0 || sourceUnmeasured_) const_cast<NIconView*>(this)->MeasureCaptions();
 }
 
 namespace {
@@ -217,6 +260,8 @@ int NIconView::Advance(TDC& dc, unsigned char c) {
 
 void NIconView::MeasureCaptions() {
   unmeasured_ = 0;
+  const bool sourceRows = sourceUnmeasured_;
+  sourceUnmeasured_ = false;
   TWindow& measureIn = owner_ != nullptr && owner_->IsWindow() ? *owner_ : *this;
   TClientDC dc(measureIn);
   if (font_ != nullptr) {
@@ -247,30 +292,39 @@ void NIconView::MeasureCaptions() {
   int width = 0;                 // the widest caption so far, in logical units
   int textHeight = 0;
   bool any = false;
-  for (Row& r : rows_) {
-    auto* item = reinterpret_cast<Item*>(r.data);
-    if (item == nullptr || item->measured) continue;
-    item->measured = true;
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    auto* item = reinterpret_cast<Item*>(rows_[row].data);
+    const char* caption = nullptr;
+    if (item != nullptr) {
+      if (item->measured) continue;
+      item->measured = true;
+      caption = item->caption;
+    } else {
+      // A row of the item source: all of them were measured at once when none was added
+      // since.
+      if (!sourceRows) continue;
+      caption = CaptionOf(static_cast<int>(row));
+    }
     any = true;
-    if (PlainAscii(item->caption)) {
+    if (PlainAscii(caption)) {
       int estimate = 0;
-      for (const unsigned char* p = reinterpret_cast<const unsigned char*>(item->caption); *p != 0; ++p) {
+      for (const unsigned char* p = reinterpret_cast<const unsigned char*>(caption); *p != 0; ++p) {
         const int advance = advances_[*p];
         estimate += advance >= 0 ? advance : Advance(dc, *p);
       }
       if (widest.size() <= kMeasuredExactly || estimate > widest.back().width) {
         auto at = std::find_if(widest.begin(), widest.end(), [&](const Estimate& e) { return e.width < estimate; });
-        widest.insert(at, Estimate{estimate, item->caption});
+        widest.insert(at, Estimate{estimate, caption});
         if (widest.size() > kMeasuredExactly + 1) widest.pop_back();
       }
       continue;
     }
     TRect text(0, 0, 0, 0);
-    if (std::strchr(item->caption, '\n') == nullptr) {  // one line: its extent is the whole box
-      const TSize extent = dc.GetTextExtent(item->caption);
+    if (std::strchr(caption, '\n') == nullptr) {  // one line: its extent is the whole box
+      const TSize extent = dc.GetTextExtent(caption);
       text = TRect(0, 0, extent.cx, extent.cy);
     } else {
-      dc.DrawText(item->caption, -1, text, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
+      dc.DrawText(caption, -1, text, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
     }
     width = std::max(width, text.Width());
     textHeight = std::max(textHeight, text.Height());
@@ -305,8 +359,8 @@ void NIconView::MeasureCaptions() {
 int NIconView::SetItemInfo(int row, const char* caption, TIcon* icon) {
   if (caption == nullptr && icon == nullptr) return kIconViewBothNull;
   if (!ValidRow(row)) return kIconViewBadRow;
-  Item* item = RecordOf(row);
-  if (item == nullptr) return kIconViewNoRecord;
+  Item* item = OwnRecord(row);
+  if (item == nullptr) return source_ ? kIconViewNoMemory : kIconViewNoRecord;
   if (caption != nullptr) {
     char* copy = CopyCaption(caption);
     if (copy == nullptr) return kIconViewNoMemory;
@@ -321,25 +375,27 @@ int NIconView::SetItemInfo(int row, const char* caption, TIcon* icon) {
 int NIconView::GetItemInfo(int row, char* buffer, TIcon** icon) const {
   if (buffer == nullptr && icon == nullptr) return kIconViewBothNull;
   if (!ValidRow(row)) return kIconViewBadRow;
-  const Item* item = RecordOf(row);
-  if (item == nullptr) return kIconViewNoRecord;
-  if (buffer != nullptr) std::memcpy(buffer, item->caption, std::strlen(item->caption) + 1);
-  if (icon != nullptr) *icon = item->icon;
+  if (RecordOf(row) == nullptr && !source_) return kIconViewNoRecord;
+  if (buffer != nullptr) {
+    const char* caption = CaptionOf(row);
+    std::memcpy(buffer, caption, std::strlen(caption) + 1);
+  }
+  if (icon != nullptr) *icon = IconOf(row);
   return 0;
 }
 
 int NIconView::GetItemHandle(int row, uint32_t* handle) const {
   if (!ValidRow(row)) return kIconViewBadRow;
   const Item* item = RecordOf(row);
-  if (item == nullptr) return kIconViewNoRecord;
-  if (handle != nullptr) *handle = item->handle;
+  if (item == nullptr && !source_) return kIconViewNoRecord;
+  if (handle != nullptr) *handle = item != nullptr ? item->handle : 0;
   return 0;
 }
 
 int NIconView::SetItemHandle(int row, uint32_t handle) {
   if (!ValidRow(row)) return kIconViewBadRow;
-  Item* item = RecordOf(row);
-  if (item == nullptr) return kIconViewNoRecord;
+  Item* item = OwnRecord(row);
+  if (item == nullptr) return source_ ? kIconViewNoMemory : kIconViewNoRecord;
   item->handle = handle;
   return 0;
 }
@@ -365,16 +421,24 @@ void NIconView::RemoveAllItems() {
     MyFree(item);
   }
   unmeasured_ = 0;
-  if (!rows_.empty()) ClearList();
+  sourceUnmeasured_ = false;
+  if (rows_.empty()) return;
+  // Emptied at once: the records are freed already, and the list's own reset would tell
+  // the owner of every row one by one.
+  rows_.clear();
+  caret_ = anchor_ = -1;
+  top_ = 0;
+  Invalidate();
 }
 
 int NIconView::ReorderItem(int from, int to) {
+  if (!ValidRow(from)) return kIconViewBadRow;
   const Item* item = RecordOf(from);
-  if (item == nullptr) return kIconViewBadRow;
-  char* caption = CopyCaption(item->caption);
+  if (item == nullptr && !source_) return kIconViewBadRow;
+  char* caption = CopyCaption(CaptionOf(from));
   if (caption == nullptr) return kIconViewNoMemory;
-  TIcon* icon = item->icon;
-  const uint32_t handle = item->handle;
+  TIcon* icon = IconOf(from);
+  const uint32_t handle = item != nullptr ? item->handle : 0;
   RemoveItem(from);
   const int row = AddItem(caption, icon, handle, to);
   MyFree(caption);
@@ -435,7 +499,10 @@ int NIconView::GetIndexFromPoint(const TPoint& point) const {
 void NIconView::EvDrawItem(UINT, const DRAWITEMSTRUCT& d) {
   TDC* dc = TDC::FromHandle(d.hDC);
   const Item* item = reinterpret_cast<const Item*>(d.itemData);
-  if (dc == nullptr || item == nullptr) return;
+  const int row = static_cast<int>(d.itemID);
+  if (dc == nullptr || (item == nullptr && !source_)) return;
+  const char* captionText = item != nullptr ? item->caption : CaptionOf(row);
+  TIcon* icon = item != nullptr ? item->icon : IconOf(row);
   const TRect cell(d.rcItem);
   const bool disabled = (d.itemState & ODS_DISABLED) != 0;
   const bool selected = (d.itemState & ODS_SELECTED) != 0 && !disabled;
@@ -445,7 +512,7 @@ void NIconView::EvDrawItem(UINT, const DRAWITEMSTRUCT& d) {
   const int iconLeft = cell.left + (cell.Width() - kIconWidth) / 2;
   const int iconTop = cell.top + 10;
   TRect caption(0, 0, 0, 0);
-  dc->DrawText(item->caption, -1, caption, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
+  dc->DrawText(captionText, -1, caption, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
   const int w = caption.Width(), h = caption.Height();
   caption.left = cell.left + (cell.Width() - w) / 2;
   caption.right = caption.left + w;
@@ -458,11 +525,11 @@ void NIconView::EvDrawItem(UINT, const DRAWITEMSTRUCT& d) {
   }
   dc->FillRect(caption, TBrush(TColor::Sys(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
   dc->SetTextColor(TColor::Sys(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  if (item->icon != nullptr) dc->DrawIcon(iconLeft, iconTop, *item->icon);
+  if (icon != nullptr) dc->DrawIcon(iconLeft, iconTop, *icon);
   if (static_cast<int>(d.itemID) == overlayRow_ && overlayIcon_ != nullptr)
     dc->DrawIcon(iconLeft, iconTop, *overlayIcon_);
   dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(item->caption, -1, caption, DT_CENTER | DT_NOPREFIX);
+  dc->DrawText(captionText, -1, caption, DT_CENTER | DT_NOPREFIX);
   if (selected && focused) dc->DrawFocusRect(caption);
   if (font_ != nullptr) dc->RestoreFont();
 }
@@ -548,7 +615,6 @@ void NIconView::EvLButtonDown(UINT modKeys, const TPoint& point) { Press(WM_LBUT
 void NIconView::EvLButtonDblClk(UINT modKeys, const TPoint& point) { Press(WM_LBUTTONDBLCLK, modKeys, point); }
 
 void NIconView::EvMouseMove(UINT, const TPoint& point) {
-  dragCursor = ClientToScreen(point);
   if (pressedRow_ < 0) return;
   if (std::abs(point.x - pressPoint_.x) > kIconViewDragDistance ||
       std::abs(point.y - pressPoint_.y) > kIconViewDragDistance) {
@@ -576,8 +642,13 @@ void NIconView::EvRButtonUp(UINT, const TPoint&) {
 
 // ---- drops ----
 
-void NIconView::SetDragCursor(const TPoint& screenPoint) { dragCursor = screenPoint; }
-TPoint NIconView::GetDragCursor() { return dragCursor; }
+void NIconView::SetDragCursor(const TPoint& screenPoint) { ::SetCursorPos(screenPoint.x, screenPoint.y); }
+
+TPoint NIconView::GetDragCursor() {
+  POINT at{};
+  ::GetCursorPos(&at);
+  return TPoint(at.x, at.y);
+}
 
 void NIconView::AcceptDropFiles(NVFileDrop mode) {
   fileDrop_ = Normalized(mode);
@@ -591,7 +662,7 @@ void NIconView::AcceptDropFiles(NVFileDrop mode) {
 
 void NIconView::AcceptCvADragDrop(NVFileDrop mode) { objectDrop_ = Normalized(mode); }
 
-int NIconView::CursorRow() const { return GetIndexFromPoint(ScreenToClient(dragCursor)); }
+int NIconView::CursorRow() const { return GetIndexFromPoint(ScreenToClient(GetDragCursor())); }
 
 void NIconView::HideOutline() {
   if (outline_) outline_->Hide();
@@ -727,8 +798,9 @@ void NIconView::Paint(TDC& dc, bool erase, TRect& rect) {
 }
 
 LRESULT NIconView::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
-  // Whatever the list does with a message may use the row geometry.
-  Layout();
+  // Whatever the list does with a message may use the row geometry once it shows; a hidden
+  // view lays out when it paints or is asked for its geometry.
+  if (IsWindowVisible()) Layout();
   LRESULT result = 0;
   if (HandleDrop(msg, p1, p2, result)) return result;
   return NOwnerDrawList::WindowProc(msg, p1, p2);

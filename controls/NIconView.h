@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,15 @@ class NIconView : public NOwnerDrawList {
   // kIconViewNoMemory (nothing kept) or kIconViewBadRow before the window exists or for an
   // index past the end.
   int AddItem(const char* caption, TIcon* icon, uint32_t handle, int index);
+  // Rows whose caption and icon the owner keeps: `source` gives them for a row when the view
+  // draws, measures or reads it, and the view makes no record for such a row until one of
+  // its values is set. A long listing shown in another view then costs the icon view next
+  // to nothing. The texts the source gives must live until the rows are removed or changed.
+  using ItemSource = std::function<void(int row, const char** caption, TIcon** icon)>;
+  void SetItemSource(ItemSource source) { source_ = std::move(source); }
+  // Appends `count` rows served by the item source (handle 0); the first new row, or
+  // kIconViewBadRow before the window exists or without a source.
+  int AddSourceItems(int count);
   // kIconViewBothNull, kIconViewBadRow, kIconViewNoMemory (the old caption stays),
   // kIconViewNoRecord, else 0.
   int SetItemInfo(int row, const char* caption, TIcon* icon);
@@ -110,9 +120,8 @@ class NIconView : public NOwnerDrawList {
   int GetOverlayRow() const { return overlayRow_; }
   const NDragDropSelection* GetOutline() const { return outline_.get(); }
 
-  // The pointer position while something is dragged, in screen pixels. The window system
-  // stand-in keeps no pointer outside mouse messages, so the drag source sets it; the view's
-  // own mouse moves set it too.
+  // The pointer position while something is dragged, in screen pixels: the window system's
+  // pointer (GetCursorPos), which the input moves; SetDragCursor moves it as a hand would.
   static void SetDragCursor(const TPoint& screenPoint);
   static TPoint GetDragCursor();
 
@@ -140,6 +149,13 @@ class NIconView : public NOwnerDrawList {
  private:
   struct Item;
   Item* RecordOf(int row) const;
+  // The caption and icon of a row, from its record or else from the item source ("" and
+  // null when neither has one).
+  const char* CaptionOf(int row) const;
+  TIcon* IconOf(int row) const;
+  // The row's record, made from the item source first when it has none; null when out of
+  // memory or for a row without either.
+  Item* OwnRecord(int row);
   bool ValidRow(int row) const { return row >= 0 && row < GetCount(); }
   int RowsPerColumn() const;
   // Captions are measured when the geometry is first needed after they were added, not one
@@ -169,6 +185,8 @@ class NIconView : public NOwnerDrawList {
   int columnWidth_ = 0;
   int rowHeight_ = 0;
   int unmeasured_ = 0;  // rows whose captions are not measured yet
+  bool sourceUnmeasured_ = false;  // rows of the item source added since the last layout
+  ItemSource source_;
   std::string advancesFace_;  // the face the advances below were measured in
   int advances_[128] = {};
   int overlayRow_ = -1;

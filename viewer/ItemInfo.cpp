@@ -12,13 +12,94 @@
 
 int32_t NVSortItem = 0;
 
+namespace {
+
+// A job row needs only the head and the job form: the printer form, with its directory name
+// record, is larger, and a job list may hold thousands of rows.
+constexpr size_t kJobRecordBytes = offsetof(ItemInfo, job) + sizeof(ItemJobBody);
+
+// Whether `text` lies in the room behind a job record, which goes with the record.
+bool InRecord(const ItemInfo* item, const char* text) {
+  if (item->kind != kItemJob || text == nullptr) return false;
+  const char* room = reinterpret_cast<const char*>(item) + kJobRecordBytes;
+  return text >= room && text < room + item->job.inlineTextBytes;
+}
+
+void FreeSlotText(const ItemInfo* item, char* text) {
+  if (!InRecord(item, text)) MyFree(text);
+}
+
+}  // namespace
+
 ItemInfo* NewItemInfo(int32_t kind) {
-  // A job row needs only the head and the job form: the printer form, with its directory
-  // name record, is four times the size and a job list may hold thousands of rows.
-  size_t size = kind == kItemJob ? offsetof(ItemInfo, job) + sizeof(ItemJobBody) : sizeof(ItemInfo);
-  auto* item = static_cast<ItemInfo*>(std::calloc(1, size));
+  if (kind == kItemJob) return NewJobItem(0);
+  auto* item = static_cast<ItemInfo*>(std::calloc(1, sizeof(ItemInfo)));
   if (item != nullptr) item->kind = kind;
   return item;
+}
+
+ItemInfo* NewJobItem(size_t textBytes, JobBlockPool* pool) {
+  if (textBytes > UINT32_MAX - kJobRecordBytes - sizeof(CvDPOid)) return nullptr;
+  // Record, texts, then the state last: a state is mostly a dozen bytes of its record's 129,
+  // and the rest of it is never written, so a row touches as little memory as it can.
+  size_t bytes = kJobRecordBytes + textBytes + sizeof(CvDPOid);
+  void* block = nullptr;
+  if (pool != nullptr && bytes <= JobBlockPool::kBlockBytes) {
+    block = pool->Take();
+    bytes = JobBlockPool::kBlockBytes;
+  } else {
+    block = std::malloc(bytes);
+  }
+  auto* item = static_cast<ItemInfo*>(block);
+  if (item == nullptr) return nullptr;
+  // Zero-filled like any record; the texts and the state are filled by their setters.
+  std::memset(item, 0, kJobRecordBytes);
+  item->kind = kItemJob;
+  item->job.inlineTextBytes = static_cast<uint32_t>(textBytes);
+  item->job.blockBytes = static_cast<uint32_t>(bytes);
+  return item;
+}
+
+JobBlockPool::~JobBlockPool() {
+  while (head_ != nullptr) {
+    Free* next = head_->next;
+    std::free(head_);
+    head_ = next;
+  }
+}
+
+void* JobBlockPool::Take() {
+  if (head_ == nullptr) return std::malloc(kBlockBytes);
+  Free* block = head_;
+  head_ = block->next;
+  --kept_;
+  return block;
+}
+
+void JobBlockPool::Give(void* block) {
+  if (block == nullptr) return;
+  if (kept_ >= kMaxKept) {
+    std::free(block);
+    return;
+  }
+  auto* free = static_cast<Free*>(block);
+  free->next = head_;
+  head_ = free;
+  ++kept_;
+}
+
+char* JobItemTexts(ItemInfo* item) { return reinterpret_cast<char*>(item) + kJobRecordBytes; }
+
+void SetJobState(ItemInfo* item, const CvDPOid* oid) {
+  if (oid == nullptr) {
+    item->job.stateRef = nullptr;
+    return;
+  }
+  auto* state = reinterpret_cast<CvDPOid*>(JobItemTexts(item) + item->job.inlineTextBytes);
+  state->tag = oid->tag;
+  state->length = oid->length > sizeof(state->arcs) ? sizeof(state->arcs) : oid->length;
+  std::memcpy(state->arcs, oid->arcs, state->length);
+  item->job.stateRef = state;
 }
 
 namespace {
@@ -87,7 +168,7 @@ int SetItemText(ItemInfo* item, int slot, const char* text) {
   if (copy == nullptr) return -1;
   std::memcpy(copy, text, length);
   copy[length] = copy[length + 1] = copy[length + 2] = '\0';
-  MyFree(*target);
+  FreeSlotText(item, *target);
   *target = copy;
   return 0;
 }
@@ -98,7 +179,7 @@ int AdoptItemText(ItemInfo* item, int slot, char* text) {
     MyFree(text);
     return -1;
   }
-  MyFree(*target);
+  FreeSlotText(item, *target);
   *target = text;
   return 0;
 }
@@ -120,12 +201,16 @@ void FillEmptySlots(ItemInfo* item) {
   }
 }
 
-void DeleteItemInfo(ItemInfo* item) {
+void DeleteItemInfo(ItemInfo* item, JobBlockPool* pool) {
   if (item == nullptr) return;
   if (item->kind == kItemJob) {
-    MyFree(item->job.jobName);
-    MyFree(item->job.owner);
-    std::free(item->job.stateRef);
+    FreeSlotText(item, item->job.jobName);
+    FreeSlotText(item, item->job.owner);
+    if (pool != nullptr && item->job.blockBytes == JobBlockPool::kBlockBytes) {
+      FreeMenus(item);
+      pool->Give(item);
+      return;
+    }
   } else {
     for (char*& text : item->printer.text) {
       MyFree(text);
@@ -176,44 +261,32 @@ bool ItemEqual(const ItemInfo* left, const ItemInfo* right) {
 
 // ---- ItemArray ----
 
-ItemArray::~ItemArray() {
-  for (Items* slot : slots_) delete slot;
-}
-
 ItemInfo* ItemArray::At(int row) const {
   if (row < 0 || row >= Count()) return nullptr;
-  return slots_[static_cast<size_t>(row)]->Info();
+  return slots_[static_cast<size_t>(row)].Info();
 }
 
 int ItemArray::Insert(ItemInfo* item) {
-  Items* wrapper = new (std::nothrow) Items(item);
-  if (wrapper == nullptr) return -1;
   try {
-    slots_.push_back(nullptr);
+    slots_.emplace_back(nullptr);
   } catch (const std::bad_alloc&) {
-    wrapper->Release();
-    delete wrapper;
     return -1;
   }
   size_t at = slots_.size() - 1;
-  while (at > 0 && *wrapper < *slots_[at - 1]) {
-    slots_[at] = slots_[at - 1];
+  while (at > 0 && ItemLess(item, slots_[at - 1].Info())) {
+    slots_[at] = std::move(slots_[at - 1]);
     --at;
   }
-  slots_[at] = wrapper;
+  slots_[at] = Items(item);
   ++version_;
   return static_cast<int>(at);
 }
 
 int ItemArray::InsertAt(int row, ItemInfo* item) {
   if (row < 0 || row > Count()) return -1;
-  Items* wrapper = new (std::nothrow) Items(item);
-  if (wrapper == nullptr) return -1;
   try {
-    slots_.insert(slots_.begin() + row, wrapper);
+    slots_.emplace(slots_.begin() + row, item);
   } catch (const std::bad_alloc&) {
-    wrapper->Release();
-    delete wrapper;
     return -1;
   }
   ++version_;
@@ -222,32 +295,30 @@ int ItemArray::InsertAt(int row, ItemInfo* item) {
 
 ItemInfo* ItemArray::Detach(int row) {
   if (row < 0 || row >= Count()) return nullptr;
-  Items* wrapper = slots_[static_cast<size_t>(row)];
+  ItemInfo* info = slots_[static_cast<size_t>(row)].Release();
   slots_.erase(slots_.begin() + row);
   ++version_;
-  ItemInfo* info = wrapper->Release();
-  delete wrapper;
   return info;
 }
 
 void ItemArray::DetachRows(const std::vector<bool>& rows) {
   size_t kept = 0;
   for (size_t i = 0; i < slots_.size(); ++i) {
-    Items* wrapper = slots_[i];
     if (i < rows.size() && rows[i]) {
-      wrapper->Release();
-      delete wrapper;
+      slots_[i].Release();
+    } else if (kept != i) {
+      slots_[kept++] = std::move(slots_[i]);
     } else {
-      slots_[kept++] = wrapper;
+      ++kept;
     }
   }
   if (kept != slots_.size()) ++version_;
-  slots_.resize(kept);
+  slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(kept), slots_.end());
 }
 
 int ItemArray::IndexOf(const ItemInfo* item) const {
   for (size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i]->Info() == item) return static_cast<int>(i);
+    if (slots_[i].Info() == item) return static_cast<int>(i);
   }
   return -1;
 }
@@ -259,7 +330,7 @@ int ItemArray::FindJobId(uint32_t id) const {
       byJobId_.reserve(slots_.size());
       // From the last row up, so the first row of an id is the one kept.
       for (size_t i = slots_.size(); i-- > 0;) {
-        byJobId_[slots_[i]->Info()->jobIdOrRegistered] = static_cast<int>(i);
+        byJobId_[slots_[i].Info()->jobIdOrRegistered] = static_cast<int>(i);
       }
       indexedVersion_ = version_;
     } catch (const std::bad_alloc&) {
@@ -270,10 +341,10 @@ int ItemArray::FindJobId(uint32_t id) const {
     auto found = byJobId_.find(id);
     if (found == byJobId_.end()) return -1;
     // A printer's registered flag may change in place; trust the index only when it holds.
-    if (slots_[static_cast<size_t>(found->second)]->Info()->jobIdOrRegistered == id) return found->second;
+    if (slots_[static_cast<size_t>(found->second)].Info()->jobIdOrRegistered == id) return found->second;
   }
   for (size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i]->Info()->jobIdOrRegistered == id) return static_cast<int>(i);
+    if (slots_[i].Info()->jobIdOrRegistered == id) return static_cast<int>(i);
   }
   return -1;
 }

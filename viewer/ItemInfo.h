@@ -96,9 +96,14 @@ struct ItemJobBody {
   char* jobName;  // slot 8
   char* owner;    // slot 9
   uint32_t position;
-  CvDPOid* stateRef;  // owned
+  CvDPOid* stateRef;  // null, or the state record in the row's own block
   uint32_t size;
   std::tm submitted;  // tm_year == -1900 when no time is known
+  // A job list may hold thousands of rows, each made anew at every listing: the two texts
+  // the row was listed with and its state live in the row's own block behind this record,
+  // one allocation a row (NewJobItem).
+  uint32_t inlineTextBytes;
+  uint32_t blockBytes;  // the whole block: record, texts and the room for the state
 };
 
 struct ItemInfo {
@@ -130,6 +135,15 @@ extern int32_t NVSortItem;
 // without the printer form, so only its head and job form may be touched, and its kind
 // never changes.
 ItemInfo* NewItemInfo(int32_t kind = kItemLocalPrinter);
+class JobBlockPool;
+// A new job item with room for `textBytes` bytes of texts behind its record (JobItemTexts),
+// which its slots 8 and 9 may point into, and for its state; null when out of memory. With
+// a pool, a block it keeps is taken when the texts fit one.
+ItemInfo* NewJobItem(size_t textBytes, JobBlockPool* pool = nullptr);
+// The room for texts NewJobItem made behind a job record.
+char* JobItemTexts(ItemInfo* item);
+// Sets a job item's state to a copy of `oid` (null: no state), kept in the row's block.
+void SetJobState(ItemInfo* item, const CvDPOid* oid);
 // Sets text slot `slot` (0 to 9) to a copy of `text` (null as empty); -1 when out of memory
 // (the old text stays), else 0.
 int SetItemText(ItemInfo* item, int slot, const char* text);
@@ -140,8 +154,36 @@ int AdoptItemText(ItemInfo* item, int slot, char* text);
 const char* GetItemText(const ItemInfo* item, int slot);
 // Gives every slot still unset an empty text.
 void FillEmptySlots(ItemInfo* item);
-// Frees the strings, the owned identifiers and the menu entries, then the record.
-void DeleteItemInfo(ItemInfo* item);
+// Frees the strings, the owned identifiers and the menu entries, then the record (into
+// `pool` when it keeps blocks of that size).
+void DeleteItemInfo(ItemInfo* item, JobBlockPool* pool = nullptr);
+
+// Blocks of job rows kept for the next listing. A relist makes as many rows as it destroys,
+// and thousands of blocks going back to the allocator at once only for as many to be asked
+// for again cost more than the rows' own work; blocks of one size, up to a bound, wait here
+// instead. What is kept is freed with the pool.
+class JobBlockPool {
+ public:
+  // The one size kept: a job record with its state and texts of up to this many bytes.
+  static constexpr size_t kBlockBytes = 448;
+  static constexpr size_t kMaxKept = 16384;
+  JobBlockPool() = default;
+  ~JobBlockPool();
+  JobBlockPool(const JobBlockPool&) = delete;
+  JobBlockPool& operator=(const JobBlockPool&) = delete;
+  // A kept block, or a new one of kBlockBytes; null when out of memory.
+  void* Take();
+  // Keeps a block of kBlockBytes (or frees it when the pool is full).
+  void Give(void* block);
+  size_t Kept() const { return kept_; }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  Free* head_ = nullptr;
+  size_t kept_ = 0;
+};
 
 // Copies a directory-name record and re-aims its two pointers into the copy.
 void CopyFQN(CvDPNSrvFQNBuffer* copy, const CvDPNSrvFQNBuffer* original);
@@ -152,13 +194,22 @@ void CopyAddress(CvDPPrtAddressBuffer* copy, const CvDPNetAddress* original);
 bool ItemLess(const ItemInfo* left, const ItemInfo* right);
 bool ItemEqual(const ItemInfo* left, const ItemInfo* right);
 
-// The one-pointer wrapper of an array slot. Destroying it destroys its item.
+// The one-pointer wrapper of an array slot. Destroying it destroys its item; moving it
+// moves the item.
 class Items {
  public:
   explicit Items(ItemInfo* info) : info_(info) {}
   ~Items() { DeleteItemInfo(info_); }
   Items(const Items&) = delete;
   Items& operator=(const Items&) = delete;
+  Items(Items&& other) noexcept : info_(other.Release()) {}
+  Items& operator=(Items&& other) noexcept {
+    if (this != &other) {
+      DeleteItemInfo(info_);
+      info_ = other.Release();
+    }
+    return *this;
+  }
   ItemInfo* Info() const { return info_; }
   // Gives the item up without destroying it.
   ItemInfo* Release() {
@@ -173,11 +224,12 @@ class Items {
   ItemInfo* info_;
 };
 
-// A sorted, growable array of Items pointers; the index is the row number.
+// A sorted, growable array of Items; the index is the row number. The one-pointer wrappers
+// live in the array itself, so a row costs the array no allocation of its own.
 class ItemArray {
  public:
   ItemArray() { slots_.reserve(2); }
-  ~ItemArray();
+  ~ItemArray() = default;
   ItemArray(const ItemArray&) = delete;
   ItemArray& operator=(const ItemArray&) = delete;
 
@@ -202,7 +254,7 @@ class ItemArray {
   int FindJobId(uint32_t id) const;
 
  private:
-  std::vector<Items*> slots_;
+  std::vector<Items> slots_;
   uint64_t version_ = 0;  // counts changes of the rows
   mutable uint64_t indexedVersion_ = ~uint64_t{0};
   mutable std::unordered_map<uint32_t, int> byJobId_;

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -449,6 +451,7 @@ class NViewer : public TControl {
   uint32_t jobFilter_ = kJobFilterAll;
   uint32_t jobProfileId_ = 0;
   int jobProfileRegistered_ = 0;
+  JobBlockPool jobBlocks_;  // the blocks of destroyed job rows, for the next listing
   ItemArray* items_ = nullptr;
   ItemArray* prevItems_ = nullptr;
   struct PreviousRows {
@@ -464,9 +467,18 @@ class NViewer : public TControl {
   std::map<int, HBITMAP> bitmaps_;
   NViewerJobDialogs* jobDialogs_ = nullptr;  // null: the library's own (JobDialogs())
   char16_t* listingUser_ = nullptr;  // the current user while a job listing runs
+  bool listingAscii_ = false;        // while a job listing runs: 7-bit texts copy across
   // While a job listing runs: whether each owner met so far is the current user, so a
   // long list of one owner's jobs asks the name service once, not once a row.
-  std::map<std::u16string, bool, std::less<>> listingOwners_;
+  // Ordered by length, then by memory: only equality matters, and this is the cheapest order.
+  struct OwnerOrder {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+      if (a.size() != b.size()) return a.size() < b.size();
+      return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+    }
+  };
+  std::map<std::u16string, bool, OwnerOrder> listingOwners_;
   OidTextCache stateTexts_;          // display texts of the states drawn
   // While a printer listing runs: the current user by the tree the name service was set to
   // for a printer ("" when left as it was), so each status profile does not ask again.

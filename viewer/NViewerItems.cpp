@@ -120,7 +120,7 @@ void NViewer::ReleaseItem(ItemInfo* item) {
       DestroyIcon(item->printer.defaultIcon);
     }
   }
-  DeleteItemInfo(item);
+  DeleteItemInfo(item, &jobBlocks_);
 }
 
 void NViewer::RemoveItemsInArray(ItemArray* array) {

@@ -52,6 +52,52 @@ std::tm SubmissionTime(uint32_t seconds) {
   return local;
 }
 
+// A listed 16-bit text in local form. A 7-bit text in a charset that keeps 7-bit characters
+// is taken unit by unit straight from the record (`wide`); any other is converted on the
+// stack when it fits there, else into a string of its own. `text` and `wide` both stay null
+// when it cannot be converted.
+struct ListedText {
+  ListedText(AccessorRef_T accessor, const CvDPText& record, bool asciiSame) {
+    bool sevenBit = false;
+    if (record.text != nullptr) units = WideScan(record.text, record.size / sizeof(char16_t), &sevenBit);
+    if (asciiSame && sevenBit) {
+      wide = record.text;
+      length = units;
+      return;
+    }
+    const int32_t n = ToLocalInto(accessor, record, stack, sizeof stack);
+    if (n >= 0) {
+      text = stack;
+      length = static_cast<size_t>(n);
+      return;
+    }
+    owned = ToLocal(accessor, record.text);
+    if (owned) {
+      text = owned.get();
+      length = std::strlen(text);
+    }
+  }
+  bool Known() const { return text != nullptr || wide != nullptr; }
+  // Copies the text to `at` with the two spare zero bytes every slot text has behind its
+  // terminator; the byte after them.
+  char* Put(char* at) const {
+    if (wide != nullptr) {
+      WideNarrowSevenBit(wide, length, at);
+    } else if (length > 0) {
+      std::memcpy(at, text, length);
+    }
+    at[length] = at[length + 1] = at[length + 2] = '\0';
+    return at + length + 3;
+  }
+
+  char stack[256];
+  OwnedText owned;
+  const char* text = nullptr;
+  const char16_t* wide = nullptr;
+  size_t length = 0;  // bytes of the local form
+  size_t units = 0;   // characters of the record's text, to its zero or its size
+};
+
 bool SameOid(const CvDPOid* a, const CvDPOid& b) {
   return a != nullptr && a->length == b.length && std::memcmp(a->arcs, b.arcs, b.length) == 0;
 }
@@ -151,7 +197,8 @@ CvDPRef_T OwnerFilter(AccessorRef_T accessor, const char16_t* user) {
 void NViewer::RefreshJobs(int relist) {
   if (CheckJobViewer() != kNVOk) return;
   busy_ = 1;
-  // One look-up of the user serves every row of the listing.
+  // One look-up of the user, and of what the charset does with 7-bit text, serves every row
+  // of the listing.
   listingUser_ = CurrentUserName();
   bool mine = jobFilter_ == kJobFilterMine || jobFilter_ == kJobFilterMineFlagged;
   uint32_t flag = (jobFilter_ == kJobFilterAllFlagged || jobFilter_ == kJobFilterMineFlagged)
@@ -164,7 +211,9 @@ void NViewer::RefreshJobs(int relist) {
   }
   if (relist != 0) {
     CvDPRef_T filter = mine ? OwnerFilter(accessor_, listingUser_) : nullptr;
+    listingAscii_ = LocalKeepsAscii(accessor_);
     CvDPPrtListJobs(accessor_, printer_, flag, filter, &ListJob, this);
+    listingAscii_ = false;
     if (filter != nullptr) CvDPFltDestroyRef(accessor_, &filter);
   }
   MyFree(listingUser_);
@@ -225,19 +274,9 @@ void NViewer::JobRowCell(int row, int column, NClubCell& cell) {
 
 void NViewer::RedrawJobs() {
   if (table_ != nullptr) table_->SuspendDrawing();
-  bool icons = iconView_ != nullptr && iconView_->IsWindow();
-  for (int row = 0; row < items_->Count() && icons;) {
-    ItemInfo* item = items_->At(row);
-    if (iconView_->AddItem(item->job.jobName, const_cast<TIcon*>(TIcon::FromHandle(item->job.icon)), 0, -1) < 0) {
-      // A job the icon view cannot take is skipped like one that cannot be listed, so that
-      // the views and the rows stay in step.
-      ReleaseItem(items_->Detach(row));
-      continue;
-    }
-    ++row;
-  }
   const int count = items_->Count();
-  // The table draws the cells of the listed rows from their records, when they show.
+  // Both views draw the listed rows from their records, when they show.
+  if (iconView_ != nullptr && iconView_->IsWindow()) iconView_->AddSourceItems(count);
   if (table_ != nullptr) {
     table_->AddSourceRows(count);
     table_->ResumeDrawing();
@@ -248,26 +287,30 @@ void NViewer::RedrawJobs() {
 
 int NViewer::AddJobA(const CvDPPrtJobListItem* entry) {
   if (entry == nullptr || CheckJobViewer() != kNVOk) return kNVWrongKind;
-  ItemInfo* item = NewItemInfo(kItemJob);
-  if (item == nullptr) return kNVNoMemory;
+  const ListedText name(accessor_, entry->jobName, listingAscii_);
+  ListedText owner(accessor_, entry->owner, listingAscii_);
+  std::string unknown;
+  if (!owner.Known()) {
+    unknown = ViewerString(kStrUnknownOwner);
+    owner.text = unknown.c_str();
+    owner.length = unknown.size();
+  }
+  // The row, its state and both texts in one block (an unconvertible name shows empty).
+  ItemInfo* item = NewJobItem(name.length + 3 + owner.length + 3, &jobBlocks_);
+  if (item == nullptr) {
+    ReportNoMemory();
+    return kNVNoMemory;
+  }
+  char* texts = JobItemTexts(item);
+  item->job.jobName = texts;
+  item->job.owner = name.Put(texts);
+  owner.Put(item->job.owner);
+  SetJobState(item, entry->state);
   SetViewerImages(item);
   item->jobIdOrRegistered = entry->jobId;
   item->job.position = entry->position;
   item->job.size = entry->size;
   item->job.submitted = SubmissionTime(entry->submissionTime);
-  OwnedText name = ToLocal(accessor_, entry->jobName.text);
-  OwnedText owner = ToLocal(accessor_, entry->owner.text);
-  std::string unknown;
-  if (!owner) unknown = ViewerString(kStrUnknownOwner);
-  // The converted texts are owned strings already: the row keeps them as they are.
-  if ((name ? AdoptItemText(item, kSlotJobName, name.release()) : SetItemText(item, kSlotJobName, "")) != 0 ||
-      (owner ? AdoptItemText(item, kSlotJobOwner, owner.release())
-             : SetItemText(item, kSlotJobOwner, unknown.c_str())) != 0 ||
-      (entry->state != nullptr && !ReplaceOid(&item->job.stateRef, entry->state))) {
-    ReportNoMemory();
-    ReleaseItem(item);
-    return kNVNoMemory;
-  }
   if ((rights_ & kRightsOperator) != 0) {
     item->rights = kJobRightsOperator;
   } else {
@@ -275,18 +318,15 @@ int NViewer::AddJobA(const CvDPPrtJobListItem* entry) {
     const char16_t* user = listingUser_ != nullptr ? listingUser_ : looked;
     if (user != nullptr && entry->owner.text != nullptr) {
       // The owner as the name service reads it: bounded by the record's size.
-      const size_t units = entry->owner.size / sizeof(char16_t);
-      size_t n = 0;
-      while (n < units && entry->owner.text[n] != 0) ++n;
-      const std::u16string_view owner(entry->owner.text, n);
-      auto known = listingUser_ != nullptr ? listingOwners_.find(owner) : listingOwners_.end();
+      const std::u16string_view ownerName(entry->owner.text, owner.units);
+      auto known = listingUser_ != nullptr ? listingOwners_.find(ownerName) : listingOwners_.end();
       bool isUser = false;
       if (known != listingOwners_.end()) {
         isUser = known->second;
       } else {
         CvDPText me = TextRecord(user);
         isUser = CvDPNSrvCompareLodeObjectNames(accessor_, nullptr, &me, &entry->owner) == 0;
-        if (listingUser_ != nullptr) listingOwners_.emplace(owner, isUser);
+        if (listingUser_ != nullptr) listingOwners_.emplace(ownerName, isUser);
       }
       if (isUser) item->rights = kJobRightsOwner;
     }
@@ -324,7 +364,7 @@ int NViewer::AddJobById(unsigned long id, int position) {
       }
     }
     if (const CvDPAttributeValue* v = FirstAttrValue(accessor_, set, kCvDPAttrJobState, &avp)) {
-      if (v->type == kCvDPTypeOid) ok = ok && ReplaceOid(&item->job.stateRef, v->oid.oid);
+      if (v->type == kCvDPTypeOid) SetJobState(item, v->oid.oid);
     }
     if (const CvDPAttributeValue* v = FirstAttrValue(accessor_, set, kCvDPAttrJobSize, &avp)) {
       item->job.size = v->number;
@@ -356,10 +396,7 @@ int NViewer::GetJobStatus(AccessorRef_T accessor, ItemInfo* item) {
   if (item->ref != nullptr && (result = CvDPJobGetStatus(accessor, item->ref, &set)) == 0) {
     CvDPASAVPStruct avp{};
     const CvDPAttributeValue* state = FirstAttrValue(accessor, set, kCvDPAttrJobState, &avp);
-    if (state != nullptr && state->type == kCvDPTypeOid &&
-        !ReplaceOid(&item->job.stateRef, state->oid.oid)) {
-      result = -1;
-    }
+    if (state != nullptr && state->type == kCvDPTypeOid) SetJobState(item, state->oid.oid);
     CvDPASReleaseRef(accessor, &set);
   }
   busy_ = wasBusy;

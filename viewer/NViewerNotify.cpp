@@ -230,10 +230,7 @@ void NViewer::UpdateJobStatus(unsigned long jobId, unsigned long code) {
       int row = items_->FindJobId(static_cast<uint32_t>(jobId));
       item = items_->At(row);
       if (item == nullptr) return;
-      if (iconView_ != nullptr && iconView_->IsWindow()) {
-        iconView_->AddItem(item->job.jobName, const_cast<TIcon*>(TIcon::FromHandle(item->job.icon)),
-                           0, -1);
-      }
+      if (iconView_ != nullptr && iconView_->IsWindow()) iconView_->AddSourceItems(1);
       if (table_ != nullptr) {
         table_->SuspendDrawing();
         table_->AddRow();

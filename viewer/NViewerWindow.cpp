@@ -102,6 +102,13 @@ int NViewer::SetupNViewer(AccessorRef_T accessor, TWindow* parent, unsigned long
   table_->EnableColumnMenu(kColumnMenuText);
   if (jobs) {
     table_->SetCellSource([this](int row, int column, NClubCell& cell) { JobRowCell(row, column, cell); });
+    // Job rows are drawn by both views from their records, when they show.
+    iconView_->SetItemSource([this](int row, const char** caption, TIcon** icon) {
+      const ItemInfo* item = items_ != nullptr ? items_->At(row) : nullptr;
+      if (item == nullptr || item->kind != kItemJob) return;
+      *caption = item->job.jobName;
+      *icon = const_cast<TIcon*>(TIcon::FromHandle(item->job.icon));
+    });
   }
   table_->LockFirstColumn(2);
   iconView_->Attr.Style &= ~WS_BORDER;

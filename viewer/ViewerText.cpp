@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/TextConversion.h"
+#include "locale/Converter.h"
 #include "module/ModuleState.h"
 #include "owl/Module.h"
 #include "printsvc/CvDPAttrTable.h"
@@ -20,6 +21,34 @@ OwnedText ToLocal(AccessorRef_T accessor, const char16_t* text) {
     return nullptr;
   }
   return OwnedText(out);
+}
+
+int32_t ToLocalInto(AccessorRef_T accessor, const CvDPText& record, char* buffer, int32_t capacity) {
+  if (accessor == nullptr || accessor->conversionHandles == nullptr || record.text == nullptr ||
+      buffer == nullptr || capacity <= 0) {
+    return -1;
+  }
+  vesk::locale::Converter* converter = accessor->conversionHandles->unicodeToLocal;
+  if (converter == nullptr) return -1;
+  const size_t limit = record.size / sizeof(char16_t);
+  size_t units = 0;
+  while (units < limit && record.text[units] != 0) ++units;
+  const vesk::locale::ConversionResult result =
+      converter->FromUnicode(record.text, static_cast<int32_t>(units), buffer, capacity);
+  return result.status == vesk::locale::ConversionStatus::Ok ? result.written : -1;
+}
+
+bool LocalKeepsAscii(AccessorRef_T accessor) {
+  char16_t probe[128];
+  for (int c = 1; c < 128; ++c) probe[c - 1] = static_cast<char16_t>(c);
+  probe[127] = 0;
+  CvDPText record{sizeof(probe), probe};
+  char local[256];
+  if (ToLocalInto(accessor, record, local, sizeof(local)) != 127) return false;
+  for (int c = 1; c < 128; ++c) {
+    if (local[c - 1] != static_cast<char>(c)) return false;
+  }
+  return true;
 }
 
 OwnedWide ToWide(AccessorRef_T accessor, const char* text) {

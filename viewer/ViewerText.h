@@ -19,6 +19,14 @@ using OwnedWide = std::unique_ptr<char16_t, MyFreeDeleter>;
 
 // The local form of a 16-bit text, or null when it cannot be converted.
 OwnedText ToLocal(AccessorRef_T accessor, const char16_t* text);
+// The local form of the 16-bit text of `record` (read no further than its size) into
+// `buffer`, terminated: the bytes before the terminator, or -1 when it does not fit in
+// `capacity` bytes or cannot be converted there (ToLocal then has the answer). For texts
+// that are copied on at once, without an allocation of their own.
+int32_t ToLocalInto(AccessorRef_T accessor, const CvDPText& record, char* buffer, int32_t capacity);
+// Whether the accessor's local charset writes every 7-bit character as that same byte, so
+// that a 7-bit text may be copied across unit by unit. Asks the converter once per call.
+bool LocalKeepsAscii(AccessorRef_T accessor);
 // The 16-bit form of a local text, or null.
 OwnedWide ToWide(AccessorRef_T accessor, const char* text);
 // A text record over 16-bit characters the caller keeps (size counts the terminator).

@@ -17,3 +17,8 @@ int WideCompareI(const char16_t* a, const char16_t* b);
 char16_t WideUpper(char16_t c);
 // Case-blind equality of `length` characters.
 bool WideEqualNI(const char16_t* a, const char16_t* b, size_t length);
+// Characters before the first zero among the first `limit`; *sevenBit tells whether every
+// one of them is below 0x80. Reads nothing past `limit` characters.
+size_t WideScan(const char16_t* text, size_t limit, bool* sevenBit);
+// Stores `length` 7-bit characters as bytes (no terminator).
+void WideNarrowSevenBit(const char16_t* text, size_t length, char* out);

@@ -372,6 +372,9 @@ void BM_BytesPerRow(benchmark::State& state) {
       size_t before = HeapInUse();
       v.Refresh(1);
       state.counters["job_row_bytes"] = static_cast<double>(HeapInUse() - before) / 10000.0;
+      // A relist keeps the blocks of the rows it destroyed for the next one.
+      v.Refresh(1);
+      state.counters["job_row_bytes_relisted"] = static_cast<double>(HeapInUse() - before) / 10000.0;
     }
     Session printers(0, 1000, 0);
     NViewer& v = printers.Viewer(NVInstalled);

@@ -73,6 +73,71 @@ TEST_F(NIconViewTest, ColumnsWidenForTheWidestCaptionOnly) {
   EXPECT_EQ(v.RowRect(2).Width(), extent.cx);
 }
 
+// Rows of the item source are drawn, measured and read from the owner's texts until one of
+// their values is set; then the row keeps a record of its own.
+TEST_F(NIconViewTest, SourceRowsComeFromTheOwnerUntilTheirOwnValuesAreSet) {
+  NIconView& v = Make(0);
+  EXPECT_EQ(v.AddSourceItems(2), kIconViewBadRow);  // no source yet
+  std::vector<std::string> captions = {"alpha", "a caption much wider than an icon", "gamma"};
+  v.SetItemSource([&](int row, const char** caption, TIcon** icon) {
+    *caption = captions[static_cast<size_t>(row)].c_str();
+    *icon = row == 1 ? &overlay_ : &icon_;
+  });
+  ASSERT_EQ(v.AddSourceItems(3), 0);
+  EXPECT_EQ(v.AddItem("own", &icon_, 7, -1), 3);
+  ASSERT_EQ(v.GetCount(), 4);
+  TClientDC dc(owner_);
+  dc.SelectObject(v.GetEffectiveFont());
+  EXPECT_EQ(v.GetColumnWidth(), dc.GetTextExtent(captions[1].c_str()).cx);
+  v.MoveWindow(0, 0, 390, 4 + 3 * v.GetRowHeight());
+  {
+    TRecordingDC paint;
+    owl::PaintWindowOnly(v, paint);
+    const TDrawRecord* gamma = paint.FindText("gamma");
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_TRUE(v.RowRect(2).Contains(gamma->rect.TopLeft()));
+    EXPECT_NE(paint.FindText("own"), nullptr);
+  }
+  TIcon* icon = nullptr;
+  char buffer[64] = {};
+  uint32_t handle = 9;
+  EXPECT_EQ(v.GetItemInfo(1, buffer, &icon), 0);
+  EXPECT_STREQ(buffer, captions[1].c_str());
+  EXPECT_EQ(icon, &overlay_);
+  EXPECT_EQ(v.GetItemHandle(0, &handle), 0);
+  EXPECT_EQ(handle, 0u);
+  captions[0] = "beta";  // read where the owner keeps it
+  EXPECT_EQ(Caption(0), "beta");
+
+  EXPECT_EQ(v.SetItemInfo(0, "set", nullptr), 0);
+  EXPECT_EQ(v.SetItemHandle(2, 5), 0);
+  captions[0] = captions[2] = "changed";
+  EXPECT_EQ(Caption(0), "set");
+  EXPECT_EQ(Caption(2), "gamma");
+  EXPECT_EQ(v.GetItemHandle(2, &handle), 0);
+  EXPECT_EQ(handle, 5u);
+  EXPECT_EQ(v.ReorderItem(1, 3), 3);
+  EXPECT_EQ(Caption(3), captions[1]);
+  v.RemoveAllItems();
+  EXPECT_EQ(v.GetCount(), 0);
+  EXPECT_EQ(v.AddSourceItems(1), 0);
+  EXPECT_EQ(Caption(0), "changed");
+
+  // A row that takes its own record before the view is laid out (hidden, it lays out only
+  // when asked) still counts its caption.
+  NIconView fresh(&owner_, 62, 0, 0, 390, 250, 0, nullptr);
+  fresh.Create();
+  fresh.ShowWindow(SW_HIDE);
+  fresh.SetItemSource([&](int row, const char** caption, TIcon** icon) {
+    *caption = row == 1 ? "a caption much wider than an icon" : "a";
+    *icon = &icon_;
+  });
+  ASSERT_EQ(fresh.AddSourceItems(2), 0);
+  EXPECT_EQ(fresh.SetItemHandle(1, 3), 0);
+  EXPECT_EQ(fresh.GetColumnWidth(), dc.GetTextExtent("a caption much wider than an icon").cx);
+  fresh.Destroy();
+}
+
 TEST_F(NIconViewTest, RowUnderAPointRunsDownEachColumn) {
   NIconView& v = Make(7);  // three rows a column: 0 1 2 | 3 4 5 | 6
   const int h = v.GetRowHeight(), w = v.GetColumnWidth();

@@ -449,6 +449,61 @@ TEST_F(VeskPrintersTest, AJobDraggedOntoAnotherPrinterRowMovesThere) {
   window.Destroy();
 }
 
+// The same drag released on the other printer's icon, the printers shown as icons, moves the
+// job there too; released on the icon of its own printer it stays.
+TEST_F(VeskPrintersTest, AJobDraggedOntoAnotherPrintersIconMovesThere) {
+  WorldBuilder b;
+  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
+      .Broker("BRK", "Sales").Manager("PSM", "Sales");
+  b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
+  b.Job("report.pdf", "CN=alice.OU=Sales.O=Acme").Job("slides.odp", "CN=alice.OU=Sales.O=Acme");
+  b.Printer("Shelf").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
+  World world = b.Build();
+  const uint32_t slides = world.FindPrinter("Laser")->jobs.at(1).id;
+  UseWorld(world);
+  fs::create_directories(state_.parent_path());
+  fs::copy_file(world_, state_);
+  auto transaction = std::make_unique<WorldTransaction>(false);
+  transaction->Open({}, state_, StateAccess::kRead);
+  transaction.reset();
+  admin::AdminSession session;
+  admin::StartedLibrary library;
+  WindowOptions options;
+  options.statePath = state_;
+  options.selectPrinter = "Laser";
+  PrintersWindow window(session.Accessor(), options);
+  ASSERT_TRUE(window.Create());
+  NViewer& viewer = window.Printers();
+  viewer.SetView(NVIconView);
+  NIconView& icons = *viewer.GetIconView();
+  auto rowOf = [&](const char* label) {
+    for (int row = 0; row < viewer.GetCount(); ++row) {
+      char name[1028] = "";
+      if (viewer.GetName(name, sizeof name, row) == kNVOk && std::string(name) == label) return row;
+    }
+    return -1;
+  };
+  owl::UiDriver ui;
+  auto drag = [&](int printerRow) {
+    NClub& jobs = *window.Jobs()->GetTable();
+    const TPoint from = jobs.GetCellRect(1, 1).Center();
+    ASSERT_TRUE(ui.MouseDown(jobs, from));
+    ASSERT_TRUE(ui.MoveMouse(jobs, from + TPoint(0, -12), MK_LBUTTON));
+    ASSERT_TRUE(jobs.IsDragging());
+    const TPoint to = icons.RowRect(printerRow).Center();
+    ASSERT_TRUE(ui.MoveMouse(icons, to, MK_LBUTTON));
+    ASSERT_TRUE(ui.MouseUp(icons, to));
+  };
+  const std::string before = ReadFile(state_);
+  drag(rowOf("Laser"));
+  EXPECT_EQ(ReadFile(state_), before);
+  drag(rowOf("Shelf"));
+  EXPECT_TRUE(HasJob(state_, "Shelf", slides));
+  EXPECT_FALSE(HasJob(state_, "Laser", slides));
+  ui.ExpectAllAnswered();
+  window.Destroy();
+}
+
 // A person cancels a document with the mouse: a click on its row selects it, a click on
 // Cancel asks first; Escape in the box keeps everything, Return cancels, and the state file
 // no longer has the job. The screen has the headless pixels of each state on the way. A

@@ -126,6 +126,82 @@ TEST_F(ItemInfoTest, TextSlotsAreCopiedAndEmptySlotsFilledAfterwards) {
   DeleteItemInfo(job);
 }
 
+// A listed job keeps its texts and its state in its own block; a text set later is a string
+// of its own, and each goes the way it came (the sanitizer sees a wrong free or a leak).
+TEST_F(ItemInfoTest, ListedJobTextsAndStateLiveInTheRowsBlock) {
+  ItemInfo* job = NewJobItem(16);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->kind, kItemJob);
+  EXPECT_EQ(job->job.stateRef, nullptr);
+  char* texts = JobItemTexts(job);
+  std::memcpy(texts, "a.doc\0\0\0bob\0\0\0", 14);
+  job->job.jobName = texts;
+  job->job.owner = texts + 8;
+  CvDPOid listed{kCvDPOidTag, 3, {1, 0, 7}};
+  SetJobState(job, &listed);
+  ASSERT_NE(job->job.stateRef, nullptr);
+  EXPECT_NE(job->job.stateRef, &listed);
+  listed.arcs[2] = 9;  // the row keeps its own copy
+  EXPECT_EQ(job->job.stateRef->length, 3);
+  EXPECT_EQ(job->job.stateRef->arcs[2], 7);
+  SetJobState(job, nullptr);
+  EXPECT_EQ(job->job.stateRef, nullptr);
+
+  ASSERT_EQ(SetItemText(job, kSlotJobName, "renamed.doc"), 0);
+  EXPECT_STREQ(GetItemText(job, kSlotJobName), "renamed.doc");
+  EXPECT_STREQ(GetItemText(job, kSlotJobOwner), "bob");
+  ASSERT_EQ(SetItemText(job, kSlotJobName, "again.doc"), 0);  // a string of its own replaced
+  EXPECT_STREQ(GetItemText(job, kSlotJobName), "again.doc");
+  DeleteItemInfo(job);
+
+  // The array moves its rows without copying or losing them.
+  ItemArray array;
+  std::vector<ItemInfo*> made;
+  for (int i = 0; i < 40; ++i) {
+    made.push_back(NewJobItem(0));
+    made.back()->jobIdOrRegistered = static_cast<uint32_t>(i);
+    ASSERT_EQ(array.Insert(made.back()), i);
+  }
+  std::vector<bool> taken(40, false);
+  for (int i = 0; i < 40; i += 3) taken[static_cast<size_t>(i)] = true;
+  array.DetachRows(taken);
+  ASSERT_EQ(array.Count(), 26);
+  for (int i = 0, row = 0; i < 40; ++i) {
+    if (taken[static_cast<size_t>(i)]) {
+      DeleteItemInfo(made[static_cast<size_t>(i)]);
+    } else {
+      EXPECT_EQ(array.At(row++), made[static_cast<size_t>(i)]);
+    }
+  }
+}
+
+// Rows that fit the pool's block go back to it and are handed out again; a larger row and
+// rows past the bound go back to the allocator.
+TEST_F(ItemInfoTest, JobBlocksGoBackToThePoolAndComeOutAgain) {
+  JobBlockPool pool;
+  ItemInfo* small = NewJobItem(40, &pool);
+  ItemInfo* large = NewJobItem(JobBlockPool::kBlockBytes, &pool);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(small->job.blockBytes, JobBlockPool::kBlockBytes);
+  EXPECT_GT(large->job.blockBytes, JobBlockPool::kBlockBytes);
+  ASSERT_EQ(SetItemText(small, kSlotJobName, "own string"), 0);  // freed on the way back
+  DeleteItemInfo(small, &pool);
+  DeleteItemInfo(large, &pool);
+  EXPECT_EQ(pool.Kept(), 1u);
+  ItemInfo* again = NewJobItem(8, &pool);
+  EXPECT_EQ(again, small);
+  EXPECT_EQ(pool.Kept(), 0u);
+  EXPECT_EQ(again->job.jobName, nullptr);  // zero-filled as a new record
+  EXPECT_EQ(again->job.inlineTextBytes, 8u);
+  DeleteItemInfo(again);  // without the pool: an ordinary free
+
+  std::vector<void*> blocks;
+  for (size_t i = 0; i <= JobBlockPool::kMaxKept; ++i) blocks.push_back(pool.Take());
+  for (void* block : blocks) pool.Give(block);
+  EXPECT_EQ(pool.Kept(), JobBlockPool::kMaxKept);
+}
+
 TEST_F(ItemInfoTest, CopiedDirectoryNameAimsIntoTheCopy) {
   CvDPNSrvFQNBuffer original{};
   const char16_t name[] = u"CN=P1.O=Acme";

@@ -8,6 +8,9 @@
 #include "ViewerFixture.h"
 #include "controls/NDesignerButton.h"
 #include "controls/NIncDec.h"
+#include "core/Memory.h"
+#include "core/TextConversion.h"
+#include "owl/Icon.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPJob.h"
 #include "win/WinMessages.h"
@@ -128,6 +131,56 @@ TEST_F(NViewerJobsTest, RowsShowPositionNameStateOwnerSizeAndBlanksForAnUnknownT
   char name[4];
   EXPECT_EQ(v.GetJobName(name, 0, sizeof(name)), kNVOk);
   EXPECT_STREQ(name, "a.d");
+}
+
+// Listed names and owners reach both views in the local charset, short or long, 7-bit or
+// not, as the library's own conversion gives them.
+TEST_F(NViewerJobsTest, ListedTextsAreShownInTheLocalCharsetWhateverTheirLength) {
+  auto repeat = [](const std::string& part, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += part;
+    return out;
+  };
+  struct Text {
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const Text names[] = {
+      {"plain.pdf", u"plain.pdf"},
+      {"Gr\u00f6\u00dfe \u00c4nderung.pdf", u"Gr\u00f6\u00dfe \u00c4nderung.pdf"},
+      {repeat("x", 300) + ".pdf", std::u16string(300, u'x') + u".pdf"},  // longer than a line of stack
+      {repeat("\u00e9", 200), std::u16string(200, u'\u00e9')},
+  };
+  const Text owner{"CN=j\u00f6rg.OU=Sales.O=Acme", u"CN=j\u00f6rg.OU=Sales.O=Acme"};
+  for (const Text& n : names) {
+    Laser().jobs.push_back(Laser().jobs.front());
+    Laser().jobs.back().id = 900 + static_cast<uint32_t>(Laser().jobs.size());
+    Laser().jobs.back().name = n.utf8;
+    Laser().jobs.back().owner = owner.utf8;
+  }
+  auto local = [&](const std::u16string& text) {
+    char* out = nullptr;
+    EXPECT_EQ(HeyUnicodeToLocal(accessor_, text.c_str(), &out), 0);
+    std::string copy = out != nullptr ? out : "";
+    MyFree(out);
+    return copy;
+  };
+  NViewer& v = Jobs();
+  ASSERT_EQ(v.GetCount(), 3 + static_cast<int>(std::size(names)));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const int row = 3 + static_cast<int>(i);
+    const std::string expected = local(names[i].utf16);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(v, row, 1), expected);
+    EXPECT_EQ(Cell(v, row, 3), local(owner.utf16));
+    std::vector<char> buffer(expected.size() + 8, '\x7f');
+    EXPECT_EQ(v.GetName(buffer.data(), static_cast<int>(buffer.size()), row), kNVOk);
+    EXPECT_EQ(std::string(buffer.data()), expected);
+    TIcon* icon = nullptr;
+    EXPECT_EQ(v.GetIconView()->GetItemInfo(row, buffer.data(), &icon), 0);
+    EXPECT_EQ(std::string(buffer.data()), expected);
+    EXPECT_NE(icon, nullptr);
+  }
 }
 
 TEST_F(NViewerJobsTest, JobRightsFollowOwnership) {

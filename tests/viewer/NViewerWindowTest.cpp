@@ -244,6 +244,89 @@ TEST_F(NViewerWindowTest, DragAndDropModesAndAnswers) {
   CvACommonShutDown();
 }
 
+// A job row dragged with the mouse from a job viewer onto a printer viewer: released on a
+// printer's row in the table or on its icon in the icon view, the viewer tells its host which
+// row took which job (1538); released on no row, nothing is told.
+TEST_F(NViewerWindowTest, AJobDroppedOnAPrinterRowReachesTheHostFromEitherView) {
+  CvACommonStartUp();
+  // The host keeps what each drop carried: the record lives only while the drop is delivered.
+  struct Drop {
+    WPARAM row;
+    NClubDragRecord record;
+  };
+  class Host : public OwnerRecorder {
+   public:
+    Host() : OwnerRecorder({}, 900, 500) {}
+    LRESULT WindowProc(UINT msg, WPARAM p1, LPARAM p2) override {
+      if (msg == kNVMsgObjectDropped) drops.push_back({p1, *reinterpret_cast<const NClubDragRecord*>(p2)});
+      return OwnerRecorder::WindowProc(msg, p1, p2);
+    }
+    std::vector<Drop> drops;
+  } host;
+  ASSERT_TRUE(host.Create());
+  // Side by side, so the pointer is over one of them at a time.
+  auto* jobs = new NViewer(accessor_, &host, 200, 0, 0, 440, 480, kNViewerSingleSel, NVJobs,
+                           PrinterRef(u"Sample"), nullptr);
+  auto* printers = new NViewer(accessor_, &host, 201, 450, 0, 440, 480, kNViewerSingleSel, NVInstalled,
+                               nullptr, nullptr);
+  viewers_.push_back(jobs);
+  viewers_.push_back(printers);
+  ASSERT_TRUE(jobs->Create());
+  ASSERT_TRUE(printers->Create());
+  jobs->Refresh(1);
+  printers->Refresh(1);
+  ASSERT_EQ(jobs->GetCount(), 2);
+  ASSERT_EQ(printers->GetCount(), 3);
+  printers->AcceptCvADragDrop(NVDropObject);
+
+  struct Case {
+    const char* what;
+    NViewState view;
+    int row;        // the printer row released on; -1 empty space of the icon view
+  } cases[] = {
+      {"table row", NVTableView, 2},
+      {"icon", NVIconView, 2},
+      {"another icon", NVIconView, 0},
+      {"empty space of the icon view", NVIconView, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.drops.clear();
+    printers->SetView(c.view);
+    NClub& from = *jobs->GetTable();
+    const TPoint press = from.GetCellRect(1, 1).Center();
+    ASSERT_TRUE(ui().MouseDown(from, press));
+    ASSERT_TRUE(ui().MoveMouse(from, press + TPoint(0, 12), MK_LBUTTON));
+    ASSERT_TRUE(from.IsDragging());
+    TWindow* onto = c.view == NVIconView ? static_cast<TWindow*>(printers->GetIconView()) : printers->GetTable();
+    TPoint at;
+    if (c.view == NVTableView) {
+      at = RowPoint(*printers, c.row);
+    } else if (c.row >= 0) {
+      at = IconPoint(*printers, c.row);
+    } else {
+      // Past the last column of icons.
+      at = TPoint(printers->GetIconView()->GetClientRect().right - 5, 20);
+      ASSERT_EQ(printers->GetIconView()->GetIndexFromPoint(at), -1);
+    }
+    ASSERT_TRUE(ui().MoveMouse(*onto, at, MK_LBUTTON));
+    ASSERT_TRUE(ui().MouseUp(*onto, at));
+    if (c.row < 0) {
+      EXPECT_TRUE(host.drops.empty());
+      continue;
+    }
+    ASSERT_EQ(host.drops.size(), 1u);
+    EXPECT_EQ(static_cast<int>(host.drops[0].row), c.row);
+    EXPECT_EQ(host.drops[0].record.kind, static_cast<uint32_t>(NVJobs));
+    EXPECT_EQ(host.drops[0].record.source, jobs->GetTable());
+    EXPECT_EQ(host.drops[0].record.row, 1);
+  }
+  Destroy(*printers);
+  Destroy(*jobs);
+  host.Destroy();
+  CvACommonShutDown();
+}
+
 // The sample maker's extension on the search path, for the test's length.
 class NViewerExtensionTest : public NViewerWindowTest {
  protected:

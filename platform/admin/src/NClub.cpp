@@ -414,7 +414,10 @@ void NClub::DeliverDrop(const TPoint& point) {
   const TPoint at = target->ScreenToClient(screen);
   const WPARAM where = MAKELONG(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y));
   const LPARAM what = reinterpret_cast<LPARAM>(&record);
-  if (target->SendMessage(CvAGetDragDropMessage(kMSG_QUERYDROP), where, what) != kDragAnswerDrop) return;
+  // A table passes on its owner's answer of the drag protocol; an icon view answers only
+  // yes (1) or no, and its owner looks at the object again when it is dropped.
+  const LRESULT answer = target->SendMessage(CvAGetDragDropMessage(kMSG_QUERYDROP), where, what);
+  if (answer != kDragAnswerDrop && answer != kDragAnswerYes) return;
   target->SendMessage(CvAGetDragDropMessage(kMSG_DROPOBJECT), where, what);
 }
 

@@ -270,6 +270,7 @@ bool UiDriver::SendMouse(UINT msg, TWindow& window, TPoint clientPoint, UINT mod
   detail::SetKeyDown(VK_CONTROL, (modKeys & MK_CONTROL) != 0);
   TPoint local = target->ScreenToClient(screen);
   HWND h = target->GetHandle();
+  ::SetCursorPos(screen.x, screen.y);
   ::PostMessage(h, msg, modKeys, MAKEPOINTLPARAM(local.x, local.y));
   Pump();
   return true;

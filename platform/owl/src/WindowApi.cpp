@@ -1,6 +1,8 @@
 #include "owl/WindowApi.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "DialogKeys.h"
 #include "WindowRegistry.h"
@@ -10,7 +12,25 @@
 
 namespace {
 TWindow* W(HWND h) { return TWindow::GetWindowPtr(h); }
+
+// One pointer for the whole screen, as the window system has; x in the low and y in the high
+// 32 bits, so a reader on another thread never sees half a move.
+std::atomic<uint64_t> pointer{0};
 }  // namespace
+
+BOOL GetCursorPos(POINT* point) {
+  if (point == nullptr) return FALSE;
+  const uint64_t at = pointer.load(std::memory_order_relaxed);
+  point->x = static_cast<int32_t>(static_cast<uint32_t>(at));
+  point->y = static_cast<int32_t>(static_cast<uint32_t>(at >> 32));
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  pointer.store(static_cast<uint64_t>(static_cast<uint32_t>(x)) | static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32,
+                std::memory_order_relaxed);
+  return TRUE;
+}
 
 LRESULT SendMessage(HWND window, UINT msg, WPARAM p1, LPARAM p2) {
   TWindow* w = W(window);

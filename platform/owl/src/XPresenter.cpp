@@ -246,6 +246,7 @@ struct TXPresenter::Impl {
     detail::SetKeyDown(VK_SHIFT, (mk & MK_SHIFT) != 0);
     detail::SetKeyDown(VK_CONTROL, (mk & MK_CONTROL) != 0);
     TPoint local = target->ScreenToClient(screen);
+    ::SetCursorPos(screen.x, screen.y);
     if (msg == WM_MOUSEWHEEL) {
       ::PostMessage(target->GetHandle(), msg, MAKEWPARAM(static_cast<WORD>(mk), static_cast<WORD>(extra)),
                     MAKEPOINTLPARAM(screen.x, screen.y));

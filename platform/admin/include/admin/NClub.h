@@ -35,7 +35,9 @@ struct NClubCell {
 class NClub;
 
 // The answers of the drag protocol: 4 the object may be dropped on the row under the pointer,
-// 5 an object of that kind is not taken, 0 not here. Only 4 lets a drop go on.
+// 5 an object of that kind is not taken, 0 not here. 4 lets a drop go on, and so does the
+// plain yes (1) of a target that answers only yes or no (an icon view).
+inline constexpr int kDragAnswerYes = 1;
 inline constexpr int kDragAnswerDrop = 4;
 inline constexpr int kDragAnswerWrongKind = 5;
 

@@ -35,6 +35,12 @@ HWND GetFocus();
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// The pointer's place in screen pixels. Headless there is no pointer but what the input
+// says: the UI driver and the display presenter move it to each mouse message's point as
+// they deliver it, so a drop target can ask where it was released. SetCursorPos moves it
+// without any message.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, void* unused);
 BOOL KillTimer(HWND window, UINT_PTR id);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
