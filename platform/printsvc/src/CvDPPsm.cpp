@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorldValues.h"
+#include "ipp/IppBackEnd.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPOid.h"
@@ -478,6 +479,16 @@ CvDPStatus CvDPPrtControl(AccessorRef_T accessor, CvDPRef_T ref, const CvDPOid* 
     present = is(kCvDPAttrControlPause);
   } else {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  if (ipp::IsServerPrinter(*agent)) {
+    // The server's queue is controlled on the server; its event brings the new state.
+    using ipp::PrinterControl;
+    const PrinterControl what = reason == &kPausedOid
+                                    ? (present ? PrinterControl::kPause : PrinterControl::kResume)
+                                    : (present ? PrinterControl::kDisable : PrinterControl::kEnable);
+    const std::string name = agent->name;
+    if (uint32_t word = ipp::ControlServerPrinter(name, what)) return CVDP_FAIL(accessor, word);
+    return 0;
   }
   if (IsShutDown(*agent)) return CVDP_FAIL(accessor, kCvDPErrAgentNotRunning);
   vesk::Printer before = *agent;
