@@ -21,6 +21,7 @@
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPRef.h"
+#include "world/WorldChanges.h"
 #include "world/WorldRegistry.h"
 
 using namespace vesk::printsvc;
@@ -256,6 +257,10 @@ CvDPStatus SaveOrRestore(AccessorRef_T accessor, vesk::Printer& agent, vesk::Pri
   if (uint32_t word = SaveWorldChanges()) {
     agent = std::move(before);
     return CVDP_FAIL(accessor, word);
+  }
+  // The agent's users hear of its new state, as they would from the service.
+  if (agent.state != before.state) {
+    vesk::PublishWorldChanges({vesk::PrinterStateWorldChange(agent.name, agent.state)});
   }
   return 0;
 }
