@@ -41,27 +41,6 @@ class NViewerIppTest : public ViewerTest {
     TheNotificationDispatcher().SetSynchronous(true);
   }
 
-  // Pumps the viewer's queue until `done` holds; false when it does not within `limit`.
-  template <typename Done>
-  bool PumpUntil(Done done, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-      TheNotificationDispatcher().Drain();
-      owl::PumpWaitingMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
-  CvDPRef_T Queue(const char* name) {
-    std::u16string n(name, name + std::char_traits<char>::length(name));
-    CvDPText text{static_cast<uint32_t>((n.size() + 1) * 2), n.data()};
-    CvDPRef_T ref = nullptr;
-    EXPECT_EQ(CvDPPrtCreateRefBasedOnRegName(accessor_, &text, &ref), 0);
-    printers_.push_back(ref);
-    return ref;
-  }
   uint32_t Print(const char* title, std::vector<std::string> options = {}) {
     options.insert(options.begin(), {"-t", title});
     return server_.SubmitWithLp("front", server_.WriteFile("doc.txt", "some text\n"), options);
@@ -86,7 +65,7 @@ TEST_F(NViewerIppTest, TheServersQueuesAreTheInstalledPrintersWithTheirStates) {
 
   // A job of the server as its row shows it: the owner is the server's user, as lpstat says.
   ASSERT_NE(Print("report.txt"), 0u);
-  NViewer& jobs = Make(NVJobs, Queue("front"));
+  NViewer& jobs = Make(NVJobs, InstalledRef("front"));
   jobs.Refresh(1);
   ASSERT_EQ(Column(jobs, 1), (std::vector<std::string>{"report.txt"}));
   EXPECT_NE(Lpstat({"lpstat", "-o", "front"}).find(" " + Cell(jobs, 0, 3) + " "), std::string::npos);
@@ -95,11 +74,11 @@ TEST_F(NViewerIppTest, TheServersQueuesAreTheInstalledPrintersWithTheirStates) {
 
 TEST_F(NViewerIppTest, AServerThatGoesAwayFailsTheListing) {
   Print("report.txt");
-  NViewer& v = Make(NVJobs, Queue("front"));
+  NViewer& v = Make(NVJobs, InstalledRef("front"));
   v.Refresh(1);
   ASSERT_EQ(v.GetCount(), 1);
   server_.Stop();
-  CvDPRef_T front = Queue("front");
+  CvDPRef_T front = InstalledRef("front");
   auto none = [](AccessorRef_T, void*, uint32_t, uint32_t, void*) -> int32_t { return 0; };
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtListJobs(accessor_, front, 0, nullptr, none, nullptr)),
             kCvDPErrNoConnection);

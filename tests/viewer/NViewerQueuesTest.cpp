@@ -44,16 +44,8 @@ class NViewerQueuesTest : public QueuesFirst,
   }
 
   bool OnServer() const { return GetParam() == QueuesOn::kServer; }
-  CvDPRef_T Queue(const char* name) {
-    std::u16string n(name, name + std::char_traits<char>::length(name));
-    CvDPText text{static_cast<uint32_t>((n.size() + 1) * 2), n.data()};
-    CvDPRef_T ref = nullptr;
-    EXPECT_EQ(CvDPPrtCreateRefBasedOnRegName(accessor_, &text, &ref), 0);
-    printers_.push_back(ref);
-    return ref;
-  }
   NViewer& Jobs(const char* queue = "front", uint32_t filter = kJobFilterAll) {
-    NViewer& v = Make(NVJobs, Queue(queue));
+    NViewer& v = Make(NVJobs, InstalledRef(queue));
     v.SetJobFilter(filter);
     v.Refresh(1);
     return v;
@@ -72,18 +64,6 @@ class NViewerQueuesTest : public QueuesFirst,
     for (const char* title : {"a.doc", "b.doc", "c.doc"}) ids.push_back(queues->Print("front", title));
     EXPECT_EQ(queues->Waiting("front"), ids);
     return ids;
-  }
-  // Pumps the viewers' queue, the notification thread given time to deliver, until `done`.
-  template <typename Done>
-  bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(1)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-      TheNotificationDispatcher().Drain();
-      owl::PumpWaitingMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
   }
   int RowOf(NViewer& printers, const std::string& name) {
     for (int row = 0; row < printers.GetCount(); ++row) {
@@ -148,7 +128,7 @@ TEST_P(NViewerQueuesTest, JobOperationsReachTheQueueAndItsPeerSeesThem) {
 
   queues->StopOutside("back", true);  // the moved job waits there too
   void* job = nullptr;
-  ASSERT_EQ(v.MoveJob(Queue("back"), &job, 1), kNVOk);
+  ASSERT_EQ(v.MoveJob(InstalledRef("back"), &job, 1), kNVOk);
   EXPECT_EQ(queues->Waiting("back"), (std::vector<uint32_t>{ids[2]}));
   EXPECT_EQ(queues->Waiting("front"), (std::vector<uint32_t>{ids[1]}));
 }
