@@ -1,5 +1,5 @@
 // The job viewer on a private print server: a relist of a queue of 1,000 jobs through the
-// viewer (RefreshJobs: the listing, the rows and their drawing) against the server's own
+// viewer (Refresh: the old rows go, RefreshJobs lists the new ones and draws them) against the server's own
 // `lpstat -o QUEUE`, interleaved in one run; and a job printed with lp to its row drawn in
 // a running viewer (the server's event, the notification thread, the viewer's message). A
 // machine where the scheduler cannot run reports that and skips.
@@ -84,10 +84,11 @@ void BM_ViewerRefreshJobsAgainstLpstat(benchmark::State& state) {
     state.SkipWithError("the server could not be used");
     return;
   }
-  s.viewer->RefreshJobs(1);
+  s.viewer->Refresh(1);
   size_t lines = 0;
+  // The viewer's whole relist: its rows go, RefreshJobs lists and draws the new ones.
   vesk::bench::MeasureRatio(
-      state, [&] { return vesk::bench::Seconds([&] { s.viewer->RefreshJobs(1); }); },
+      state, [&] { return vesk::bench::Seconds([&] { s.viewer->Refresh(1); }); },
       [&] {
         return vesk::bench::Seconds([&] {
           const std::string out = server.Run({"lpstat", "-o", "bulk"});
@@ -95,7 +96,7 @@ void BM_ViewerRefreshJobsAgainstLpstat(benchmark::State& state) {
         });
       },
       1.5);
-  if (s.viewer->GetCount() < kBulkJobs || lines < static_cast<size_t>(kBulkJobs)) {
+  if (s.viewer->GetCount() != kBulkJobs || lines != static_cast<size_t>(kBulkJobs)) {
     state.SkipWithError("not every job was listed");
   }
   state.SetLabel(std::to_string(s.viewer->GetCount()) + " rows");
@@ -118,7 +119,7 @@ void BM_JobFromLpToRedrawnRow(benchmark::State& state) {
     state.SkipWithError("the server could not be used");
     return;
   }
-  s.viewer->RefreshJobs(1);
+  s.viewer->Refresh(1);
   const std::string file = server.WriteFile("event.txt", "x\n");
   std::vector<std::string> cancels;
   for (auto _ : state) {
