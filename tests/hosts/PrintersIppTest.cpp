@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,23 @@ TEST_F(PrintersIppTest, TheWorkstationsOwnPrinterCommandsAreRefusedAsNotSupporte
   EXPECT_EQ(PrinterLine(server_, "front"), before);
   EXPECT_FALSE(std::filesystem::exists(state_));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "c.png"));
+}
+
+TEST_F(PrintersIppTest, TheMoveDialogReachesTheServerAndAnOperationWithoutAPeerSaysSo) {
+  ASSERT_TRUE(server_.AddQueue("back"));
+  server_.Run({"cupsdisable", "back"});
+  const uint32_t id = Print("moving.txt");
+  const auto script = dir_ / "move.ui";
+  std::ofstream(script) << "select 104 \"back\"\nok\n";
+  HostRun move = Printers({"--ipp", server_.Uri(), "move", "front", std::to_string(id), "--script",
+                           script.string()});
+  ASSERT_EQ(move.status, admin::kExitOk) << move.err;
+  EXPECT_NE(server_.Run({"lpstat", "-o", "back"}).find("back-" + std::to_string(id)), std::string::npos);
+
+  HostRun promote = Printers({"--ipp", server_.Uri(), "promote", "back", std::to_string(id)});
+  EXPECT_EQ(promote.status, admin::kExitFailed);
+  EXPECT_NE(promote.err.find("not supported by the print server"), std::string::npos) << promote.err;
+  EXPECT_FALSE(std::filesystem::exists(state_));
 }
 
 TEST_F(PrintersIppTest, TheListAndInfoShowTheServersTextsStatusAndReasons) {
