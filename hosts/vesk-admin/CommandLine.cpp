@@ -8,6 +8,7 @@
 #include "core/Memory.h"
 #include "module/ModuleStartUp.h"
 #include "module/ModuleState.h"
+#include "printsvc/CvDPErrors.h"
 #include "win/MessageBox.h"
 
 namespace vesk::admin {
@@ -55,7 +56,7 @@ std::string LibraryText(AccessorRef_T accessor) {
                            ? accessor->moduleName
                            : "no module";
   std::string message = LibraryText(accessor);
-  message += (message.empty() ? "" : ": ") + failed;
+  message += (message.empty() ? "" : ": ") + failed + ErrorWordHint(accessor);
   if (Verbose()) {
     char details[160];
     std::snprintf(details, sizeof details, " [%serror word 0x%X, line %u, %s]", status.c_str(),
@@ -78,6 +79,10 @@ void SetVerbose(bool verbose) { VerboseFlag() = verbose; }
 void SetOutputFormat(OutputFormat format) { FormatSlot() = format; }
 OutputFormat TheOutputFormat() { return FormatSlot(); }
 bool Verbose() { return VerboseFlag(); }
+
+std::string ErrorWordHint(AccessorRef_T accessor) {
+  return accessor->errorWord == kCvDPErrNotSupported ? ": not supported by the print server" : "";
+}
 
 void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status) {
   ThrowFailure(accessor, std::string(what) + " failed",

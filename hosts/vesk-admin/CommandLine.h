@@ -58,6 +58,10 @@ OutputFormat TheOutputFormat();
 // Throws std::runtime_error for a refused call: the library's text for the accessor's
 // error record, then `what` failed, then the details when Verbose(), else where to find them.
 [[noreturn]] void ThrowCallFailure(AccessorRef_T accessor, std::string_view what, int32_t status);
+// What the library's error text leaves to the error word's number where a user can act on
+// it (": not supported by the print server" for an operation a print server has none for);
+// empty for every other word.
+std::string ErrorWordHint(AccessorRef_T accessor);
 
 // The same for a wrapper that keeps no status: "`what` could not be read".
 [[noreturn]] void ThrowUnreadable(AccessorRef_T accessor, std::string_view what);

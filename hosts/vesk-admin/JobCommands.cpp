@@ -90,7 +90,7 @@ std::string Why(AccessorRef_T accessor) {
   CreateErrorStringFromLibError(accessor, &text);
   std::string why = text != nullptr && text[0] != '\0' ? text : "the print service refused";
   MyFree(text);
-  return why;
+  return why + ErrorWordHint(accessor);
 }
 
 const char* PastTense(const std::string& op) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ipp/IppExchange.h"
 #include "printsvc/CvDPErrors.h"
 
 namespace vesk::printsvc::ipp {
@@ -25,6 +26,23 @@ int GiveUp(http_t*, void*) { return 0; }
 // libcups' own ways of proving who the user is (local certificates, Kerberos) are all
 // that is tried. (Its default would prompt on the terminal, which blocks a window tool.)
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// The IPP status libcups gives a request that got no IPP answer.
+int IppStatusOfHttp(int status) {
+  switch (status) {
+    case HTTP_STATUS_UNAUTHORIZED:
+      return IPP_STATUS_ERROR_NOT_AUTHENTICATED;
+    case HTTP_STATUS_FORBIDDEN:
+      return IPP_STATUS_ERROR_FORBIDDEN;
+    case HTTP_STATUS_NOT_FOUND:
+      return IPP_STATUS_ERROR_NOT_FOUND;
+    case HTTP_STATUS_BAD_REQUEST:
+    case HTTP_STATUS_REQUEST_TOO_LARGE:
+      return IPP_STATUS_ERROR_BAD_REQUEST;
+    default:
+      return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+  }
+}
 
 bool IsObjectGroup(ipp_tag_t tag) {
   return tag == IPP_TAG_PRINTER || tag == IPP_TAG_JOB || tag == IPP_TAG_SUBSCRIPTION ||
@@ -140,18 +158,23 @@ uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer*
     answer->status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     return kCvDPErrNoConnection;
   }
-  ipp_t* response = cupsDoRequest(http, request, resource.c_str());  // frees the request
+  int httpCode = HTTP_STATUS_ERROR;
+  ipp_t* response = Exchange(http, request, resource, &httpCode);  // frees the request
   if (response == nullptr) {
-    // Nothing came back: the server went away or stopped answering within the limit.
-    answer->status = cupsLastError();
-    const char* text = cupsLastErrorString();
-    lastMessage = text != nullptr ? text : "";
+    // No answer: the server refused the request as such, went away, or stopped answering
+    // within the limit.
+    answer->status = IppStatusOfHttp(httpCode);
+    lastMessage = httpCode == HTTP_STATUS_ERROR
+                      ? "The print server " + host_ + ":" + std::to_string(port_) +
+                            " stopped answering" +
+                            (httpError(http) != 0 ? std::string(": ") + std::strerror(httpError(http)) : "") + "."
+                      : std::string(httpStatus(static_cast<http_status_t>(httpCode)));
     Drop();
     const uint32_t word = ErrorWordOfIppStatus(answer->status);
     return word != 0 ? word : kCvDPErrNoConnection;
   }
   answer->status = ippGetStatusCode(response);
-  const char* text = cupsLastErrorString();
+  const char* text = ippGetString(ippFindAttribute(response, "status-message", IPP_TAG_TEXT), 0, nullptr);
   lastMessage = text != nullptr ? text : "";
   ReadObjects(response, &answer->objects);
   ippDelete(response);
