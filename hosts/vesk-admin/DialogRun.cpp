@@ -90,6 +90,9 @@ int RunDialogScript(TDialog& dialog, const std::function<std::string()>& prepare
     }
   }
   owl::UiDriver driver;
+  // A box the script does not answer returns as closed, as a real box does, and fails the
+  // run once the dialog has ended.
+  driver.CloseUnansweredBoxes();
   std::string prepareError;
   driver.OnDialogCaption("", [&](owl::UiDriver& d, TDialog& running) {
     if (prepare) prepareError = prepare();
@@ -103,6 +106,7 @@ int RunDialogScript(TDialog& dialog, const std::function<std::string()>& prepare
   if (driver.PendingAnswers() > 0) driver.DropLastAnswer();
   if (!prepareError.empty()) throw std::runtime_error(prepareError);
   s.ThrowIfFailed();
+  driver.ThrowIfBoxesClosed();
   return result;
 }
 

@@ -158,6 +158,9 @@ int RunJobDialog(const InfoCommandLine& line, AccessorRef_T accessor, std::ostre
     if (script->HasOpen()) throw UsageError(line.script + ": open: this command opens its dialog itself");
   }
   owl::UiDriver driver;
+  // A box the script does not answer returns as closed, as a real box does, and fails the
+  // command once the library is done with it.
+  driver.CloseUnansweredBoxes();
   const TResId dialogId = reorder          ? TResId(ReorderDlg::kTemplateId)
                           : op == "copy" ? TResId(NMoveCopyDialog::kCopyTemplate)
                                          : TResId(NMoveCopyDialog::kMoveTemplate);
@@ -179,6 +182,7 @@ int RunJobDialog(const InfoCommandLine& line, AccessorRef_T accessor, std::ostre
   const int rc = reorder ? v.ReOrderJob(row) : op == "copy" ? v.CopyJob(row) : v.MoveJob(row);
   if (driver.PendingAnswers() > 0) driver.DropLastAnswer();
   if (script) script->ThrowIfFailed();
+  driver.ThrowIfBoxesClosed();
   if (rc != kNVOk) throw std::runtime_error("the " + op + " dialog could not be opened");
   if (!line.png.empty()) {
     if (!drawn) throw std::runtime_error("could not write " + line.png);

@@ -51,6 +51,11 @@ InstallOptions Parse(const std::vector<std::string>& args) {
       value(o.world);
     } else if (a == "--state") {
       value(o.state);
+    } else if (a.starts_with("--world=") || a.starts_with("--state=")) {
+      // "--world=FILE" and "--state=FILE", as the tool's other commands take them.
+      const std::string file = a.substr(8);
+      if (file.empty()) throw admin::UsageError(a.substr(0, 7) + " needs a value");
+      (a[2] == 'w' ? o.world : o.state) = file;
     } else if (a == "--script") {
       value(o.script);
     } else if (a == "--png") {

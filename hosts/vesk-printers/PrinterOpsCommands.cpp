@@ -170,6 +170,9 @@ int RunConfigureCommand(PrinterOpRun& run) {
   std::unique_ptr<owl::UiScript> script;
   if (!run.script.empty()) script = std::make_unique<owl::UiScript>(owl::UiScript::Load(run.script));
   owl::UiDriver driver;
+  // A box the script does not answer (one the dialog shows as it opens) returns as closed,
+  // as a real box does, and fails the command once the library is done with it.
+  driver.CloseUnansweredBoxes();
   bool shown = false;
   int ended = IDCANCEL;
   std::string drawError;
@@ -186,6 +189,7 @@ int RunConfigureCommand(PrinterOpRun& run) {
   const int rc = printers.DisplayProperties(row);
   if (!shown && driver.PendingAnswers() > 0) driver.DropLastAnswer();
   if (script) script->ThrowIfFailed();
+  driver.ThrowIfBoxesClosed();
   if (!drawError.empty()) throw std::runtime_error(drawError);
   if (rc == kNVNoDialog) throw std::runtime_error("the profiles dialog cannot show " + name);
   if (rc != kNVOk) throw std::runtime_error("the configuration of " + name + " cannot be shown (viewer result " + std::to_string(rc) + ")");

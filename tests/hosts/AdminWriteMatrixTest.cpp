@@ -2,11 +2,7 @@
 // and allocations of one run in turn. One test per command line, so they run side by side.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -77,16 +73,8 @@ void PrintTo(const ScriptedLine& line, std::ostream* out) { *out << line.name; }
 class AdminDialogWriteMatrixTest : public ::testing::TestWithParam<ScriptedLine> {};
 
 TEST_P(AdminDialogWriteMatrixTest, EveryPositionHolds) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("vesk-matrix-scripts-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path script = dir / (std::string(GetParam().name) + ".ui");
-  std::ofstream(script) << GetParam().script;
-  Words words = GetParam().words;
-  words.push_back("--script");
-  words.push_back(script.string());
-  RunFaultMatrix(AdminScenario(words));
-  std::filesystem::remove_all(dir);
+  const ScriptFile script(GetParam().name, GetParam().script);
+  RunFaultMatrix(AdminScenario(script.Line(GetParam().words)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

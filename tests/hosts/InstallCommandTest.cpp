@@ -159,6 +159,20 @@ TEST_F(InstallCommandTest, AScriptThatFailsSavesNothing) {
   EXPECT_EQ(ReadFile(state_), before);
 }
 
+TEST_F(InstallCommandTest, TakesTheWorldAndTheStateFileAsOneWordAsTheOtherCommandsDo) {
+  const fs::path file = dir_ / "script.txt";
+  std::ofstream(file) << "select 102 0\nclick 103\ncancel\n";
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunPrinters({"--world=" + world_.string(), "install", "--state=" + state_.string(),
+                                  "--script", file.string()},
+                                 out, err);
+  ASSERT_EQ(status, admin::kExitOk) << err.str();
+  EXPECT_NE(out.str().find("* Laser on VESK:Laser"), std::string::npos) << out.str();
+  EXPECT_TRUE(fs::exists(state_));
+  EXPECT_EQ(Printers({"install", "--state="}).status, admin::kExitUsage);
+}
+
 TEST_F(InstallCommandTest, RendersTheDialogCollapsedAndExpanded) {
   for (const bool expanded : {false, true}) {
     const fs::path png = dir_ / (expanded ? "expanded.png" : "collapsed.png");

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -53,13 +54,32 @@ class AdminWrite : public WriteUnderTest {
     args.push_back("--state=" + State().string());
     return run_ ? run_(args) : RunAdminLine(args).status;
   }
-  // The saved state; the world file's until a run has saved.
+  // The saved state (the world file's until a run has saved), and every file the host
+  // keeps under the state's `files` folder (uploaded drivers, log files), each by its path
+  // and contents: a failed run must not leave one behind, nor a half-written one.
   std::string Observe() override {
-    std::ifstream in(State(), std::ios::binary);
-    if (!in) return WorldText(world_);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string observed;
+    if (std::ifstream in(State(), std::ios::binary); in) {
+      std::ostringstream text;
+      text << in.rdbuf();
+      observed = text.str();
+    } else {
+      observed = WorldText(world_);
+    }
+    std::error_code ec;
+    std::vector<std::filesystem::path> kept;
+    for (std::filesystem::recursive_directory_iterator it(dir_ / "files", ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (it->is_regular_file(ec)) kept.push_back(it->path());
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const std::filesystem::path& file : kept) {
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      observed += "\n--- " + std::filesystem::relative(file, dir_).string() + "\n" + text.str();
+    }
+    return observed;
   }
   bool StartsAfresh() const override { return true; }
   // The world file as the host would save it, read once per file.
@@ -98,6 +118,31 @@ inline WriteScenario HostScenario(const std::string& program, std::vector<std::s
   scenario.stride = 8;
   return scenario;
 }
+
+// A command line's UI script, written to a file of the test's own while the object lives:
+// `Line` gives the command's words with `--script FILE` after them.
+class ScriptFile {
+ public:
+  ScriptFile(const std::string& name, const std::string& text)
+      : path_(std::filesystem::temp_directory_path() /
+              ("vesk-matrix-script-" + std::to_string(::getpid()) + "-" + name + ".ui")) {
+    std::ofstream(path_) << text;
+  }
+  ~ScriptFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  ScriptFile(const ScriptFile&) = delete;
+  ScriptFile& operator=(const ScriptFile&) = delete;
+  std::vector<std::string> Line(std::vector<std::string> words) const {
+    words.push_back("--script");
+    words.push_back(path_.string());
+    return words;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // The matrix scenario of one command line of vesk-admin on the shipped world.
 inline WriteScenario AdminScenario(std::vector<std::string> words,

@@ -226,7 +226,8 @@ std::string LeakCheck(size_t blocksBefore) {
 }
 
 // The first line on which two texts differ, both versions, for the failure message.
-std::string FirstDifference(const std::string& got, const std::string& wanted) {
+std::string FirstDifference(const std::string& got, const std::string& wanted,
+                            const std::string& wantedName = "the new world") {
   std::istringstream a(got);
   std::istringstream b(wanted);
   std::string lineA;
@@ -238,7 +239,7 @@ std::string FirstDifference(const std::string& got, const std::string& wanted) {
     if (!moreA) lineA = "(end)";
     if (!moreB) lineB = "(end)";
     if (lineA != lineB || !moreA || !moreB) {
-      return "line " + std::to_string(line) + " is `" + lineA + "` where the new world has `" +
+      return "line " + std::to_string(line) + " is `" + lineA + "` where " + wantedName + " has `" +
              lineB + "`";
     }
   }
@@ -335,6 +336,11 @@ std::string FaultedRun(const WriteScenario& scenario, const Position& position,
         } else {
           write->ExpectUserValues();
           if (FailedParts() > failedBefore) breaks("the user's values were not kept (see above)");
+          // A command that failed saves nothing: what it keeps is as it was, byte for byte.
+          if (write->StartsAfresh() && after != oldWorld) {
+            breaks("failed with " + std::to_string(rc) + ", but the saved state changed: " +
+                   FirstDifference(after, oldWorld, "the old one"));
+          }
         }
         if (retry && rc != 0 && write->StartsAfresh() && after == oldWorld) retry = false;
         if (retry) {

@@ -7,8 +7,9 @@
 //   - the write reported a failure, the user's record still holds what the user set, and
 //     one more write without faults succeeds and reaches the new world (so the failure left
 //     the old world, the new one, or a state that a retry completes). A write that starts
-//     afresh each time (a host command) may have its retry refuse what the failed run
-//     already made, as long as the retry reaches the new world.
+//     afresh each time (a host command) must leave what it saves as it was when it fails,
+//     and may have its retry refuse what the failed run already made, as long as the retry
+//     reaches the new world.
 // Calls that give something back (release, destroy, free) are not failed: no caller can
 // do more about their failure than carry on. A write may report success after a failing call only where the scenario declares that
 // call's failure tolerated, with the rule that says so; such a position counts as allowed

@@ -21,7 +21,10 @@ vesk::World OnePrinter() { return WorldBuilder().Tree("T").Org("Acme").Printer("
 class NoteWrite : public ClientWrite {
  public:
   enum class Fault { kNone, kSuccessWithoutTheWrite, kFailureAfterTheWrite, kLeak };
-  explicit NoteWrite(Fault fault) : fault_(fault) {}
+  // `afresh`: as a host command, which reads what was saved each run and must leave it as
+  // it was when it fails.
+  explicit NoteWrite(Fault fault, bool afresh = false) : fault_(fault), afresh_(afresh) {}
+  bool StartsAfresh() const override { return afresh_; }
 
   int32_t Write() override {
     vesk::AttributeMap& attributes = CurrentWorld()->FindPrinter("P1")->attributes;
@@ -31,7 +34,7 @@ class NoteWrite : public ClientWrite {
       return fault_ == Fault::kSuccessWithoutTheWrite ? 0 : rc;
     }
     CvDPASReleaseRef(accessor_, &set);
-    if (fault_ != Fault::kFailureAfterTheWrite) {
+    if (fault_ != Fault::kFailureAfterTheWrite && !afresh_) {
       void* block = MyMalloc(8);
       if (block == nullptr) return -1;
       MyFree(block);
@@ -40,7 +43,7 @@ class NoteWrite : public ClientWrite {
     if (fault_ == Fault::kFailureAfterTheWrite || attributes["note"].empty()) {
       attributes["note"].push_back(TextValue(1, "written"));
     }
-    if (fault_ == Fault::kFailureAfterTheWrite) {
+    if (fault_ == Fault::kFailureAfterTheWrite || afresh_) {
       void* block = MyMalloc(8);
       if (block == nullptr) return -1;
       MyFree(block);
@@ -53,6 +56,7 @@ class NoteWrite : public ClientWrite {
   static void Forget(void* block) { static_cast<void>(block); }
 
   Fault fault_;
+  bool afresh_;
 };
 
 WriteScenario Note(NoteWrite::Fault fault, std::vector<ToleratedFailure> tolerated = {}) {
@@ -76,6 +80,19 @@ TEST(FaultMatrixTest, FaultsAreReportedAtTheirPosition) {
                           "allocation #1 failing: failed with -1; after the retry");
   EXPECT_NONFATAL_FAILURE(RunFaultMatrix(Note(NoteWrite::Fault::kLeak)),
                           "CvDPASCreateRef #1 failing: leaked 1 global memory block(s)");
+}
+
+// The same write failing after it made its change: a retry completes it, which is enough for
+// a write on objects the user holds, but a command that failed must not have saved anything.
+TEST(FaultMatrixTest, ACommandThatFailsAfterItsChangeBreaksEvenWhenARetryConverges) {
+  auto scenario = [](bool afresh) {
+    WriteScenario s = Note(NoteWrite::Fault::kNone);
+    s.start = [afresh] { return std::make_unique<NoteWrite>(NoteWrite::Fault::kNone, afresh); };
+    return s;
+  };
+  EXPECT_EQ(RunFaultMatrix(scenario(false)).broken, 0u);
+  EXPECT_NONFATAL_FAILURE(RunFaultMatrix(scenario(true)),
+                          "allocation #1 failing: failed with -1, but the saved state changed");
 }
 
 TEST(FaultMatrixTest, AToleratedFailureIsAllowedWhenTheRetryCompletes) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "DialogKeys.h"
 #include "Dispatch.h"
@@ -162,8 +163,43 @@ UiDriver::Answer UiDriver::Take(Answer::Kind kind, const std::string& what) {
   return a;
 }
 
+UiDriver& UiDriver::CloseUnansweredBoxes() {
+  closeUnanswered_ = true;
+  return *this;
+}
+
+std::vector<std::string> UiDriver::TakeClosedBoxes() { return std::exchange(closedBoxes_, {}); }
+
+void UiDriver::ThrowIfBoxesClosed() {
+  std::vector<std::string> boxes = TakeClosedBoxes();
+  if (!boxes.empty()) throw MessageBoxUnanswered(boxes.front() + " came up, and the script has no answer for it");
+}
+
+namespace {
+
+// What a person closing the box gets: its Cancel, else No, else Abort, else its one button.
+int ClosingAnswer(uint32_t flags) {
+  for (int answer : {IDCANCEL, IDNO, IDABORT}) {
+    if (MessageBoxOffers(flags, answer)) return answer;
+  }
+  return MessageBoxButtons(flags).front();
+}
+
+}  // namespace
+
 int UiDriver::OnMessageBox(const MessageBoxCall& call) {
   std::string what = "message box \"" + call.caption + "\": \"" + call.text + "\"";
+  if (closeUnanswered_) {
+    const bool fits = !script_.empty() && script_.front().kind == Answer::Kind::MessageBox &&
+                      (script_.front().text.empty() || call.text.find(script_.front().text) != std::string::npos ||
+                       call.caption.find(script_.front().text) != std::string::npos);
+    if (!fits) {
+      const int answer = ClosingAnswer(call.flags);
+      closedBoxes_.push_back(what);
+      transcript_.push_back(what + " -> " + std::to_string(answer) + " (closed: no answer was for it)");
+      return answer;
+    }
+  }
   Answer a;
   try {
     a = Take(Answer::Kind::MessageBox, what);

@@ -265,6 +265,7 @@ void UiScript::ThrowIfFailed() {
 void UiScript::Run(UiDriver& driver, const OpenHandler& open) {
   next_ = 0;
   failed_ = false;
+  driver.CloseUnansweredBoxes();
   while (next_ < steps_.size() && !failed_) {
     const UiScriptStep& step = steps_[next_++];
     if (step.action == "answer") {
@@ -290,6 +291,9 @@ void UiScript::Run(UiDriver& driver, const OpenHandler& open) {
       driver.DropLastAnswer();
       if (!failed_) Fail(step, "open " + step.args[0] + " ran no dialog", nullptr);
     }
+    if (std::vector<std::string> boxes = driver.TakeClosedBoxes(); !boxes.empty() && !failed_) {
+      Fail(step, boxes.front() + " came up, and no answer line before this one answers it", nullptr);
+    }
   }
   ThrowIfFailed();
 }
@@ -297,6 +301,7 @@ void UiScript::Run(UiDriver& driver, const OpenHandler& open) {
 void UiScript::RunIn(UiDriver& driver, TDialog& dialog) {
   next_ = 0;
   failed_ = false;
+  driver.CloseUnansweredBoxes();
   RunDialog(driver, dialog);
 }
 
@@ -307,6 +312,11 @@ bool UiScript::RunDialog(UiDriver& driver, TDialog& dialog) {
       if (step.action == "open") Fail(step, "open: a dialog is open already", &dialog);
       Step(driver, dialog, step);
       if (failed_) break;
+      // A box no answer line was for was closed as its user would close it; the script
+      // fails there, as it would had it stopped at the box.
+      if (std::vector<std::string> boxes = driver.TakeClosedBoxes(); !boxes.empty()) {
+        Fail(step, boxes.front() + " came up, and no answer line before this one answers it", &dialog);
+      }
       if (dialog.IsEnding() || !dialog.IsWindow()) return true;
     }
     if (!failed_) {

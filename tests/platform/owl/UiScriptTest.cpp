@@ -124,7 +124,7 @@ class TScriptedDialog : public TDialog {
   }
   bool CanClose() override {
     if (name_->GetText().empty()) {
-      MessageBox(GetHandle(), "A name is needed.", "Name", MB_OK);
+      boxAnswer = MessageBox(GetHandle(), "A name is needed.", "Name", MB_OK);
       return false;
     }
     name = name_->GetText();
@@ -140,6 +140,7 @@ class TScriptedDialog : public TDialog {
   bool shared = false;
   int row = -1;
   int innerResult = 0;
+  int boxAnswer = 0;
   DECLARE_RESPONSE_TABLE(TScriptedDialog);
 
  private:
@@ -244,6 +245,39 @@ TEST_F(UiScriptRunTest, AFailureNamesItsLineShowsTheWindowsAndCancelsTheDialog) 
     EXPECT_FALSE(Dialog().IsWindow());
     EXPECT_EQ(ui().PendingAnswers(), 0u);
   }
+}
+
+// The code that shows a box is the library's, written for a box that always returns: a box
+// no answer line is for returns as closed, and the script fails at the line that brought it.
+TEST_F(UiScriptRunTest, ABoxNoLineAnswersIsClosedAndFailsTheScriptAtItsLine) {
+  try {
+    Run("open name\nok\ntype 101 \"x\"\nok\n");
+    ADD_FAILURE() << "ran";
+  } catch (const UiScriptError& e) {
+    EXPECT_EQ(e.Line(), 2) << e.what();
+    EXPECT_NE(std::string(e.what()).find("message box \"Name\": \"A name is needed.\" came up"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Dialog().boxAnswer, IDOK) << "the box returned to the dialog";
+  EXPECT_FALSE(Dialog().IsWindow());
+}
+
+TEST_F(UiScriptRunTest, ClosedBoxesGetWhatClosingGivesAndLeaveTheAnswersForTheBoxesTheyFit) {
+  const struct {
+    uint32_t flags;
+    int closed;
+  } cases[] = {{MB_OK, IDOK},          {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO},
+               {MB_YESNOCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL, IDCANCEL}};
+  ui().CloseUnansweredBoxes();
+  for (const auto& c : cases) EXPECT_EQ(MessageBox(nullptr, "Replace it?", "Box", c.flags), c.closed) << c.flags;
+  EXPECT_EQ(ui().TakeClosedBoxes().size(), std::size(cases));
+  // An answer waiting for another box stays queued for it.
+  ui().AnswerMessageBox(IDYES, "Remove");
+  EXPECT_EQ(MessageBox(nullptr, "Replace it?", "Box", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBox(nullptr, "Remove it?", "Box", MB_YESNO), IDYES);
+  EXPECT_THROW(ui().ThrowIfBoxesClosed(), MessageBoxUnanswered);
+  EXPECT_NO_THROW(ui().ThrowIfBoxesClosed());
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // Scripted answers are consumed in order. A modal dialog that runs while a driver is
 // installed takes the next answer when its loop falls idle; a dialog that no answer is for,
 // a message box the next answer does not fit, or a file dialog with no answer left fails
-// loudly (TModalHang or MessageBoxUnanswered) instead of hanging.
+// loudly (TModalHang or MessageBoxUnanswered) instead of hanging; a host may have such a
+// message box closed and kept instead (CloseUnansweredBoxes).
 //
 //   owl::UiDriver ui;
 //   ui.OnDialog(225, [](owl::UiDriver& d, TDialog&) {
@@ -64,6 +65,17 @@ class UiDriver {
   // or may not open (a failure before it, or a retry that no longer needs it), so the
   // script's order around it need not be known in advance.
   UiDriver& WheneverDialog(const TResId& id, DialogAction action);
+  // From now on a message box that no scripted answer fits is closed as a person closes it
+  // (Cancel, else No, else Abort, else its one button) and kept, instead of throwing
+  // MessageBoxUnanswered: for hosts that run the library's code under a UI script. A real
+  // box always returns, so that code was never written to be unwound from inside one: an
+  // exception there would skip its clean-up and leak what it held.
+  UiDriver& CloseUnansweredBoxes();
+  // The boxes closed so, oldest first ("message box \"caption\": \"text\""), taken.
+  std::vector<std::string> TakeClosedBoxes();
+  // Throws MessageBoxUnanswered for the first box closed so, once the code that showed it
+  // has returned; nothing when there was none.
+  void ThrowIfBoxesClosed();
   size_t PendingAnswers() const { return script_.size(); }
   // Takes back the answer queued last (one nobody asked for yet). False when none is left.
   bool DropLastAnswer();
@@ -164,6 +176,8 @@ class UiDriver {
   std::deque<Answer> script_;
   std::vector<std::pair<TResId, DialogAction>> standing_;
   std::vector<std::string> transcript_;
+  bool closeUnanswered_ = false;
+  std::vector<std::string> closedBoxes_;
   MessageBoxResponder previousBox_;
   TFileDialogResponder previousFile_;
   int idleHook_ = 0;
