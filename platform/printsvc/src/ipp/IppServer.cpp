@@ -2,9 +2,11 @@
 
 #include <cups/cups.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "ServiceMessage.h"
 #include "printsvc/CvDPErrors.h"
 
 namespace vesk::printsvc::ipp {
@@ -129,7 +131,8 @@ void IppServer::Drop() {
   http_ = nullptr;
 }
 
-uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer* answer) {
+uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer* answer,
+                         int documentFd) {
   std::lock_guard lock(mutex_);
   answer->objects.clear();
   cupsSetPasswordCB2(NoPassword, nullptr);  // libcups keeps it per thread
@@ -137,25 +140,36 @@ uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer*
   if (http == nullptr) {
     ippDelete(request);
     lastMessage = "The print server " + host_ + ":" + std::to_string(port_) + " does not answer.";
+    NoteServiceMessage(lastMessage);
     answer->status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     return kCvDPErrNoConnection;
   }
-  ipp_t* response = cupsDoRequest(http, request, resource.c_str());  // frees the request
+  if (documentFd >= 0 && ::lseek(documentFd, 0, SEEK_SET) != 0) {
+    ippDelete(request);
+    lastMessage = "The document could not be read again.";
+    NoteServiceMessage(lastMessage);
+    answer->status = IPP_STATUS_ERROR_DOCUMENT_ACCESS;
+    return ErrorWordOfIppStatus(answer->status);
+  }
+  // Frees the request; with a document, its bytes follow the request.
+  ipp_t* response = documentFd >= 0 ? cupsDoIORequest(http, request, resource.c_str(), documentFd, -1)
+                                    : cupsDoRequest(http, request, resource.c_str());
+  const char* text = cupsLastErrorString();
+  lastMessage = ShownServiceText(text != nullptr ? text : "");
   if (response == nullptr) {
     // Nothing came back: the server went away or stopped answering within the limit.
     answer->status = cupsLastError();
-    const char* text = cupsLastErrorString();
-    lastMessage = text != nullptr ? text : "";
+    NoteServiceMessage(lastMessage);
     Drop();
     const uint32_t word = ErrorWordOfIppStatus(answer->status);
     return word != 0 ? word : kCvDPErrNoConnection;
   }
   answer->status = ippGetStatusCode(response);
-  const char* text = cupsLastErrorString();
-  lastMessage = text != nullptr ? text : "";
   ReadObjects(response, &answer->objects);
   ippDelete(response);
-  return ErrorWordOfIppStatus(answer->status);
+  const uint32_t word = ErrorWordOfIppStatus(answer->status);
+  if (word != 0) NoteServiceMessage(lastMessage);
+  return word;
 }
 
 uint32_t ErrorWordOfIppStatus(int status) {
