@@ -339,6 +339,9 @@ int RunPrinterCommand(const PrinterCommand& command, const Options& o, std::ostr
   for (const std::string& note : transaction.Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
+  // With a print server, the operation goes to its queues and nothing is saved.
+  IppServerScope ipp;
+  if (!o.ipp.empty() && !ipp.Use(o.ipp, err)) return kExitFailed;
   WindowOptions options = o.window;
   options.multiSelect = command.multipleRows;
   PrintersWindow window(session.Accessor(), options);
@@ -360,7 +363,7 @@ int RunPrinterCommand(const PrinterCommand& command, const Options& o, std::ostr
     return kExitFailed;
   }
   if (status != kExitOk) return status;
-  transaction.Commit();
+  if (o.ipp.empty()) transaction.Commit();
   out << report.str();
   return kExitOk;
 }

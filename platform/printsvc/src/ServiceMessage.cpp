@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 namespace vesk::printsvc {
 
 namespace {
 
-thread_local std::string noted;
+// Plain characters, so that a request made while the process ends (a server let go by a
+// static's destructor) finds it still there.
+thread_local char noted[kServiceMessageBytes + 1];
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
@@ -38,13 +41,16 @@ size_t EndOfUserPart(std::string_view text, size_t from) {
 
 }  // namespace
 
-void NoteServiceMessage(std::string_view text) { noted = ShownServiceText(text); }
+void NoteServiceMessage(std::string_view text) {
+  const std::string shown = ShownServiceText(text);
+  std::snprintf(noted, sizeof noted, "%s", shown.c_str());
+}
 
-void ForgetServiceMessage() { noted.clear(); }
+void ForgetServiceMessage() { noted[0] = '\0'; }
 
 std::string TakeServiceMessage() {
-  std::string out;
-  out.swap(noted);
+  std::string out = noted;
+  noted[0] = '\0';
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "ServiceMessage.h"
@@ -13,7 +14,13 @@ namespace vesk::printsvc::ipp {
 
 namespace {
 
-thread_local std::string lastMessage;
+// Plain characters, so that a request made while the process ends (the events let go by a
+// static's destructor) finds it still there.
+thread_local char lastMessage[kServiceMessageBytes + 1];
+
+void SetLastMessage(const std::string& text) {
+  std::snprintf(lastMessage, sizeof lastMessage, "%s", text.c_str());
+}
 
 const std::vector<std::string>& NoTexts() {
   static const std::vector<std::string> none;
@@ -139,14 +146,14 @@ uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer*
   http_t* http = Connection();
   if (http == nullptr) {
     ippDelete(request);
-    lastMessage = "The print server " + host_ + ":" + std::to_string(port_) + " does not answer.";
+    SetLastMessage("The print server " + host_ + ":" + std::to_string(port_) + " does not answer.");
     NoteServiceMessage(lastMessage);
     answer->status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     return kCvDPErrNoConnection;
   }
   if (documentFd >= 0 && ::lseek(documentFd, 0, SEEK_SET) != 0) {
     ippDelete(request);
-    lastMessage = "The document could not be read again.";
+    SetLastMessage("The document could not be read again.");
     NoteServiceMessage(lastMessage);
     answer->status = IPP_STATUS_ERROR_DOCUMENT_ACCESS;
     return ErrorWordOfIppStatus(answer->status);
@@ -155,7 +162,7 @@ uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer*
   ipp_t* response = documentFd >= 0 ? cupsDoIORequest(http, request, resource.c_str(), documentFd, -1)
                                     : cupsDoRequest(http, request, resource.c_str());
   const char* text = cupsLastErrorString();
-  lastMessage = ShownServiceText(text != nullptr ? text : "");
+  SetLastMessage(ShownServiceText(text != nullptr ? text : ""));
   if (response == nullptr) {
     // Nothing came back: the server went away or stopped answering within the limit.
     answer->status = cupsLastError();
