@@ -107,7 +107,8 @@ TEST_F(PrintersIppTest, AJobButtonRefusedForWantOfTheServerSaysWhatTheTransportS
     ASSERT_EQ(window.Jobs()->GetCount(), 1);
     owl::UiDriver ui;
     ::kill(server_.Pid(), SIGSTOP);  // frozen: every request runs out of time
-    ui.AnswerMessageBox(IDOK, "(server: ");
+    ui.AnswerMessageBox(IDOK, "(server: The print server " + server_.Address() +
+                                  " did not answer within 700 ms.)");
     ASSERT_TRUE(ui.Click(kPauseJobButton));
     ::kill(server_.Pid(), SIGCONT);
     ui.ExpectAllAnswered();

@@ -487,13 +487,16 @@ TEST(IppServerGoneTest, AServerThatStopsAnsweringOrGoesAwayGivesTheNoConnectionW
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtListJobs(accessor, printer, 0, nullptr, none, nullptr)),
             kCvDPErrNoConnection);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(std::string(CvDPLibServerMessage(accessor)),
+            "The print server " + own.Address() + " did not answer within 500 ms.");
   ::kill(pid, SIGCONT);
   ASSERT_EQ(CvDPPrtListJobs(accessor, printer, 0, nullptr, none, nullptr), 0) << "answers again";
 
   own.Stop();
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtListJobs(accessor, printer, 0, nullptr, none, nullptr)),
             kCvDPErrNoConnection);
-  EXPECT_NE(std::string(CvDPLibServerMessage(accessor)), "") << "says what the transport said";
+  EXPECT_EQ(std::string(CvDPLibServerMessage(accessor)).rfind("The print server " + own.Address(), 0), 0u)
+      << CvDPLibServerMessage(accessor);
   CvDPASRef_T status = nullptr;
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtGetStatus(accessor, printer, &status)),
             kCvDPErrNoConnection);

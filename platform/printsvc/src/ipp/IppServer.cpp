@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -125,6 +126,17 @@ std::string IppServer::User() { return cupsUser(); }
 
 std::string IppServer::LastMessage() { return lastMessage; }
 
+// What went wrong when no answer came: libcups' text for a transport failure is often only
+// errno's ("Success" after a timeout), so the words are made here.
+std::string IppServer::TransportFailureText(int error) const {
+  const std::string server = "The print server " + host_ + ":" + std::to_string(port_);
+  if (error == ETIMEDOUT || error == EAGAIN) {
+    return server + " did not answer within " + std::to_string(timeoutMs_) + " ms.";
+  }
+  if (error == 0) return server + " closed the connection.";
+  return server + " cannot be reached: " + std::strerror(error) + ".";
+}
+
 http_t* IppServer::Connection() {
   if (http_ != nullptr) return http_;
   http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
@@ -166,6 +178,12 @@ uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer*
   if (response == nullptr) {
     // Nothing came back: the server went away or stopped answering within the limit.
     answer->status = cupsLastError();
+    // An HTTP refusal (unauthorized, forbidden) keeps libcups' words; a failed transport gets
+    // words of its own.
+    const int error = httpError(http);
+    if (error != 0 || lastMessage[0] == '\0' || std::strcmp(lastMessage, "Success") == 0) {
+      SetLastMessage(TransportFailureText(error));
+    }
     NoteServiceMessage(lastMessage);
     Drop();
     const uint32_t word = ErrorWordOfIppStatus(answer->status);

@@ -63,6 +63,8 @@ class IppServer {
  private:
   http_t* Connection();
   void Drop();
+  // The words for an exchange that got no answer, by the connection's errno.
+  std::string TransportFailureText(int error) const;
 
   std::string host_;
   int port_;
