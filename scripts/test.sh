@@ -14,10 +14,11 @@ ctest --preset dev
 # Posting from other threads, the notification worker, the call log, the viewer's job
 # events from the notification thread, program notification callbacks and the state file
 # watcher's reload, the X presenter's loop woken from another thread and a print server's
-# event thread feeding viewers that relist and go, under ThreadSanitizer.
+# events read on their own thread, also while viewers relist and go, under ThreadSanitizer.
 threaded_targets=(MessageQueueTest NotificationDispatcherTest CallLogTest NViewerNotifyTest
-                  CvDPJobEventsTest StateFileWatcherTest XPresenterTest NViewerIppEventsTest)
-threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest|NViewerNotifyTest|JobEventsTest|StateFileWatcherTest|XPresenterTest|NViewerIppEventsTest)\.'
+                  CvDPJobEventsTest StateFileWatcherTest XPresenterTest NViewerQueuesTest
+                  NViewerIppEventsTest)
+threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest|NViewerNotifyTest|JobEventsTest|StateFileWatcherTest|XPresenterTest|OnEither/NViewerQueuesTest|NViewerIppEventsTest)\.'
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan-suppressions.txt" ctest --test-dir build/tsan --output-on-failure -R "$threaded_tests"

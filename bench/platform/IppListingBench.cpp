@@ -16,27 +16,14 @@
 #include "printsvc/CvDPIpp.h"
 #include "printsvc/CvDPPrt.h"
 #include "runtime/CallLog.h"
-#include "support/PrivateCupsServer.h"
+#include "support/BulkPrintServer.h"
 #include "world/WorldChanges.h"
 #include "world/WorldRegistry.h"
 
 namespace {
 
-constexpr int kJobs = 1000;
 
-// One server for the run, its queue "bulk" stopped and holding kJobs jobs; stopped when
-// the program ends.
-vesk::test::PrivateCupsServer* Server() {
-  static const std::unique_ptr<vesk::test::PrivateCupsServer> server = [] {
-    auto s = std::make_unique<vesk::test::PrivateCupsServer>();
-    if (!s->Up() || !s->AddQueue("bulk")) return s;
-    s->Run({"cupsdisable", "bulk"});
-    const std::string file = s->WriteFile("doc.txt", "a line of text\n");
-    for (int i = 0; i < kJobs; ++i) s->Run({"lp", "-d", "bulk", "-t", "doc" + std::to_string(i), file});
-    return s;
-  }();
-  return server.get();
-}
+vesk::test::PrivateCupsServer* Server() { return vesk::bench::BulkPrintServer(); }
 
 void BM_LpstatOneQueue(benchmark::State& state) {
   vesk::test::PrivateCupsServer* server = Server();

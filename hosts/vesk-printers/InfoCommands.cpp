@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AdminSession.h"
+#include "IppServerScope.h"
 #include "AdminText.h"
 #include "CommandLine.h"
 #include "ConfigOptions.h"
@@ -234,9 +235,11 @@ std::optional<int> RunInfoCommand(const InfoCommandLine& line, std::ostream& out
   for (const std::string& note : transaction.Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
+  IppServerScope ipp;
+  if (!ipp.Use(line.ipp, err)) return kExitFailed;
   bool save = false;
   const int status = command->run(line, session.Accessor(), out, err, &save);
-  if (status == kExitOk && save) transaction.Commit();
+  if (status == kExitOk && save && !ipp.Used()) transaction.Commit();
   return status;
 }
 

@@ -25,6 +25,7 @@ struct InfoCommandLine {
   std::string png;
   std::string script;
   NVItemType printers = NVInstalled;  // the printer list `info` looks PRINTER up in
+  std::string ipp;                    // --ipp URI: a print server's queues, nothing saved
 };
 
 // Runs the line when it is one of these commands; nullopt otherwise. Returns the exit

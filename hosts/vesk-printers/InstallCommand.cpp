@@ -128,7 +128,8 @@ int Run(const InstallOptions& o, std::ostream& out, std::ostream& err) {
 bool IsInstallCommand(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--world" || a == "--state" || a == "--png" || a == "--script" || a == "--view") {
+    if (a == "--world" || a == "--state" || a == "--png" || a == "--script" || a == "--view" ||
+        a == "--ipp") {
       ++i;
     } else if (!a.starts_with("--")) {
       return a == "install";

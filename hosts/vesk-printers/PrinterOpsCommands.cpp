@@ -13,14 +13,23 @@
 #include "admin/NClub.h"
 #include "core/ErrorRecord.h"
 #include "owl/Dialog.h"
+#include "owl/MessageQueue.h"
 #include "owl/Render.h"
 #include "owl/UiDriver.h"
 #include "owl/UiScript.h"
 #include "printsvc/CvDPIpp.h"
 #include "viewer/NViewer.h"
+#include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPIpp.h"
+#include "printsvc/CvDPPsm.h"
+#include "runtime/NotificationDispatcher.h"
+#include "viewer/ItemInfo.h"
 #include "viewer/PrintFile.h"
 #include "win/WinTypes.h"
 #include "world/LiveQueues.h"
+
+#include <chrono>
+#include <thread>
 
 namespace vesk::printers {
 
@@ -73,7 +82,55 @@ struct QueuesRunning {
   ~QueuesRunning() { LiveQueues::Stop(); }
 };
 
+// Pauses or resumes the named printer through the library's printer control, then waits
+// for the viewer's row to follow by the printer's state event, as a window would show it.
+int ControlPrinterRow(PrinterOpRun& run, bool pause) {
+  const char* usage = pause ? "pause PRINTER" : "resume PRINTER";
+  NeedWords(run, 1, usage);
+  const std::string& name = run.words[0];
+  NViewer& printers = run.window.Printers();
+  const int row = RowOf(run, name);
+  void* printer = nullptr;
+  if (printers.GetPrinterRef(&printer, row) != kNVOk) {
+    admin::ThrowCallFailure(run.accessor, "reaching " + name, kNVRefused);
+  }
+  ItemInfo* item = printers.GetItemInfoPtr(row);
+  if (item == nullptr) throw admin::NotFoundError("no printer " + name);
+  const int before = item->printer.state;
+  const CvDPOid* control =
+      CvDPAttrTableOid(run.accessor, pause ? kCvDPAttrControlPause : kCvDPAttrControlResume);
+  if (CvDPStatus status = CvDPPrtControl(run.accessor, static_cast<CvDPRef_T>(printer), control)) {
+    admin::ThrowCallFailure(run.accessor, std::string(pause ? "pausing " : "resuming ") + name, status);
+  }
+  // A print server's event brings the row its state; a printer already in that state
+  // sends none. (The world's event comes when the command's change is saved, at its end.)
+  const int wanted = pause ? 2 : 1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (CvDPIppInUse() && before != wanted && item->printer.state == before &&
+         std::chrono::steady_clock::now() < until) {
+    TheNotificationDispatcher().Drain();
+    owl::PumpWaitingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // Read back: the printer's status as the service reports it now, drawn into the row.
+  if (printers.GetConnectStatus(row) != 0) {
+    admin::ThrowCallFailure(run.accessor, "reading the status of " + name, kNVRefused);
+  }
+  printers.Refresh(0);
+  const int now = RowOf(run, name);
+  const ItemInfo* listed = printers.GetItemInfoPtr(now);
+  if (pause && (listed == nullptr || listed->printer.state != 2)) {
+    throw std::runtime_error(name + " was paused, but its status does not show it");
+  }
+  run.out << (pause ? "Paused " : "Resumed ") << name << "; its status: "
+          << printers.GetTable()->GetCellText(now, 2) << "\n";
+  return kExitOk;
+}
+
 }  // namespace
+
+int RunPausePrinterCommand(PrinterOpRun& run) { return ControlPrinterRow(run, true); }
+int RunResumePrinterCommand(PrinterOpRun& run) { return ControlPrinterRow(run, false); }
 
 int RunPrintCommand(PrinterOpRun& run) {
   NeedWords(run, 2, "print PRINTER FILE");

@@ -5,6 +5,7 @@
 //   setup PRINTER                                    its driver's own set-up
 //   delete PRINTER... [--yes | --script FILE]        remove installed printers, after asking
 //   print PRINTER FILE                               print FILE as a new job
+//   pause PRINTER, resume PRINTER                    stop the printer printing, and start it
 #pragma once
 
 #include <ostream>
@@ -31,12 +32,16 @@ struct PrinterOpRun {
 };
 
 // One line of the command table: the word, its usage, what it does, whether its window
-// lists several rows at once, and its handler (an exit status).
+// lists several rows at once, whether it works on a print server's queues (--ipp; the
+// others are this workstation's own), how many words it takes with its own (0: any;
+// "pause PRINTER JOB" is the job's operation), and its handler (an exit status).
 struct PrinterCommand {
   const char* word;
   const char* usage;
   const char* summary;
   bool multipleRows;
+  bool onServer;
+  size_t words;
   int (*run)(PrinterOpRun& run);
 };
 
@@ -45,5 +50,7 @@ int RunConfigureCommand(PrinterOpRun& run);
 int RunDefaultCommand(PrinterOpRun& run);
 int RunSetupCommand(PrinterOpRun& run);
 int RunDeleteCommand(PrinterOpRun& run);
+int RunPausePrinterCommand(PrinterOpRun& run);
+int RunResumePrinterCommand(PrinterOpRun& run);
 
 }  // namespace vesk::printers

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 #include <csignal>
@@ -18,6 +20,7 @@
 #include "CommandLine.h"
 #include "InfoCommands.h"
 #include "InstallCommand.h"
+#include "IppServerScope.h"
 #include "JobCommands.h"
 #include "PrinterOpsCommands.h"
 #include "PrintersWindow.h"
@@ -68,18 +71,21 @@ constexpr const char* kUsage =
     "  --png FILE         render the window to FILE\n"
     "  --watch            keep the window live, print each change, end with Ctrl-C\n"
     "  --headless         never open the window on the display ($DISPLAY)\n"
-    "  --ipp URI          the printers and jobs of the print server at URI (ipp://HOST:PORT/)\n"
+    "  --ipp URI          the printers and jobs of the print server at URI (ipp://HOST:PORT/);\n"
+    "                     nothing is saved then: the server keeps its own\n"
     "  --world FILE       read the world from FILE instead of the saved or shipped one\n"
     "  --state FILE       where changes are saved (default: $XDG_STATE_HOME/vesk/world.json)\n";
 
 // The printer operations, one line each; the usage text lists them from here.
 const std::vector<PrinterCommand>& PrinterCommands() {
   static const std::vector<PrinterCommand> table{
-      {"configure", "configure PRINTER [--script FILE|--png FILE]", "the printer's configuration", false, RunConfigureCommand},
-      {"default", "default PRINTER", "make PRINTER your default printer", false, RunDefaultCommand},
-      {"setup", "setup PRINTER", "the set-up of PRINTER's driver", false, RunSetupCommand},
-      {"delete", "delete PRINTER... --yes|--script FILE", "remove printers from this workstation", true, RunDeleteCommand},
-      {"print", "print PRINTER FILE", "print FILE on PRINTER as a new job", false, RunPrintCommand},
+      {"configure", "configure PRINTER [--script FILE|--png FILE]", "the printer's configuration", false, false, 0, RunConfigureCommand},
+      {"default", "default PRINTER", "make PRINTER your default printer", false, false, 0, RunDefaultCommand},
+      {"setup", "setup PRINTER", "the set-up of PRINTER's driver", false, false, 0, RunSetupCommand},
+      {"delete", "delete PRINTER... --yes|--script FILE", "remove printers from this workstation", true, false, 0, RunDeleteCommand},
+      {"print", "print PRINTER FILE", "print FILE on PRINTER as a new job", false, true, 0, RunPrintCommand},
+      {"pause", "pause PRINTER", "stop PRINTER printing (its jobs wait)", false, true, 2, RunPausePrinterCommand},
+      {"resume", "resume PRINTER", "let PRINTER print again", false, true, 2, RunResumePrinterCommand},
   };
   return table;
 }
@@ -87,7 +93,8 @@ const std::vector<PrinterCommand>& PrinterCommands() {
 const PrinterCommand* FindPrinterCommand(const std::vector<std::string>& words) {
   if (words.empty()) return nullptr;
   for (const PrinterCommand& c : PrinterCommands()) {
-    if (words[0] == c.word) return &c;
+    // pause and resume with a job are the job operations.
+    if (words[0] == c.word && (c.words == 0 || words.size() == c.words)) return &c;
   }
   return nullptr;
 }
@@ -305,43 +312,23 @@ std::unique_ptr<owl::TXPresenter> OpenDisplay(const Options& o, std::ostream& er
   return display;
 }
 
-// The print server in use for one run, let go at its end.
-class IppServerScope {
- public:
-  IppServerScope() = default;
-  IppServerScope(const IppServerScope&) = delete;
-  IppServerScope& operator=(const IppServerScope&) = delete;
-  ~IppServerScope() {
-    if (used_) CvDPIppUseWorld();
-  }
-  bool Use(const std::string& uri, std::ostream& err) {
-    if (uint32_t word = CvDPIppUseServer(uri.c_str(), 5000)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "0x%08X", word);
-      err << "vesk-printers: the print server " << uri << " cannot be used (" << code << ")"
-          << (*CvDPIppLastMessage() ? std::string(": ") + CvDPIppLastMessage() : "") << "\n";
-      return false;
-    }
-    used_ = true;
-    return true;
-  }
-
- private:
-  bool used_ = false;
-};
-
 // A printer operation is one transaction on the state file: it runs on the window's printer
 // rows and reports what it did only once the change is saved.
 int RunPrinterCommand(const PrinterCommand& command, const Options& o, std::ostream& out,
                       std::ostream& err) {
+  if (!o.ipp.empty() && !command.onServer) {
+    err << "vesk-printers: " << command.word
+        << " is not supported on a print server (--ipp): " << command.summary
+        << " is this workstation's, and the server keeps its queues itself\n";
+    return kExitFailed;
+  }
   WorldTransaction transaction(false);
   transaction.Open(o.world, o.state, StateAccess::kWrite);
   for (const std::string& note : transaction.Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
-  // With a print server, the operation goes to its queues and nothing is saved.
   IppServerScope ipp;
-  if (!o.ipp.empty() && !ipp.Use(o.ipp, err)) return kExitFailed;
+  if (!ipp.Use(o.ipp, err)) return kExitFailed;
   WindowOptions options = o.window;
   options.multiSelect = command.multipleRows;
   PrintersWindow window(session.Accessor(), options);
@@ -363,7 +350,7 @@ int RunPrinterCommand(const PrinterCommand& command, const Options& o, std::ostr
     return kExitFailed;
   }
   if (status != kExitOk) return status;
-  if (o.ipp.empty()) transaction.Commit();
+  if (!ipp.Used()) transaction.Commit();
   out << report.str();
   return kExitOk;
 }
@@ -372,7 +359,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   if (const PrinterCommand* command = FindPrinterCommand(o.words)) {
     return RunPrinterCommand(*command, o, out, err);
   }
-  if (auto status = RunInfoCommand({o.words, o.world, o.state, o.png, o.script, o.window.printers}, out, err)) return *status;
+  if (auto status = RunInfoCommand({o.words, o.world, o.state, o.png, o.script, o.window.printers, o.ipp}, out, err)) return *status;
   if (!o.script.empty()) throw admin::UsageError("--script goes with move, copy or reorder PRINTER JOB");
   const bool operation = !o.words.empty() && o.words[0] != "jobs";
   std::optional<admin::JobRequest> request;
@@ -393,7 +380,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   // With a print server, its printers and jobs are served instead of the world's, and
   // nothing of them is saved: the server keeps its own.
   IppServerScope ipp;
-  if (!o.ipp.empty() && !ipp.Use(o.ipp, err)) return kExitFailed;
+  if (!ipp.Use(o.ipp, err)) return kExitFailed;
   if (operation) {
     const int status = admin::RunJobOperation(session.Accessor(), *request, out, err);
     if (status == kExitOk && o.ipp.empty()) transaction->Commit();
@@ -458,7 +445,15 @@ std::atomic<bool>& WatchStopRequested() {
 }
 
 int RunPrinters(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (IsInstallCommand(args)) return RunInstall(args, out, err);
+  if (IsInstallCommand(args)) {
+    if (std::find(args.begin(), args.end(), "--ipp") != args.end()) {
+      // Printers are installed on a server by its administrator, with the server's tools.
+      err << "vesk-printers: install is not supported on a print server (--ipp): its queues "
+             "are all shown as your printers already\n";
+      return kExitFailed;
+    }
+    return RunInstall(args, out, err);
+  }
   std::string error;
   std::optional<Options> options = Parse(args, error);
   if (!options) {

@@ -89,6 +89,7 @@ TEST_F(PrinterOpsCommandsTest, RefusedOperationsSayWhyAndLeaveTheStateByteForByt
       {{"delete", "Laser"}, admin::kExitUsage, "--yes"},
       {{"delete", "Laser", "Remote", "--yes"}, admin::kExitFailed, "no printer Remote"},
       {{"jobs", "Laser", "--yes"}, admin::kExitUsage, "goes with the printer operations"},
+      {{"pause", "Remote"}, admin::kExitFailed, "no printer Remote among your printers"},
   };
   const std::string before = test::FileText(state_);
   for (const Case& c : cases) {
@@ -138,6 +139,19 @@ TEST_F(PrinterOpsCommandsTest, DefaultSetupConfigureAndDeleteAreSavedAsTheyRepor
   EXPECT_FALSE(saved.FindPrinter("Desk")->installedOnWorkstation);
   EXPECT_EQ(saved.workstation.defaultPrinter, "");
   EXPECT_NE(Printers({}).out.find("Printers (0)"), std::string::npos);
+}
+
+TEST_F(PrinterOpsCommandsTest, PauseAndResumeAPrinterAreSavedAndItsStatusFollows) {
+  HostRun paused = Printers({"pause", "Laser"});
+  ASSERT_EQ(paused.status, admin::kExitOk) << paused.err;
+  EXPECT_EQ(paused.out, "Paused Laser; its status: Paused\n");
+  EXPECT_EQ(Saved().FindPrinter("Laser")->state, "paused");
+  EXPECT_NE(Printers({}).out.find("Paused"), std::string::npos);
+
+  HostRun resumed = Printers({"resume", "Laser"});
+  ASSERT_EQ(resumed.status, admin::kExitOk) << resumed.err;
+  EXPECT_EQ(resumed.out, "Resumed Laser; its status: Idle\n");
+  EXPECT_EQ(Saved().FindPrinter("Laser")->state, "idle");
 }
 
 TEST_F(PrinterOpsCommandsTest, APrintedFileIsAJobOtherProcessesSeeAndWatchPrintToTheEnd) {

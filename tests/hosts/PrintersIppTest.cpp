@@ -17,6 +17,7 @@
 #include "PrintersWindow.h"
 #include "owl/UiDriver.h"
 #include "printsvc/CvDPIpp.h"
+#include "printsvc/CvDPErrors.h"
 #include "support/ChildProcess.h"
 #include "PrintersHostTest.h"
 #include "support/PrivateCupsServer.h"
@@ -114,6 +115,101 @@ TEST_F(PrintersIppTest, AJobButtonRefusedForWantOfTheServerSaysWhatTheTransportS
     ui.ExpectAllAnswered();
     window.Destroy();
   }
+}
+
+// The printer's line of `lpstat -p QUEUE`: "printer front is idle. ..." or "... disabled ...".
+std::string PrinterLine(const test::PrivateCupsServer& server, const std::string& queue) {
+  return server.Run({"lpstat", "-p", queue});
+}
+
+TEST_F(PrintersIppTest, PauseAndResumeAPrinterReachTheServerAndItsStatusFollows) {
+  ASSERT_NE(PrinterLine(server_, "front").find("disabled"), std::string::npos);
+  HostRun resume = Printers({"--ipp", server_.Uri(), "resume", "front"});
+  ASSERT_EQ(resume.status, admin::kExitOk) << resume.err;
+  EXPECT_NE(PrinterLine(server_, "front").find("is idle"), std::string::npos)
+      << PrinterLine(server_, "front");
+  EXPECT_NE(resume.out.find("Resumed front"), std::string::npos) << resume.out;
+
+  HostRun pause = Printers({"--ipp", server_.Uri(), "pause", "front"});
+  ASSERT_EQ(pause.status, admin::kExitOk) << pause.err;
+  EXPECT_NE(PrinterLine(server_, "front").find("disabled"), std::string::npos)
+      << PrinterLine(server_, "front");
+  EXPECT_NE(pause.out.find("Paused front; its status: "), std::string::npos) << pause.out;
+  // The status the tool read back is the one the world back end gives a paused printer.
+  EXPECT_EQ(pause.out.find("its status: \n"), std::string::npos) << pause.out;
+
+  // With a job, pause is still the job's operation.
+  const uint32_t id = Print("held.txt");
+  HostRun job = Printers({"--ipp", server_.Uri(), "pause", "front", std::to_string(id)});
+  ASSERT_EQ(job.status, admin::kExitOk) << job.err;
+  EXPECT_NE(server_.Run({"lpstat", "-l", "-o", "front"}).find("job-hold-until-specified"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(state_)) << "nothing of the server is saved";
+}
+
+TEST_F(PrintersIppTest, TheWorkstationsOwnPrinterCommandsAreRefusedAsNotSupported) {
+  const std::string before = PrinterLine(server_, "front");
+  const std::vector<std::vector<std::string>> lines = {
+      {"configure", "front", "--png", (dir_ / "c.png").string()},
+      {"default", "front"},
+      {"setup", "front"},
+      {"delete", "front", "--yes"},
+      {"install", "--png", (dir_ / "i.png").string()},
+  };
+  for (const std::vector<std::string>& words : lines) {
+    std::vector<std::string> args{"--ipp", server_.Uri()};
+    args.insert(args.end(), words.begin(), words.end());
+    HostRun run = Printers(args);
+    EXPECT_EQ(run.status, admin::kExitFailed) << words[0];
+    EXPECT_NE(run.err.find(words[0] + " is not supported on a print server"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(PrinterLine(server_, "front"), before);
+  EXPECT_FALSE(std::filesystem::exists(state_));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c.png"));
+}
+
+TEST_F(PrintersIppTest, TheListAndInfoShowTheServersTextsStatusAndReasons) {
+  server_.Run({"lpadmin", "-p", "front", "-D", "Front desk laser", "-L", "Ground floor"});
+  HostRun list = Printers({"--ipp", server_.Uri()});
+  ASSERT_EQ(list.status, admin::kExitOk) << list.err;
+  EXPECT_NE(list.out.find("Front desk laser"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("Ground floor"), std::string::npos) << list.out;
+
+  // Stopped by cupsdisable: lpstat says disabled, the server's reason is "paused".
+  ASSERT_NE(PrinterLine(server_, "front").find("disabled"), std::string::npos);
+  HostRun info = Printers({"--ipp", server_.Uri(), "info", "front"});
+  ASSERT_EQ(info.status, admin::kExitOk) << info.err;
+  EXPECT_NE(info.out.find("Status:           Paused"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Reasons:          paused"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find("State:            ready"), std::string::npos) << info.out;
+}
+
+TEST(PrintersIppRefusingServerTest, APauseTheServerRefusesSaysSoAndChangesNothing) {
+  test::PrivateCupsServer server(
+      "  <Limit Pause-Printer Resume-Printer>\n    AuthType Basic\n    Require user vesk-nobody\n"
+      "    Order deny,allow\n  </Limit>\n");
+  if (!server.Up()) GTEST_SKIP() << "no print server of our own: " << server.Why();
+  ASSERT_TRUE(server.AddQueue("front"));
+  test::ScopedWorld scoped;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("vesk-printers-refusing-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  SaveWorld(test::WorldBuilder().Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales")
+                .LoggedIn("alice").Build(),
+            dir / "world.json");
+  std::ostringstream out, err;
+  const int status = RunPrinters({"--world", (dir / "world.json").string(), "--state",
+                                  (dir / "state.json").string(), "--ipp", server.Uri(), "pause",
+                                  "front"},
+                                 out, err);
+  EXPECT_EQ(status, admin::kExitFailed) << out.str();
+  EXPECT_NE(err.str().find("pausing front failed"), std::string::npos) << err.str();
+  char word[16];
+  std::snprintf(word, sizeof word, "0x%08X", kCvDPErrNoRights);
+  EXPECT_NE(err.str().find(word), std::string::npos) << "the no-rights word: " << err.str();
+  EXPECT_NE(server.Run({"lpstat", "-p", "front"}).find("is idle"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PrintersIppTest, AServerThatCannotBeUsedIsRefusedWithItsAddress) {

@@ -1,4 +1,4 @@
-// The printer tool's commands that write (print, default, delete), failing at each of the
+// The printer tool's commands that write (print, default, delete, pause), failing at each of the
 // client calls and allocations of one run in turn. One test per command line.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,7 +54,8 @@ TEST_P(PrintersWriteMatrixTest, EveryPositionHolds) {
 INSTANTIATE_TEST_SUITE_P(Commands, PrintersWriteMatrixTest,
                          ::testing::Values(Words{"print", "SalesLaser", "FILE"},
                                            Words{"default", "SalesLaser"},
-                                           Words{"delete", "SalesLaser", "--yes"}),
+                                           Words{"delete", "SalesLaser", "--yes"},
+                                           Words{"pause", "SalesLaser"}),
                          [](const auto& info) {
                            std::string name;
                            for (const std::string& w : info.param) {

@@ -127,7 +127,7 @@ TEST_F(VeskPrintersTest, JobOperationsAreSavedAndRefusalsChangeNothing) {
       {{"pause", "Laser", "999999"}, admin::kExitFailed},
       {{"move", "Laser", Id(0), "Nowhere"}, admin::kExitFailed},
       {{"reorder", "Laser", Id(0), "0"}, admin::kExitUsage},
-      {{"pause", "Laser"}, admin::kExitUsage},
+      {{"pause"}, admin::kExitUsage},
       {{"shred", "Laser", Id(0)}, admin::kExitUsage},
   };
   for (const Refusal& r : refusals) {

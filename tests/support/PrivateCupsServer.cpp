@@ -101,7 +101,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
 
 }  // namespace
 
-PrivateCupsServer::PrivateCupsServer() {
+PrivateCupsServer::PrivateCupsServer(const std::string& limits) {
   if (::access("/usr/sbin/cupsd", X_OK) != 0) {
     why_ = "the scheduler /usr/sbin/cupsd is not installed (package cups-daemon)";
     return;
@@ -175,7 +175,7 @@ PrivateCupsServer::PrivateCupsServer() {
         "\nBrowsing No\nBrowseLocalProtocols none\nWebInterface No\nDefaultAuthType None\n"
         "LogLevel warn\nMaxJobs 0\nPreserveJobHistory Yes\n"
         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+        "<Policy default>\n" + limits + "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
     if (!Write(root / "cupsd.conf", conf) || !Write(root / "cups-files.conf", files)) {
       why_ = "cannot write the server's configuration";
       return;

@@ -14,7 +14,9 @@ namespace vesk::test {
 class PrivateCupsServer {
  public:
   // Starts the scheduler and waits until it answers; Up() says whether it did, Why() why not.
-  PrivateCupsServer();
+  // `limits` are <Limit OPERATION...> blocks of its default policy that come before the one
+  // that lets everybody do everything (say, to refuse an operation to everyone).
+  explicit PrivateCupsServer(const std::string& limits = {});
   ~PrivateCupsServer();
   PrivateCupsServer(const PrivateCupsServer&) = delete;
   PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;

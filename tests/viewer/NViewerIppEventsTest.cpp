@@ -39,14 +39,6 @@ class NViewerIppEventsTest : public ViewerTest {
     TheNotificationDispatcher().SetSynchronous(true);
   }
 
-  CvDPRef_T Front() {
-    std::u16string n = u"front";
-    CvDPText text{static_cast<uint32_t>((n.size() + 1) * 2), n.data()};
-    CvDPRef_T ref = nullptr;
-    EXPECT_EQ(CvDPPrtCreateRefBasedOnRegName(accessor_, &text, &ref), 0);
-    printers_.push_back(ref);
-    return ref;
-  }
   void Pump() {
     TheNotificationDispatcher().Drain();
     owl::PumpWaitingMessages();
@@ -88,7 +80,7 @@ TEST_F(NViewerIppEventsTest, EventsArrivingWhileViewersRelistAndGoLeaveTheLastOn
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int viewersMade = 0;
   while (std::chrono::steady_clock::now() < until) {
-    NViewer& v = Make(NVJobs, Front());
+    NViewer& v = Make(NVJobs, InstalledRef("front"));
     ++viewersMade;
     for (int i = 0; i < 5; ++i) {
       v.Refresh(1);
@@ -104,17 +96,13 @@ TEST_F(NViewerIppEventsTest, EventsArrivingWhileViewersRelistAndGoLeaveTheLastOn
   EXPECT_GT(viewersMade, 3);
 
   // Quiet again: the last viewer, kept up to date by the events alone, shows the queue.
-  NViewer& last = Make(NVJobs, Front());
+  NViewer& last = Make(NVJobs, InstalledRef("front"));
   last.Refresh(1);
   const std::set<std::string> queued = QueuedIds();
   server_.SubmitWithLp("front", file);  // an event after the listing
   const std::set<std::string> expected = QueuedIds();
   ASSERT_EQ(expected.size(), queued.size() + 1);
-  const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (ShownIds(last) != expected && std::chrono::steady_clock::now() < settle) {
-    Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  PumpUntil([&] { return ShownIds(last) == expected; }, std::chrono::seconds(2));
   EXPECT_EQ(ShownIds(last), expected);
 }
 

@@ -64,18 +64,6 @@ class NViewerNotifyTest : public ViewerTest {
     Laser().jobs.push_back(job);
     return job.id;
   }
-  // Pumps the viewer's queue until `done` holds, the notification thread given time to
-  // deliver; false when it does not within two seconds.
-  template <typename Done>
-  bool PumpUntil(Done done) {
-    for (int i = 0; i < 200; ++i) {
-      TheNotificationDispatcher().Drain();
-      owl::PumpWaitingMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
 };
 
 TEST_F(NViewerNotifyTest, EveryEventOfTheJobEventTableGivesItsCode) {
@@ -256,7 +244,7 @@ TEST_F(NViewerNotifyTest, JobCancelledElsewhereLeavesTheViewerFromTheNotificatio
   ASSERT_EQ(CvDPJobCreateRefBasedOnJobId(other, printer, Laser().jobs[0].id, &job), 0);
   EXPECT_EQ(CvDPJobCancel(other, &job, 1, 0), 0);
 
-  EXPECT_TRUE(PumpUntil([&] { return v.GetCount() == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return v.GetCount() == 1; }, std::chrono::seconds(2)));
   EXPECT_EQ(Column(v, 1), (std::vector<std::string>{"b.doc"}));
   EXPECT_EQ(Column(v, 0), (std::vector<std::string>{"1"}));
   CvDPPrtReleaseRef(other, &printer);

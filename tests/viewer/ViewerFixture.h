@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../controls/OwnerRecorder.h"
 #include "admin/NClub.h"
 #include "controls/NIconView.h"
 #include "module/ModuleState.h"
+#include "owl/MessageQueue.h"
 #include "printsvc/CvDPAccessor.h"
 #include "printsvc/CvDPPrt.h"
 #include "runtime/CallLog.h"
 #include "runtime/FaultInjector.h"
+#include "runtime/NotificationDispatcher.h"
 #include "support/WorldBuilder.h"
 #include "support/ui/UiTest.h"
 #include "viewer/NViewer.h"
@@ -94,6 +98,29 @@ class ViewerTest : public UiTest {
     EXPECT_EQ(CvDPPrtCreateRefBasedOnFQN(accessor_, &full, &ref), 0);
     printers_.push_back(ref);
     return ref;
+  }
+
+  // An installed printer's reference by its registered name, released at the end.
+  CvDPRef_T InstalledRef(const char* name) {
+    std::u16string n(name, name + std::char_traits<char>::length(name));
+    CvDPText text{static_cast<uint32_t>((n.size() + 1) * 2), n.data()};
+    CvDPRef_T ref = nullptr;
+    EXPECT_EQ(CvDPPrtCreateRefBasedOnRegName(accessor_, &text, &ref), 0);
+    printers_.push_back(ref);
+    return ref;
+  }
+  // Pumps the viewers' queue, the notification thread given time to deliver, until `done`
+  // holds; false when it does not within `limit`.
+  template <typename Done>
+  bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(1)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      TheNotificationDispatcher().Drain();
+      owl::PumpWaitingMessages();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
   }
 
   // The table's cell text and the labels of every row.

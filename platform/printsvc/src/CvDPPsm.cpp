@@ -16,10 +16,12 @@
 #include "Session.h"
 #include "TextUtil.h"
 #include "WorldValues.h"
+#include "ipp/IppBackEnd.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPOid.h"
 #include "printsvc/CvDPRef.h"
+#include "world/WorldChanges.h"
 #include "world/WorldRegistry.h"
 
 using namespace vesk::printsvc;
@@ -256,6 +258,10 @@ CvDPStatus SaveOrRestore(AccessorRef_T accessor, vesk::Printer& agent, vesk::Pri
     agent = std::move(before);
     return CVDP_FAIL(accessor, word);
   }
+  // The agent's users hear of its new state, as they would from the service.
+  if (agent.state != before.state) {
+    vesk::PublishWorldChanges({vesk::PrinterStateWorldChange(agent.name, agent.state)});
+  }
   return 0;
 }
 
@@ -478,6 +484,16 @@ CvDPStatus CvDPPrtControl(AccessorRef_T accessor, CvDPRef_T ref, const CvDPOid* 
     present = is(kCvDPAttrControlPause);
   } else {
     return CVDP_FAIL(accessor, kCvDPErrBadArgument);
+  }
+  if (ipp::IsServerPrinter(*agent)) {
+    // The server's queue is controlled on the server; its event brings the new state.
+    using ipp::PrinterControl;
+    const PrinterControl what = reason == &kPausedOid
+                                    ? (present ? PrinterControl::kPause : PrinterControl::kResume)
+                                    : (present ? PrinterControl::kDisable : PrinterControl::kEnable);
+    const std::string name = agent->name;
+    if (uint32_t word = ipp::ControlServerPrinter(name, what)) return CVDP_FAIL(accessor, word);
+    return 0;
   }
   if (IsShutDown(*agent)) return CVDP_FAIL(accessor, kCvDPErrAgentNotRunning);
   vesk::Printer before = *agent;

@@ -26,6 +26,7 @@
 #include "printsvc/CvDPLib.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPIpp.h"
+#include "printsvc/CvDPPsm.h"
 #include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPPrt.h"
 #include "support/PrivateCupsServer.h"
@@ -371,6 +372,25 @@ TEST_F(IppBackEndTest, PrinterStatesReadAsTheServerShowsThem) {
   EXPECT_NE(server->Run({"lpstat", "-p", queue_}).find("is idle"), std::string::npos);
   ASSERT_EQ(CvDPIppPausePrinter(queue_.c_str(), 1), 0u) << CvDPIppLastMessage();
   EXPECT_NE(server->Run({"lpstat", "-p", queue_}).find("disabled"), std::string::npos);
+
+  // The printer family's control: each control's server operation, as lpstat reads it.
+  struct Control {
+    uint32_t entry;
+    std::vector<std::string> lpstat;
+    const char* says;
+  };
+  const Control controls[] = {
+      {kCvDPAttrControlResume, {"lpstat", "-p"}, "is idle"},
+      {kCvDPAttrControlDisable, {"lpstat", "-a"}, "not accepting"},
+      {kCvDPAttrControlEnable, {"lpstat", "-a"}, "accepting requests"},
+      {kCvDPAttrControlPause, {"lpstat", "-p"}, "disabled"},
+  };
+  for (const Control& c : controls) {
+    ASSERT_EQ(CvDPPrtControl(accessor_, printer, CvDPAttrTableOid(accessor_, c.entry)), 0) << c.says;
+    std::vector<std::string> command = c.lpstat;
+    command.push_back(queue_);
+    EXPECT_NE(server->Run(command).find(c.says), std::string::npos) << server->Run(command);
+  }
 }
 
 TEST_F(IppBackEndTest, AFilePrintedThroughTheLibraryIsTheServersJobAndItsBytesReachTheDevice) {

@@ -51,6 +51,14 @@ uint32_t CatchUpPrinter(const std::string& name) {
   return 0;
 }
 
+uint32_t ControlServerPrinter(const std::string& name, PrinterControl control) {
+  std::shared_ptr<IppServer> server = ServerInUse();
+  if (!server) return kCvDPErrBadArgument;
+  const uint32_t word = ControlPrinter(*server, name, control);
+  lastMessage = IppServer::LastMessage();
+  return word;
+}
+
 }  // namespace vesk::printsvc::ipp
 
 using namespace vesk::printsvc::ipp;
@@ -95,10 +103,9 @@ void CvDPIppUseWorld() {
 bool CvDPIppInUse() { return ServerInUse() != nullptr; }
 
 uint32_t CvDPIppPausePrinter(const char* printer, int pause) {
-  std::shared_ptr<IppServer> server = ServerInUse();
-  if (!server || printer == nullptr) return kCvDPErrBadArgument;
-  const uint32_t word = PausePrinter(*server, printer, pause != 0);
-  lastMessage = IppServer::LastMessage();
+  if (printer == nullptr) return kCvDPErrBadArgument;
+  const uint32_t word =
+      ControlServerPrinter(printer, pause != 0 ? PrinterControl::kPause : PrinterControl::kResume);
   if (word == 0) CatchUpPrinter(printer);
   return word;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ipp/IppMirror.h"
 #include "ipp/IppServer.h"
 
 namespace vesk::printsvc::ipp {
@@ -17,5 +18,9 @@ std::shared_ptr<IppServer> ServerInUse();
 uint32_t CatchUpPrinters();
 // Reads one printer's state into the world (nothing without a server).
 uint32_t CatchUpPrinter(const std::string& name);
+// The control on the server's queue `name` (kCvDPErrBadArgument without a server). The
+// world's copy of the printer is left to the server's event, which the viewers' rows
+// follow like any other state change.
+uint32_t ControlServerPrinter(const std::string& name, PrinterControl control);
 
 }  // namespace vesk::printsvc::ipp

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "TextUtil.h"
+#include "printsvc/CvDPTypes.h"
 #include "ipp/IppStates.h"
 #include "world/WorldRegistry.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kDescriptionKey = "1.3.6.1.4.1.32473.1.2.50.17";
 constexpr const char* kLocationKey = "1.3.6.1.4.1.32473.1.2.50.18";
 constexpr const char* kStateReasonsKey = "1.3.6.1.4.1.32473.1.2.50.100";
+constexpr const char* kReadyKey = "1.3.6.1.4.1.32473.1.2.50.120";
 constexpr const char* kSubmissionKey = "1.3.6.1.4.1.32473.1.2.50.115";
 constexpr const char* kJobSizeKey = "1.3.6.1.4.1.32473.1.2.50.119";
 // Marks a world printer as one a server reported (its manager field, never a manager's name).
@@ -33,6 +35,31 @@ vesk::Value NumberValue(int64_t n, uint32_t type) {
   v.type = type;
   v.number = n;
   return v;
+}
+
+// The server's reasons as the printer's state reasons (named ones: the server's keywords),
+// with the severity the keyword's suffix gives, and the server's message as a report.
+std::vector<vesk::Value> ReasonValues(const IppPrinter& s) {
+  std::vector<vesk::Value> out;
+  auto add = [&](const std::string& text, int64_t severity) {
+    vesk::Value v;
+    v.type = kCvDPTypeStateReason;
+    v.form = kCvDPNameOrOidName;
+    v.text = text;
+    v.number = severity;
+    out.push_back(std::move(v));
+  };
+  for (const std::string& r : s.reasons) {
+    if (r.empty() || r == "none") continue;
+    const bool error = r.ends_with("-error") || r == "shutdown";
+    add(r, error ? 3 : r.ends_with("-report") ? 1 : 2);
+  }
+  // The server's message often only repeats a reason ("Paused" for paused).
+  const bool repeats = std::any_of(out.begin(), out.end(), [&](const vesk::Value& v) {
+    return vesk::NamesEqual(v.text, s.message);
+  });
+  if (!s.message.empty() && !repeats) add(s.message, 1);
+  return out;
 }
 
 std::atomic<bool> notificationAvailable{false};
@@ -102,9 +129,11 @@ void MirrorPrinters(const std::vector<IppPrinter>& printers, bool complete) {
     }
     p->notificationAvailable = notificationAvailable;
     p->state = PrinterStateText(s.state, s.reasons, s.accepting);
-    std::string reasons = ReasonsText(s.reasons);
-    if (!s.message.empty()) reasons += (reasons.empty() ? "" : ": ") + s.message;
-    p->attributes[kStateReasonsKey] = {TextValue(reasons)};
+    p->attributes[kStateReasonsKey] = ReasonValues(s);
+    vesk::Value ready;
+    ready.type = 34;
+    ready.number = p->state == "idle" || p->state == "printing" ? 1 : 0;
+    p->attributes[kReadyKey] = {ready};
     p->attributes[kDescriptionKey] = {TextValue(s.info)};
     p->attributes[kLocationKey] = {TextValue(s.location)};
   }
@@ -138,8 +167,22 @@ uint32_t SyncPrinters(IppServer& server) {
   return 0;
 }
 
-uint32_t PausePrinter(IppServer& server, const std::string& printer, bool pause) {
-  ipp_t* request = ippNewRequest(pause ? IPP_OP_PAUSE_PRINTER : IPP_OP_RESUME_PRINTER);
+uint32_t ControlPrinter(IppServer& server, const std::string& printer, PrinterControl control) {
+  ipp_op_t op = IPP_OP_PAUSE_PRINTER;
+  switch (control) {
+    case PrinterControl::kPause:
+      break;
+    case PrinterControl::kResume:
+      op = IPP_OP_RESUME_PRINTER;
+      break;
+    case PrinterControl::kDisable:
+      op = IPP_OP_CUPS_REJECT_JOBS;
+      break;
+    case PrinterControl::kEnable:
+      op = IPP_OP_CUPS_ACCEPT_JOBS;
+      break;
+  }
+  ipp_t* request = ippNewRequest(op);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                server.PrinterUri(printer).c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,

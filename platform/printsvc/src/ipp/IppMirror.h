@@ -48,7 +48,12 @@ void MirrorJobs(const std::string& printer, const std::vector<JobEntry>& jobs);
 // Reads the server's printers and mirrors them. 0 or an error word (the world unchanged).
 uint32_t SyncPrinters(IppServer& server);
 
-// Pause-Printer or Resume-Printer on one queue of the server. 0 or an error word.
-uint32_t PausePrinter(IppServer& server, const std::string& printer, bool pause);
+// What a printer's control asks of its queue on the server.
+enum class PrinterControl { kPause, kResume, kDisable, kEnable };
+
+// The control's operation on one queue of the server: Pause-Printer, Resume-Printer, and
+// the server's reject-jobs and accept-jobs for disable and enable (no new jobs, new jobs
+// again). 0 or an error word (a user the server does not let do it: kCvDPErrNoRights).
+uint32_t ControlPrinter(IppServer& server, const std::string& printer, PrinterControl control);
 
 }  // namespace vesk::printsvc::ipp

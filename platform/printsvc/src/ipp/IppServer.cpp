@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ServiceMessage.h"
+#include "ipp/IppExchange.h"
 #include "printsvc/CvDPErrors.h"
 
 namespace vesk::printsvc::ipp {
@@ -35,6 +36,23 @@ int GiveUp(http_t*, void*) { return 0; }
 // libcups' own ways of proving who the user is (local certificates, Kerberos) are all
 // that is tried. (Its default would prompt on the terminal, which blocks a window tool.)
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// The IPP status libcups gives a request that got no IPP answer.
+int IppStatusOfHttp(int status) {
+  switch (status) {
+    case HTTP_STATUS_UNAUTHORIZED:
+      return IPP_STATUS_ERROR_NOT_AUTHENTICATED;
+    case HTTP_STATUS_FORBIDDEN:
+      return IPP_STATUS_ERROR_FORBIDDEN;
+    case HTTP_STATUS_NOT_FOUND:
+      return IPP_STATUS_ERROR_NOT_FOUND;
+    case HTTP_STATUS_BAD_REQUEST:
+    case HTTP_STATUS_REQUEST_TOO_LARGE:
+      return IPP_STATUS_ERROR_BAD_REQUEST;
+    default:
+      return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+  }
+}
 
 bool IsObjectGroup(ipp_tag_t tag) {
   return tag == IPP_TAG_PRINTER || tag == IPP_TAG_JOB || tag == IPP_TAG_SUBSCRIPTION ||
@@ -170,26 +188,32 @@ uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer*
     answer->status = IPP_STATUS_ERROR_DOCUMENT_ACCESS;
     return ErrorWordOfIppStatus(answer->status);
   }
-  // Frees the request; with a document, its bytes follow the request.
-  ipp_t* response = documentFd >= 0 ? cupsDoIORequest(http, request, resource.c_str(), documentFd, -1)
-                                    : cupsDoRequest(http, request, resource.c_str());
-  const char* text = cupsLastErrorString();
-  SetLastMessage(ShownServiceText(text != nullptr ? text : ""));
+  int httpCode = HTTP_STATUS_ERROR;
+  ipp_t* response = nullptr;
+  if (documentFd >= 0) {
+    // A document's bytes follow its request: libcups' own exchange sends them from the file
+    // (the answer to it is short).
+    response = cupsDoIORequest(http, request, resource.c_str(), documentFd, -1);
+    if (response == nullptr) httpCode = httpGetStatus(http);
+  } else {
+    response = Exchange(http, request, resource, &httpCode);  // frees the request
+  }
   if (response == nullptr) {
-    // Nothing came back: the server went away or stopped answering within the limit.
-    answer->status = cupsLastError();
-    // An HTTP refusal (unauthorized, forbidden) keeps libcups' words; a failed transport gets
-    // words of its own.
-    const int error = httpError(http);
-    if (error != 0 || lastMessage[0] == '\0' || std::strcmp(lastMessage, "Success") == 0) {
-      SetLastMessage(TransportFailureText(error));
-    }
+    // No answer: the server refused the request as such, went away, or stopped answering
+    // within the limit.
+    answer->status = IppStatusOfHttp(httpCode);
+    SetLastMessage(httpCode == HTTP_STATUS_ERROR
+                       ? TransportFailureText(httpError(http))
+                       : std::string(httpStatus(static_cast<http_status_t>(httpCode))));
     NoteServiceMessage(lastMessage);
     Drop();
     const uint32_t word = ErrorWordOfIppStatus(answer->status);
     return word != 0 ? word : kCvDPErrNoConnection;
   }
   answer->status = ippGetStatusCode(response);
+  // The server's own words, or the status's name when it sent none.
+  const char* text = ippGetString(ippFindAttribute(response, "status-message", IPP_TAG_TEXT), 0, nullptr);
+  SetLastMessage(ShownServiceText(text != nullptr ? text : answer->status >= 0x0100 ? ippErrorString(static_cast<ipp_status_t>(answer->status)) : ""));
   ReadObjects(response, &answer->objects);
   ippDelete(response);
   const uint32_t word = ErrorWordOfIppStatus(answer->status);

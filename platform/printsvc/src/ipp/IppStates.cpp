@@ -45,14 +45,4 @@ std::string PrinterStateText(int printerState, const std::vector<std::string>& r
   return printerState == IPP_PSTATE_PROCESSING ? "printing" : "idle";
 }
 
-std::string ReasonsText(const std::vector<std::string>& reasons) {
-  std::string out;
-  for (const std::string& r : reasons) {
-    if (r.empty() || r == "none") continue;
-    if (!out.empty()) out += ", ";
-    out += r;
-  }
-  return out;
-}
-
 }  // namespace vesk::printsvc::ipp

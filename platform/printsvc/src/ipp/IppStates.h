@@ -18,8 +18,4 @@ std::string JobStateText(int jobState, bool* retained = nullptr);
 std::string PrinterStateText(int printerState, const std::vector<std::string>& reasons,
                              bool acceptingJobs);
 
-// The reasons worth showing, without "none" and with the -report/-warning/-error suffix
-// kept, joined by ", ".
-std::string ReasonsText(const std::vector<std::string>& reasons);
-
 }  // namespace vesk::printsvc::ipp
