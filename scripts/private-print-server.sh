@@ -26,22 +26,9 @@ for sub in backend filter; do
     [ -e "$program" ] && ln -sf "$program" "$folder/bin/$sub/"
   done
 done
-cat > "$folder/bin/backend/capture" <<'SH'
-#!/bin/sh
-if [ $# -eq 0 ]; then echo 'direct capture "Unknown" "File capture"'; exit 0; fi
-out="${DEVICE_URI#capture:}"
-if [ -z "$6" ]; then cat >> "$out"; exit 0; fi
-n="$4"
-while [ "$n" -gt 0 ]; do cat "$6" >> "$out" || exit 1; n=$((n - 1)); done
-SH
-if [ ! -e "$folder/bin/filter/gziptoany" ]; then
-  cat > "$folder/bin/filter/gziptoany" <<'SH'
-#!/bin/sh
-if [ -z "$6" ]; then exec cat; fi
-n="$4"
-while [ "$n" -gt 0 ]; do cat "$6" || exit 1; n=$((n - 1)); done
-SH
-fi
+here="$(cd "$(dirname "$0")" && pwd)/print-server"
+cp "$here/capture" "$folder/bin/backend/capture"
+[ -e "$folder/bin/filter/gziptoany" ] || cp "$here/gziptoany" "$folder/bin/filter/gziptoany"
 chmod 755 "$folder/bin" "$folder"/bin/{backend,filter} "$folder/bin/backend/capture"
 [ -L "$folder/bin/filter/gziptoany" ] || chmod 755 "$folder/bin/filter/gziptoany"
 cat > "$folder/root/cups-files.conf" <<CONF

@@ -138,24 +138,12 @@ PrivateCupsServer::PrivateCupsServer(const std::string& limits) {
   // A job of several documents passes through the scheduler's copying filter, which comes
   // with the filters package; without it, a plain copy does.
   if (!fs::exists(bin / "filter" / "gziptoany")) {
-    Write(bin / "filter" / "gziptoany",
-          "#!/bin/sh\n"
-          "if [ -z \"$6\" ]; then exec cat; fi\n"
-          "n=\"$4\"\n"
-          "while [ \"$n\" -gt 0 ]; do cat \"$6\" || exit 1; n=$((n - 1)); done\n");
+    fs::copy_file(fs::path(VESK_PRINT_SERVER_PROGRAMS) / "gziptoany", bin / "filter" / "gziptoany", linkError);
     ::chmod((bin / "filter" / "gziptoany").c_str(), 0755);
     ::chmod((bin / "filter").c_str(), 0755);
   }
-  Write(bin / "backend" / "capture",
-        "#!/bin/sh\n"
-        "# capture:/PATH appends each job's documents to PATH, once per copy, and its format to\n"
-        "# PATH.formats.\n"
-        "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"File capture\"'; exit 0; fi\n"
-        "out=\"${DEVICE_URI#capture:}\"\n"
-        "echo \"$CONTENT_TYPE\" >> \"$out.formats\"\n"
-        "if [ -z \"$6\" ]; then cat >> \"$out\"; exit 0; fi\n"
-        "n=\"$4\"\n"
-        "while [ \"$n\" -gt 0 ]; do cat \"$6\" >> \"$out\" || exit 1; n=$((n - 1)); done\n");
+  fs::copy_file(fs::path(VESK_PRINT_SERVER_PROGRAMS) / "capture", bin / "backend" / "capture",
+                fs::copy_options::overwrite_existing, linkError);
   ::chmod((bin / "backend" / "capture").c_str(), 0755);
   ::chmod(bin.c_str(), 0755);
   ::chmod((bin / "backend").c_str(), 0755);
