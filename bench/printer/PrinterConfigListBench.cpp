@@ -140,4 +140,25 @@ void BM_ApplyAllChangedGrowth(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyAllChangedGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Apply of every stored configuration renamed: growth from range(0) to range(1).
+void BM_ApplyAllRenamedGrowth(benchmark::State& state) {
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t stored) {
+        Fixture f(static_cast<int>(stored));
+        PrinterConfigList list(f.accessor, f.ref, nullptr);
+        bool ok = list.GetList() == 0;
+        for (int64_t i = 0; ok && i < stored; ++i) {
+          const std::string name = "C" + std::to_string(i);
+          ok = list.Rename(name.c_str(), ("R" + std::to_string(i)).c_str()) == 0;
+        }
+        int32_t status = -1;
+        const double seconds = vesk::bench::Seconds([&] { status = list.Apply(); });
+        if (!ok || status != 0) state.SkipWithError("Apply failed");
+        return seconds;
+      },
+      1.1);
+}
+BENCHMARK(BM_ApplyAllRenamedGrowth)->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -236,11 +236,9 @@ CvDPStatus CvDPPrtRenameJobConfig(AccessorRef_T accessor, CvDPRef_T ref,
   vesk::JobConfiguration* other = printer->FindJobConfiguration(to);
   if (other != nullptr && other != config) return CVDP_FAIL(accessor, kCvDPErrConfigExists);
   std::string previous = config->name;
-  config->name = to;
-  printer->indexes.Changed();
+  printer->jobConfigurations.Rename(from, to, printer->indexes.Generation());
   if (uint32_t word = SaveWorldChanges()) {
-    config->name = std::move(previous);
-    printer->indexes.Changed();
+    printer->jobConfigurations.Rename(to, std::move(previous), printer->indexes.Generation());
     return CVDP_FAIL(accessor, word);
   }
   return 0;

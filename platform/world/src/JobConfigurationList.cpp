@@ -164,18 +164,28 @@ std::optional<size_t> JobConfigurationList::IndexOf(std::string_view name, uint6
                                                 true));
 }
 
-JobConfiguration JobConfigurationList::TakeSlot(size_t slot, Place* place) {
-  const std::string key = CaseBlindKey(entries_[slot].name);
-  if (!tableStale_) {
-    auto found = firstSlot_.find(key);
-    if (found != firstSlot_.end() && found->second == slot) {
-      if (unique_) {
-        firstSlot_.erase(found);
-      } else {
-        Changed();  // a later entry of the name becomes the first
-      }
-    }
+void JobConfigurationList::ForgetName(size_t slot) {
+  if (tableStale_) return;
+  auto found = firstSlot_.find(CaseBlindKey(entries_[slot].name));
+  if (found == firstSlot_.end() || found->second != slot) return;
+  if (unique_) {
+    firstSlot_.erase(found);
+  } else {
+    Changed();  // a later entry of the name becomes the first
   }
+}
+
+void JobConfigurationList::NoteName(size_t slot) {
+  if (tableStale_) return;
+  auto [found, added] = firstSlot_.emplace(CaseBlindKey(entries_[slot].name), slot);
+  if (!added) {
+    unique_ = false;
+    found->second = std::min(found->second, slot);
+  }
+}
+
+JobConfiguration JobConfigurationList::TakeSlot(size_t slot, Place* place) {
+  ForgetName(slot);
   JobConfiguration taken = std::exchange(entries_[slot], JobConfiguration{});
   vacantSlots_[slot] = true;
   ++vacant_;
@@ -200,16 +210,21 @@ JobConfiguration JobConfigurationList::Take(size_t at, Place* place) {
 }
 
 void JobConfigurationList::Fill(size_t slot, JobConfiguration config) {
-  if (!tableStale_) {
-    auto [found, added] = firstSlot_.emplace(CaseBlindKey(config.name), slot);
-    if (!added) {
-      unique_ = false;
-      found->second = std::min(found->second, slot);
-    }
-  }
   entries_[slot] = std::move(config);
   vacantSlots_[slot] = false;
   --vacant_;
+  NoteName(slot);
+}
+
+bool JobConfigurationList::Rename(std::string_view from, std::string to, uint64_t generation) {
+  const size_t* found = Lookup(from, generation);
+  if (found == nullptr) return false;
+  const size_t slot = *found;
+  ForgetName(slot);
+  entries_[slot].name = std::move(to);
+  NoteName(slot);
+  removed_.reset();
+  return true;
 }
 
 size_t JobConfigurationList::Append(JobConfiguration config) {

@@ -123,7 +123,8 @@ struct OrderModel {
 };
 
 // Every step of the stand-in's change path against that model: a change stays in place, a
-// new name goes to the end, a removal closes up, and each way back restores the list and
+// new name goes to the end, a removal closes up, a rename keeps the table current without
+// being told, and each way back restores the list and
 // the pending removal exactly; lookups agree with the order throughout, also once the
 // empty places are closed by a changing walk.
 TEST(JobConfigurationTableTest, ChangesStayInPlaceAndEveryWayBackRestoresTheList) {
@@ -139,7 +140,7 @@ TEST(JobConfigurationTableTest, ChangesStayInPlaceAndEveryWayBackRestoresTheList
     const auto at = model.Named(name);
     const bool stored = at != model.names.end();
     JobConfigurationList::Place place;
-    switch (random() % 6) {
+    switch (random() % 7) {
       case 0:
       case 1: {  // a change, in another letter case and with new contents
         ASSERT_EQ(p.RemoveJobConfiguration(name, &place).has_value(), stored) << name;
@@ -165,6 +166,18 @@ TEST(JobConfigurationTableTest, ChangesStayInPlaceAndEveryWayBackRestoresTheList
         const std::string added = random() % 2 == 0 ? name : name + "x";
         if (model.Named(added) == model.names.end()) {
           p.jobConfigurations.TakeBack(p.AddJobConfiguration(JobConfiguration{added}));
+        }
+        break;
+      }
+      case 5: {  // renamed in place, onto a free name or back to its own in another case
+        const std::string to = random() % 2 == 0 ? "c" + std::to_string(random() % 45)
+                                                 : "C" + name.substr(1);
+        const auto taken = model.Named(to);
+        if (taken != model.names.end() && taken != at) break;
+        ASSERT_EQ(p.jobConfigurations.Rename(name, to, p.indexes.Generation()), stored);
+        if (stored) {
+          *at = to;
+          model.removed.reset();
         }
         break;
       }

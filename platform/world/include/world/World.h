@@ -194,11 +194,16 @@ class JobConfigurationList {
   void TakeBack(const Place& place);
   // Inserts at position `at` (closing the empty places first).
   void Insert(size_t at, JobConfiguration config);
+  // Renames the first configuration named `from` to `to`, keeping the table current; false
+  // when there is none.
+  bool Rename(std::string_view from, std::string to, uint64_t generation);
 
  private:
   size_t NextLive(size_t slot) const;
   size_t SlotOf(size_t at) const;  // the slot of the at-th configuration
   void Close();                   // closes the empty places
+  void ForgetName(size_t slot);  // the table, before the slot's name goes
+  void NoteName(size_t slot);    // the table, after the slot got its name
   JobConfiguration TakeSlot(size_t slot, Place* place);
   void Fill(size_t slot, JobConfiguration config);
   size_t Append(JobConfiguration config);
