@@ -123,14 +123,16 @@ void BM_ChangeEveryConfigGrowth(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangeEveryConfigGrowth)->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Apply of every stored configuration changed: growth from range(0) to range(1).
-void BM_ApplyAllChangedGrowth(benchmark::State& state) {
+// Apply of the pending changes that `prepare` (list, stored count) made on a freshly listed
+// printer: growth from range(0) to range(1) stored configurations.
+template <class Prepare>
+void MeasureApplyGrowth(benchmark::State& state, Prepare prepare) {
   vesk::bench::MeasureGrowth(
       state, state.range(0), state.range(1),
       [&](int64_t stored) {
         Fixture f(static_cast<int>(stored));
         PrinterConfigList list(f.accessor, f.ref, nullptr);
-        const bool ok = list.GetList() == 0 && ChangeEvery(list, stored);
+        const bool ok = list.GetList() == 0 && prepare(list, stored);
         int32_t status = -1;
         const double seconds = vesk::bench::Seconds([&] { status = list.Apply(); });
         if (!ok || status != 0) state.SkipWithError("Apply failed");
@@ -138,26 +140,20 @@ void BM_ApplyAllChangedGrowth(benchmark::State& state) {
       },
       1.1);
 }
+
+// Apply of every stored configuration changed.
+void BM_ApplyAllChangedGrowth(benchmark::State& state) { MeasureApplyGrowth(state, ChangeEvery); }
 BENCHMARK(BM_ApplyAllChangedGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Apply of every stored configuration renamed: growth from range(0) to range(1).
+// Apply of every stored configuration renamed.
 void BM_ApplyAllRenamedGrowth(benchmark::State& state) {
-  vesk::bench::MeasureGrowth(
-      state, state.range(0), state.range(1),
-      [&](int64_t stored) {
-        Fixture f(static_cast<int>(stored));
-        PrinterConfigList list(f.accessor, f.ref, nullptr);
-        bool ok = list.GetList() == 0;
-        for (int64_t i = 0; ok && i < stored; ++i) {
-          const std::string name = "C" + std::to_string(i);
-          ok = list.Rename(name.c_str(), ("R" + std::to_string(i)).c_str()) == 0;
-        }
-        int32_t status = -1;
-        const double seconds = vesk::bench::Seconds([&] { status = list.Apply(); });
-        if (!ok || status != 0) state.SkipWithError("Apply failed");
-        return seconds;
-      },
-      1.1);
+  MeasureApplyGrowth(state, [](PrinterConfigList& list, int64_t stored) {
+    for (int64_t i = 0; i < stored; ++i) {
+      const std::string name = "C" + std::to_string(i);
+      if (list.Rename(name.c_str(), ("R" + std::to_string(i)).c_str()) != 0) return false;
+    }
+    return true;
+  });
 }
 BENCHMARK(BM_ApplyAllRenamedGrowth)->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
