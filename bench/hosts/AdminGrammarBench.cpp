@@ -30,4 +30,16 @@ void BM_ParseOverview(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOverview);
 
+// A second word with its clauses: the form is chosen and each clause read and checked.
+void BM_ParseNotifySetLine(benchmark::State& state) {
+  const std::vector<std::string> args{"notify", "set", "alice", "SalesLaser", "Log file",
+                                      "param", "0", "FS1_SYS.", "2", "param", "1",
+                                      "LOGS/alice.log", "on", "Job events", "1", "Job added"};
+  for (auto _ : state) {
+    vesk::admin::ParsedRun run = vesk::admin::ParseCommandLine(vesk::admin::AdminCommandTable(), args);
+    benchmark::DoNotOptimize(run.line.clauses.size());
+  }
+}
+BENCHMARK(BM_ParseNotifySetLine);
+
 }  // namespace

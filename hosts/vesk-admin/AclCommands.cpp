@@ -20,7 +20,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: acl list|add|remove OBJECT ROLE [MEMBER]";
 
 using AclLine = CommandLineWords;
 
@@ -107,10 +106,8 @@ void List(VeskACL& acl, const std::string& object, std::ostream& out) {
 
 int RunAcl(const AclLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  if (w.size() < 4) throw UsageError(kUsage);
   const std::string& verb = w[1];
   const bool edits = verb == "add" || verb == "remove";
-  if ((verb != "list" && !edits) || w.size() != (edits ? 5u : 4u)) throw UsageError(kUsage);
   const int32_t role = RoleOf(w[3]);
 
   OpenAdminWorld(line.world, line.state, edits ? StateAccess::kWrite : StateAccess::kRead);
@@ -174,10 +171,14 @@ std::optional<int> RunAclCommand(const CommandLineWords& line, std::ostream& out
   return RunReportingErrors("acl", err, [&]() -> int { return RunAcl(line, out); });
 }
 
-std::vector<std::vector<std::string>> AclCommandRows() {
-  return {{"acl list OBJECT ROLE", "members holding ROLE (managers, operators, users)"},
-          {"acl add|remove OBJECT ROLE MEMBER",
-           "gives or takes the role; saved with the world"}};
+std::vector<CommandVerb> AclCommandVerbs() {
+  // A role by its name or its number, as the service counts them.
+  const std::vector<ArgumentCheck> role{
+      {"ROLE", 0, 0, {kRoleNames[0], kRoleNames[1], kRoleNames[2], "0", "1", "2"}}};
+  return {{"acl", {"list"}, "OBJECT ROLE", "members holding ROLE (managers, operators, users)", {},
+           {}, {}, {}, role},
+          {"acl", {"add", "remove"}, "OBJECT ROLE MEMBER",
+           "gives or takes the role; saved with the world", {}, {}, {}, {}, role}};
 }
 
 }  // namespace vesk::admin

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -24,6 +25,6 @@ std::optional<int> RunAclCommand(const CommandLineWords& line, std::ostream& out
                                  std::ostream& err);
 
 // Name and summary of each form above, for the usage text.
-std::vector<std::vector<std::string>> AclCommandRows();
+std::vector<CommandVerb> AclCommandVerbs();
 
 }  // namespace vesk::admin

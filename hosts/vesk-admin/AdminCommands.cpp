@@ -240,33 +240,28 @@ std::optional<int> RunOverviewCommand(const CommandLineWords& line, std::ostream
   return kExitOk;
 }
 
-CommandRows OverviewCommandRows() {
-  CommandRows rows;
-  for (const Command& c : Commands()) rows.push_back({c.name, c.summary});
-  return rows;
+std::vector<CommandVerb> OverviewCommandVerbs() {
+  std::vector<CommandVerb> verbs;
+  for (const Command& c : Commands()) verbs.push_back({c.name, {}, "", c.summary});
+  return verbs;
 }
 
 const std::vector<CommandFamily>& CommandTable();
 
-// "completion" and "man": what the table makes of itself, for the build to install.
+// "completion bash" and "man": what the table makes of itself, for the build to install.
 std::optional<int> RunMadeCommand(const CommandLineWords& line, std::ostream& out,
-                                  std::ostream& err) {
-  const std::vector<std::string>& args = line.words;
-  if (args[0] == "man" && args.size() == 1) {
+                                  std::ostream&) {
+  if (line.words[0] == "man") {
     out << ManPage(CommandTable(), VESK_VERSION);
-    return kExitOk;
-  }
-  if (args[0] == "completion" && args.size() == 2 && args[1] == "bash") {
+  } else {
     out << BashCompletion(CommandTable());
-    return kExitOk;
   }
-  err << "vesk-admin: usage: completion bash | man\nsee 'vesk-admin help " << args[0] << "'\n";
-  return kExitUsage;
+  return kExitOk;
 }
 
-CommandRows MadeCommandRows() {
-  return {{"completion bash", "print the bash completion script"},
-          {"man", "print the manual page vesk-admin(1)"}};
+std::vector<CommandVerb> MadeCommandVerbs() {
+  return {{"completion", {"bash"}, "", "print the bash completion script"},
+          {"man", {}, "", "print the manual page vesk-admin(1)"}};
 }
 
 // The options the families share.
@@ -281,51 +276,38 @@ std::vector<CommandOption> ConfigFamilyOptions(bool limits) {
 }
 
 // One line per command family: its words, whether it reads the world, its runner, its
-// rows and its options. A new family is its own file and one line here.
+// forms and the options they name. A new family is its own file and one line here.
 const std::vector<CommandFamily>& CommandTable() {
   static const std::vector<CommandFamily> table{
       {{"overview", "tree", "printers", "managers", "brokers"}, true, RunOverviewCommand,
-       OverviewCommandRows, {}, false},
-      {{"dialog", "error"}, false, RunDialogCommand, DialogCommandRows, {kPngOption}},
-      {{"controls"}, false, RunControlsCommand, ControlsCommandRows, {kPngOption}, false},
-      {{"attr", "props"}, true, RunAttrCommand, AttrCommandRows,
+       OverviewCommandVerbs},
+      {{"dialog", "error"}, false, RunDialogCommand, DialogCommandVerbs, {kPngOption}},
+      {{"controls"}, false, RunControlsCommand, ControlsCommandVerbs, {kPngOption}},
+      {{"attr", "props"}, true, RunAttrCommand, AttrCommandVerbs,
        {{"--directory", ""}, {"--job", "ID"}}},
-      {{"printer"}, true, RunPrinterCommand, PrinterCommandRows},
-      {{"manager"}, true, RunManagerCommand, ManagerCommandRows,
+      {{"printer"}, true, RunPrinterCommand, PrinterCommandVerbs},
+      {{"manager"}, true, RunManagerCommand, ManagerCommandVerbs,
        {{"--message", "TEXT"},
         {"--type", "WHEN", {"now", "current-job", "all-jobs"}},
         {"--wait", "SECONDS", {}, 0, 86400}}},
-      {{"broker"}, true, RunBrokerCommand, BrokerCommandRows},
-      {{"notify"}, true, RunNotifyEditCommand, NotifyEditCommandRows,
+      {{"broker"}, true, RunBrokerCommand, BrokerCommandVerbs},
+      {{"notify"}, true, RunNotifyEditCommand, NotifyEditCommandVerbs,
        {kScriptOption, kPngOption, kTabOption}},
-      {{"notify"}, true, RunNotifyCommand, NotifyCommandRows},
-      {{"acl"}, true, RunAclCommand, AclCommandRows},
-      {{"media", "stats"}, true, RunMediaCommand, MediaCommandRows},
-      {{"drivers"}, true, RunDriverCommand, DriverCommandRows},
-      {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandRows,
-       {kScriptOption, kPngOption, kTabOption}},
-      {{"configure"}, true, RunConfigureCommand, ConfigureCommandRows,
+      {{"notify"}, true, RunNotifyCommand, NotifyCommandVerbs},
+      {{"acl"}, true, RunAclCommand, AclCommandVerbs},
+      {{"media", "stats"}, true, RunMediaCommand, MediaCommandVerbs},
+      {{"drivers"}, true, RunDriverCommand, DriverCommandVerbs},
+      {{"spool", "queues"}, true, RunSpoolCommand, SpoolCommandVerbs, {kScriptOption, kPngOption}},
+      {{"configure"}, true, RunConfigureCommand, ConfigureCommandVerbs,
        {{"--config", "NAME"}, {"--defaults", ""}, {"--job", "ID"}, kTabOption, kPngOption,
         kScriptOption, {"--headless", ""}}},
-      {{"script"}, true, RunScriptCommand, ScriptCommandRows},
-      {{"config"}, true, RunConfigCommand, ConfigCommandRows, ConfigFamilyOptions(false)},
-      {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandRows, ConfigFamilyOptions(true)},
-      {{"jobs", "job"}, true, RunJobCommand, JobCommandRows, {{"--mine", ""}}},
-      {{"completion", "man"}, false, RunMadeCommand, MadeCommandRows},
+      {{"script"}, true, RunScriptCommand, ScriptCommandVerbs},
+      {{"config"}, true, RunConfigCommand, ConfigCommandVerbs, ConfigFamilyOptions(false)},
+      {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandVerbs, ConfigFamilyOptions(true)},
+      {{"jobs", "job"}, true, RunJobCommand, JobCommandVerbs, {{"--mine", ""}}},
+      {{"completion", "man"}, false, RunMadeCommand, MadeCommandVerbs},
   };
   return table;
-}
-
-// The families that answer `word`, in the table's order; several may share a word (notify
-// edit and the other notify commands), and the first that takes the line runs it.
-std::vector<const CommandFamily*> FamiliesOf(const std::string& word) {
-  std::vector<const CommandFamily*> families;
-  for (const CommandFamily& family : CommandTable()) {
-    for (const std::string& w : family.words) {
-      if (w == word) families.push_back(&family);
-    }
-  }
-  return families;
 }
 
 }  // namespace
@@ -362,7 +344,6 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << *text;
     return kExitOk;
   }
-  const std::vector<const CommandFamily*> families = FamiliesOf(parsed.command);
   SetVerbose(parsed.verbose);
   SetOutputFormat(parsed.format);
   SetReportEnded(false);
@@ -370,11 +351,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   CurrentTransaction current(transaction);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;
-  std::optional<int> ran;
-  for (const CommandFamily* family : families) {
-    if (!ran) ran = family->run(parsed.line, report, err);
-  }
-  int status = ran.value_or(kExitUsage);
+  int status = parsed.family->run(parsed.line, report, err).value_or(kExitUsage);
   if (status == kExitOk && parsed.format != OutputFormat::kText && !ReportEnded()) {
     // Refused after the run, before the save: nothing it did is kept.
     err << "vesk-admin: " << parsed.command << ": --json and --tsv go with the commands that "

@@ -199,7 +199,6 @@ CvDPASRef_T ReadAttribute(AccessorRef_T accessor, const Line& line, const std::s
 
 int AttrGet(const AdminSession& session, const Line& line, std::ostream& out,
             std::ostream& err) {
-  if (line.words.size() != 3) throw UsageError("usage: attr get [--directory] OBJECT ATTRIBUTE");
   AccessorRef_T accessor = session.Accessor();
   const CvDPOid oid = AttributeOf(accessor, line.words[2]);
   CvDPASRef_T set = ReadAttribute(accessor, line, line.words[1], oid);
@@ -269,9 +268,6 @@ PropertyValue* ValueFromText(const std::string& text, uint32_t kind) {
 }
 
 int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
-  if (line.words.size() != 4) {
-    throw UsageError("usage: attr set [--directory] OBJECT ATTRIBUTE VALUE");
-  }
   AccessorRef_T accessor = session.Accessor();
   const std::string& object = line.words[1];
   const CvDPOid oid = AttributeOf(accessor, line.words[2]);
@@ -315,7 +311,6 @@ int AttrSet(const AdminSession& session, const Line& line, std::ostream& out) {
 // The attributes of a printer that attr set takes, by the name it takes them under, with
 // the kind of value each wants.
 int AttrList(const AdminSession& session, const Line& line, std::ostream& out) {
-  if (line.words.size() != 2 || line.directory) throw UsageError("usage: attr list PRINTER");
   AccessorRef_T accessor = session.Accessor();
   PrinterRef printer(accessor, line.words[1]);
   std::vector<std::vector<std::string>> rows{{"ATTRIBUTE", "VALUE"}};
@@ -340,7 +335,6 @@ int AttrList(const AdminSession& session, const Line& line, std::ostream& out) {
 }
 
 int Props(const AdminSession& session, const Line& line, std::ostream& out) {
-  if (line.words.size() != 2) throw UsageError("usage: props PRINTER [--job ID]");
   AccessorRef_T accessor = session.Accessor();
   PrinterRef printer(accessor, line.words[1]);
   CvDPRef_T job = nullptr;
@@ -382,13 +376,6 @@ std::optional<int> RunAttrCommand(const CommandLineWords& given, std::ostream& o
   const std::string& command = given.words[0];
   return RunReportingErrors(command, err, [&]() -> int {
     Line line = LineOf(given);
-    if (command == "attr" &&
-        (line.words.size() < 2 ||
-         (line.words[1] != "get" && line.words[1] != "set" && line.words[1] != "list"))) {
-      throw UsageError("usage: attr get|set [--directory] OBJECT ATTRIBUTE [VALUE] | attr list PRINTER");
-    }
-    if (line.hasJob && command != "props") throw UsageError("--job belongs to props");
-    if (line.directory && command != "attr") throw UsageError("--directory belongs to attr");
     const bool reads = command == "props" || line.words[1] != "set";
     OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
     AdminSession session;
@@ -401,13 +388,13 @@ std::optional<int> RunAttrCommand(const CommandLineWords& given, std::ostream& o
   });
 }
 
-std::vector<std::vector<std::string>> AttrCommandRows() {
-  return {{"attr get [--directory] OBJECT ATTRIBUTE",
-           "print an attribute of a printer agent (or a directory object)"},
-          {"attr set [--directory] OBJECT ATTRIBUTE VALUE",
-           "set an attribute to one value; saved with the world"},
-          {"attr list PRINTER", "the attributes of a printer that attr set takes, by name"},
-          {"props PRINTER [--job ID]", "the property list of a printer or one of its jobs"}};
+std::vector<CommandVerb> AttrCommandVerbs() {
+  return {{"attr", {"get"}, "OBJECT ATTRIBUTE",
+           "print an attribute of a printer agent (or a directory object)", {"--directory"}},
+          {"attr", {"set"}, "OBJECT ATTRIBUTE VALUE",
+           "set an attribute to one value; saved with the world", {"--directory"}},
+          {"attr", {"list"}, "PRINTER", "the attributes of a printer that attr set takes, by name"},
+          {"props", {}, "PRINTER", "the property list of a printer or one of its jobs", {"--job"}}};
 }
 
 }  // namespace vesk::admin

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -23,6 +24,6 @@ std::optional<int> RunAttrCommand(const CommandLineWords& line, std::ostream& ou
                                  std::ostream& err);
 
 // Name and summary of each command above, for the usage text.
-std::vector<std::vector<std::string>> AttrCommandRows();
+std::vector<CommandVerb> AttrCommandVerbs();
 
 }  // namespace vesk::admin

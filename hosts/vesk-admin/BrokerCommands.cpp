@@ -18,9 +18,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: broker show|servers|methods|enable|disable BROKER [SERVICE]";
-
 using BrokerLine = CommandLineWords;
 
 std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none)"; }
@@ -37,13 +34,6 @@ uint32_t ServiceOf(const std::string& word) {
   if (word == "notification") return kCvDPBrkServiceNotification;
   if (word == "resource") return kCvDPBrkServiceResource;
   throw UsageError("SERVICE is registry, notification or resource, not " + word);
-}
-
-uint32_t ServerTypeOf(const std::string& word) {
-  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) {
-    throw UsageError("TYPE is a number, not " + word);
-  }
-  return static_cast<uint32_t>(std::stoul(word));
 }
 
 void Show(AccessorRef_T accessor, CvDPRef_T broker, const std::string& name, std::ostream& out) {
@@ -94,13 +84,11 @@ void Methods(AccessorRef_T accessor, CvDPRef_T broker, const std::vector<std::st
         ThrowCallFailure(accessor, "broker methods add " + method, -1);
       }
       out << method << ": added\n";
-    } else if (w[3] == "remove" || w[3] == "delete") {  // "delete" is the old word
+    } else {
       if (int32_t rc = noti.Delete(method.c_str())) {
         ThrowCallFailure(accessor, "broker methods remove " + method, rc);
       }
       out << method << ": removed\n";
-    } else {
-      throw UsageError(kUsage);
     }
     return;
   }
@@ -135,18 +123,11 @@ void Switch(AccessorRef_T accessor, CvDPRef_T broker, bool enable, uint32_t serv
 
 int RunBroker(const BrokerLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  if (w.size() < 3) throw UsageError(kUsage);
   const std::string& verb = w[1];
   const bool switches = verb == "enable" || verb == "disable";
-  const size_t most = verb == "methods" ? 5 : verb == "servers" || switches ? 4 : 3;
-  const size_t least = switches ? 4 : 3;
-  if ((verb != "show" && verb != "servers" && verb != "methods" && !switches) ||
-      w.size() < least || w.size() > most || (verb == "methods" && w.size() == 4)) {
-    throw UsageError(kUsage);
-  }
-  // Check the words before touching the world.
+  // Check the words before touching the world; the grammar has checked TYPE's digits.
   const uint32_t service = switches ? ServiceOf(w[3]) : 0;
-  const uint32_t type = verb == "servers" && w.size() == 4 ? ServerTypeOf(w[3]) : 0;
+  const uint32_t type = verb == "servers" && w.size() == 4 ? static_cast<uint32_t>(std::stoul(w[3])) : 0;
 
   const bool reads = !switches && !(verb == "methods" && w.size() == 5);
   OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
@@ -183,13 +164,15 @@ std::optional<int> RunBrokerCommand(const CommandLineWords& line, std::ostream& 
   return RunReportingErrors("broker", err, [&]() -> int { return RunBroker(line, out); });
 }
 
-std::vector<std::vector<std::string>> BrokerCommandRows() {
-  return {{"broker show BROKER", "identity of a broker, whether it runs, its services' status"},
-          {"broker servers BROKER [TYPE]", "the registry's servers of TYPE (default 0)"},
-          {"broker methods BROKER [add|remove METHOD]",
-           "the notification delivery methods (remove was delete)"},
-          {"broker enable|disable BROKER SERVICE",
-           "registry, notification or resource; saved with the world"}};
+std::vector<CommandVerb> BrokerCommandVerbs() {
+  return {{"broker", {"show"}, "BROKER", "identity of a broker, whether it runs, its services' status"},
+          {"broker", {"servers"}, "BROKER [TYPE]", "the registry's servers of TYPE (default 0)",
+           {}, {}, {}, {}, {{"TYPE", 0, 999999999}}},
+          {"broker", {"methods"}, "BROKER [add|remove METHOD]",
+           "the notification delivery methods (remove was delete)", {}, {{"delete", "remove"}}},
+          {"broker", {"enable", "disable"}, "BROKER SERVICE",
+           "registry, notification or resource; saved with the world", {}, {}, {}, {},
+           {{"SERVICE", 0, 0, {"registry", "notification", "resource"}}}}};
 }
 
 }  // namespace vesk::admin

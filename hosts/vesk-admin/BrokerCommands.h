@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -22,6 +23,6 @@ std::optional<int> RunBrokerCommand(const CommandLineWords& line, std::ostream& 
                                  std::ostream& err);
 
 // Name and summary of each form above, for the usage text.
-std::vector<std::vector<std::string>> BrokerCommandRows();
+std::vector<CommandVerb> BrokerCommandVerbs();
 
 }  // namespace vesk::admin

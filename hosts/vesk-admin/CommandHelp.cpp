@@ -48,34 +48,44 @@ std::string Rows(const CommandRows& rows) {
   return out;
 }
 
-const CommandFamily* Find(const std::vector<CommandFamily>& table, std::string_view word) {
-  for (const CommandFamily& family : table) {
-    if (std::find(family.words.begin(), family.words.end(), word) != family.words.end()) {
-      return &family;
-    }
-  }
-  return nullptr;
+std::string Joined(const std::vector<std::string>& words, const char* between) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : between) + w;
+  return text;
 }
 
-// The words that may follow `command` in the family's usage rows: "list", "add|remove".
-std::set<std::string> SubCommands(const CommandFamily& family, const std::string& command) {
-  std::set<std::string> subs;
-  for (const std::vector<std::string>& row : family.rows()) {
-    std::vector<std::string> words = Words(row[0]);
-    if (words.size() < 2 || words[0] != command) continue;
-    for (size_t i = 1; i < words.size() && i < 4; ++i) {
-      const std::string& w = words[i];
-      if (w.empty() || !(w[0] >= 'a' && w[0] <= 'z')) continue;
-      std::istringstream parts(w);
-      for (std::string part; std::getline(parts, part, '|');) {
-        if (!part.empty() && part.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") ==
-                                 std::string::npos) {
-          subs.insert(part);
-        }
-      }
+bool Answers(const CommandVerb& verb, std::string_view word) {
+  if (std::find(verb.words.begin(), verb.words.end(), word) != verb.words.end()) return true;
+  // An old second word; an old third word ("broker methods B delete") is not one.
+  return std::any_of(verb.aliases.begin(), verb.aliases.end(), [&](const auto& alias) {
+    return alias.first == word &&
+           std::find(verb.words.begin(), verb.words.end(), alias.second) != verb.words.end();
+  });
+}
+
+// The rows of a family's forms of `command` (every command when empty) and of its second
+// word `word` (every form when empty): each form's rows, and after the forms of a command
+// the notes they carry, each once.
+CommandRows FamilyRows(const CommandFamily& family, std::string_view command,
+                       std::string_view word) {
+  CommandRows rows, notes;
+  std::string current;
+  auto flushNotes = [&]() {
+    for (std::vector<std::string>& note : notes) rows.push_back(std::move(note));
+    notes.clear();
+  };
+  for (const CommandVerb& verb : family.verbs()) {
+    if (!command.empty() && verb.command != command) continue;
+    if (!word.empty() && !Answers(verb, word)) continue;
+    if (verb.command != current) flushNotes();
+    current = verb.command;
+    for (std::vector<std::string>& row : VerbRows(family, verb)) rows.push_back(std::move(row));
+    for (const std::vector<std::string>& note : verb.notes) {
+      if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
     }
   }
-  return subs;
+  flushNotes();
+  return rows;
 }
 
 std::string Roff(std::string_view text) {
@@ -117,6 +127,29 @@ std::string Wrapped(std::string_view text, size_t firstColumn, size_t indent, si
   return out;
 }
 
+std::string VerbUsage(const CommandFamily& family, const CommandVerb& verb) {
+  std::string usage = verb.command;
+  if (!verb.words.empty()) usage += " " + Joined(verb.words, "|");
+  if (!verb.arguments.empty()) usage += " " + verb.arguments;
+  if (!verb.optionsText.empty()) return usage + " " + verb.optionsText;
+  for (const std::string& name : verb.options) {
+    for (const CommandOption& option : family.options) {
+      if (option.name != name) continue;
+      const std::string value = option.choices.empty() ? option.value : Joined(option.choices, "|");
+      usage += " [" + name + (value.empty() ? "" : " " + value) + "]";
+    }
+  }
+  return usage;
+}
+
+CommandRows VerbRows(const CommandFamily& family, const CommandVerb& verb) {
+  CommandRows rows{{VerbUsage(family, verb), verb.summary}};
+  for (const CommandClause& clause : verb.clauses) {
+    rows.push_back({"  " + Joined(clause.words, "|") + " " + clause.arguments, clause.summary});
+  }
+  return rows;
+}
+
 const CommandRows& GlobalOptionRows() {
   static const CommandRows rows{
       {"--world FILE", "the world to start from while no state file exists"},
@@ -140,56 +173,74 @@ std::optional<std::string> HelpText(const std::vector<CommandFamily>& table,
            "Shows and changes the print service's directory objects, printer agents,\n"
            "managers and brokers. The options may stand anywhere on the line.\n\n"
            "Commands:\n";
-    for (const CommandFamily& family : table) out += Rows(family.rows());
+    for (const CommandFamily& family : table) out += Rows(FamilyRows(family, "", ""));
     out += "\nOptions:\n" + Rows(GlobalOptionRows());
     out += "\n'vesk-admin help COMMAND' shows one command. Exit status: 0 done, 1 the\n"
            "service or the world refused, 2 the command line is wrong.\n";
     return out;
   }
-  const CommandFamily* family = Find(table, only);
-  if (family == nullptr) return std::nullopt;
-  CommandRows all;  // of every family that answers the word
-  for (const CommandFamily& f : table) {
-    if (std::find(f.words.begin(), f.words.end(), only) == f.words.end()) continue;
-    for (std::vector<std::string>& row : f.rows()) all.push_back(std::move(row));
-  }
+  // "attr" or "attr get".
+  const size_t space = only.find(' ');
+  const std::string_view command = only.substr(0, space);
+  const std::string_view word = space == std::string_view::npos ? "" : only.substr(space + 1);
   CommandRows rows;
-  for (const std::vector<std::string>& row : all) {
-    // A command's rows, and the rows that explain them (an indented usage or none).
-    const std::vector<std::string> words = Words(row[0]);
-    if (!words.empty() && words[0] == only) {
-      rows.push_back(row);
-    } else if (!rows.empty() && (words.empty() || Find(table, words[0]) == nullptr)) {
-      rows.push_back(row);
+  bool usesWorld = false;
+  for (const CommandFamily& family : table) {
+    if (std::find(family.words.begin(), family.words.end(), command) == family.words.end()) {
+      continue;
     }
+    CommandRows own = FamilyRows(family, command, word);
+    usesWorld = usesWorld || (family.usesWorld && !own.empty());
+    for (std::vector<std::string>& row : own) rows.push_back(std::move(row));
   }
+  if (rows.empty()) return std::nullopt;
   out += "Usage:\n" + Rows(rows);
-  if (family->usesWorld) out += "\nOptions:\n" + Rows(GlobalOptionRows());
+  if (usesWorld) out += "\nOptions:\n" + Rows(GlobalOptionRows());
   return out;
 }
 
 std::string BashCompletion(const std::vector<CommandFamily>& table) {
   // Per command word, over every family that answers it (notify has two).
   std::vector<std::string> order;
-  std::map<std::string, std::set<std::string>> subs, own;
+  std::map<std::string, std::set<std::string>> subs;
+  std::set<std::string> valued{"--world", "--state"}, files{"--world", "--state"};
+  std::string verbCases, bareCases;
   for (const CommandFamily& family : table) {
     for (const std::string& word : family.words) {
       if (!subs.contains(word)) order.push_back(word);
-      subs[word].merge(SubCommands(family, word));
-      for (const CommandOption& option : family.options) own[word].insert(option.name);
+      subs[word];
+    }
+    for (const CommandOption& option : family.options) {
+      if (!option.value.empty()) valued.insert(option.name);
+      if (option.value == "FILE") files.insert(option.name);
+    }
+    const std::vector<CommandVerb> verbs = family.verbs();
+    // A command used without a second word matches "COMMAND "*: its second words that
+    // take no options need a case of their own before it ("dialog list").
+    std::set<std::string> bare;
+    for (const CommandVerb& verb : verbs) {
+      if (verb.words.empty() && !verb.options.empty()) bare.insert(verb.command);
+    }
+    for (const CommandVerb& verb : verbs) {
+      subs[verb.command].insert(verb.words.begin(), verb.words.end());
+      if (verb.options.empty() && (verb.words.empty() || !bare.contains(verb.command))) continue;
+      const std::string options =
+          verb.options.empty() ? ";;\n" : "options=\"$options " + Joined(verb.options, " ") + "\" ;;\n";
+      if (verb.words.empty()) {
+        bareCases += "      \"" + verb.command + " \"*) " + options;
+        continue;
+      }
+      std::vector<std::string> patterns;
+      for (const std::string& w : verb.words) patterns.push_back("\"" + verb.command + " " + w + "\"");
+      verbCases += "      " + Joined(patterns, "|") + ") " + options;
     }
   }
-  std::string commands, cases, optionCases;
-  auto joined = [](const std::set<std::string>& words) {
-    std::string text;
-    for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
-    return text;
-  };
+  std::string commands, cases;
   for (const std::string& word : order) {
     commands += (commands.empty() ? "" : " ") + word;
-    if (!subs[word].empty()) cases += "    " + word + ") words=\"" + joined(subs[word]) + "\" ;;\n";
-    if (!own[word].empty()) {
-      optionCases += "    " + word + ") options=\"$options " + joined(own[word]) + "\" ;;\n";
+    if (!subs[word].empty()) {
+      cases += "    " + word + ") words=\"" + Joined({subs[word].begin(), subs[word].end()}, " ") +
+               "\" ;;\n";
     }
   }
   std::string options;
@@ -202,18 +253,21 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
          "_vesk_admin() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} words=\"\"\n"
          "  case $prev in\n"
-         "    --world|--state|--png|--script) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+         "    " + Joined({files.begin(), files.end()}, "|") +
+         ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
          "  esac\n"
-         "  local i command=\"\" position=0 options=\"" + options + "\"\n"
+         "  local i command=\"\" sub=\"\" position=0 options=\"" + options + "\"\n"
          "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
          "    case ${COMP_WORDS[i]} in\n"
-         "      --world|--state) ((i++)) ;;\n"
+         "      " + Joined({valued.begin(), valued.end()}, "|") + ") ((i++)) ;;\n"
          "      -*) ;;\n"
-         "      *) ((position++)); [[ -z $command ]] && command=${COMP_WORDS[i]} ;;\n"
+         "      *) ((position++))\n"
+         "         if [[ -z $command ]]; then command=${COMP_WORDS[i]}\n"
+         "         elif [[ -z $sub ]]; then sub=${COMP_WORDS[i]}; fi ;;\n"
          "    esac\n"
          "  done\n"
          "  if [[ $cur == -* ]]; then\n"
-         "    case $command in\n" + optionCases +
+         "    case \"$command $sub\" in\n" + verbCases + bareCases +
          "    esac\n"
          "    COMPREPLY=($(compgen -W \"$options\" -- \"$cur\")); return\n"
          "  fi\n"
@@ -222,6 +276,9 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
          "  elif ((position == 1)); then\n"
          "    case $command in\n"
          "    help) words=\"" + commands + "\" ;;\n" + cases +
+         "    esac\n"
+         "  elif ((position == 2)) && [[ $command == help ]]; then\n"
+         "    case $sub in\n" + cases +
          "    esac\n"
          "  fi\n"
          "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
@@ -242,7 +299,7 @@ std::string ManPage(const std::vector<CommandFamily>& table, std::string_view ve
                     "managers and brokers. Without a command it shows the overview.\n"
                     ".SH COMMANDS\n";
   for (const CommandFamily& family : table) {
-    for (const std::vector<std::string>& row : family.rows()) {
+    for (const std::vector<std::string>& row : FamilyRows(family, "", "")) {
       out += ".TP\n.B " + Roff(row[0]) + "\n" + Roff(row.size() > 1 ? row[1] : "") + "\n";
     }
   }

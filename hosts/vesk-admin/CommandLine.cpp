@@ -24,13 +24,6 @@ std::string CommandLineWords::Value(std::string_view option) const {
   return {};
 }
 
-void RefuseOptions(const CommandLineWords& line) {
-  if (line.options.empty()) return;
-  std::string command = line.words[0];
-  if (line.words.size() > 1) command += " " + line.words[1];
-  throw UsageError(line.options.front().first + " does not go with " + command);
-}
-
 namespace {
 
 bool& VerboseFlag() {

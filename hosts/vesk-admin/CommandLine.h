@@ -35,14 +35,14 @@ struct CommandLineWords {
   std::string state;
   std::vector<std::string> words;  // the command word and its arguments
   std::vector<std::pair<std::string, std::string>> options;  // {"--png", FILE}; a flag has ""
+  // The clauses after the arguments of a form that takes them: {"on", OBJECT, CLASS}, in
+  // order; their words are checked, their optional words may be missing.
+  std::vector<std::vector<std::string>> clauses;
 
   bool Has(std::string_view option) const;
   // The value given last for `option`; "" when it is not given.
   std::string Value(std::string_view option) const;
 };
-
-// Throws UsageError when `line` has options: they are those of another command of its word.
-void RefuseOptions(const CommandLineWords& line);
 
 // Whether failures are reported with their details (--verbose): the status, the error
 // word, the line and the module of the accessor's error record.

@@ -20,11 +20,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: config list PRINTER | config show PRINTER NAME | config add PRINTER NAME "
-    "[SETTINGS] | config set PRINTER NAME SETTINGS | config rename PRINTER OLD NEW | "
-    "config remove PRINTER NAME... | config copy PRINTER NAME NEW";
-
 // An empty attribute set, released with its owner.
 class HeldSet {
  public:
@@ -45,20 +40,9 @@ class HeldSet {
   CvDPASRef_T set_ = nullptr;
 };
 
-// The words' shape for each verb; settings are taken by add and set only.
-void CheckShape(const std::vector<std::string>& w, const ConfigSettings& settings) {
-  const size_t n = w.size();
-  const std::string verb = n > 1 ? w[1] : "";
-  const bool ok = (verb == "list" && n == 3) || (verb == "show" && n == 4) ||
-                  (verb == "add" && n == 4) || (verb == "set" && n == 4) ||
-                  (verb == "rename" && n == 5) || (verb == "remove" && n >= 4) ||
-                  (verb == "copy" && n == 5);
-  if (!ok) throw UsageError(kUsage);
-  const bool takesSettings = verb == "add" || verb == "set";
-  if (!takesSettings && !settings.Empty()) {
-    throw UsageError("config " + verb + " takes no settings");
-  }
-  if (verb == "set" && settings.Empty()) {
+// Only add and set take settings (the grammar sees to that); set needs one.
+void CheckSettings(const std::vector<std::string>& w, const ConfigSettings& settings) {
+  if (w[1] == "set" && settings.Empty()) {
     throw UsageError("config set needs at least one setting");
   }
 }
@@ -150,7 +134,7 @@ int RunConfig(const CommandLineWords& line, std::ostream& out) {
   ConfigSettings settings;
   ReadConfigOptions(line.options, &settings, nullptr);
   const std::vector<std::string>& w = line.words;
-  CheckShape(w, settings);
+  CheckSettings(w, settings);
   const std::string& verb = w[1];
   const std::string& printer = w[2];
 
@@ -244,20 +228,25 @@ std::optional<int> RunConfigCommand(const CommandLineWords& line, std::ostream& 
   return RunReportingErrors("config", err, [&]() -> int { return RunConfig(line, out); });
 }
 
-std::vector<std::vector<std::string>> ConfigCommandRows() {
-  return {{"config list PRINTER", "the names of a printer's job configurations"},
-          {"config show PRINTER NAME", "a configuration's settings"},
-          {"config add PRINTER NAME [SETTINGS]",
-           "a new configuration from the printer's defaults, within its locks and limits"},
-          {"config set PRINTER NAME SETTINGS", "changes a configuration, within the limits"},
-          {"config rename PRINTER OLD NEW", "renames a configuration"},
-          {"config remove PRINTER NAME...", "removes configurations"},
-          {"config copy PRINTER NAME NEW", "a new configuration with NAME's settings"},
-          {"  SETTINGS", "--copies N, --priority 1-100, --list-choice TEXT|none,"},
-          {"", "--medium NAME|none, --user-hold on|off, --operator-hold on|off,"},
-          {"", "--first-message on|off, --first-message-text TEXT, --second-message on|off,"},
-          {"", "--second-message-text TEXT, --period 90m|2h|3d|1y|none,"},
-          {"", "--scheduled YYYY-MM-DDTHH:MM|none (UTC)"}};
+std::vector<CommandVerb> ConfigCommandVerbs() {
+  std::vector<std::string> settings;
+  for (std::string_view name : ConfigOptionNames(false)) settings.emplace_back(name);
+  const CommandRows notes{
+      {"  SETTINGS", "--copies N, --priority 1-100, --list-choice TEXT|none,"},
+      {"", "--medium NAME|none, --user-hold on|off, --operator-hold on|off,"},
+      {"", "--first-message on|off, --first-message-text TEXT, --second-message on|off,"},
+      {"", "--second-message-text TEXT, --period 90m|2h|3d|1y|none,"},
+      {"", "--scheduled YYYY-MM-DDTHH:MM|none (UTC)"}};
+  return {{"config", {"list"}, "PRINTER", "the names of a printer's job configurations"},
+          {"config", {"show"}, "PRINTER NAME", "a configuration's settings"},
+          {"config", {"add"}, "PRINTER NAME",
+           "a new configuration from the printer's defaults, within its locks and limits",
+           settings, {}, "[SETTINGS]", {}, {}, notes},
+          {"config", {"set"}, "PRINTER NAME", "changes a configuration, within the limits",
+           settings, {}, "SETTINGS", {}, {}, notes},
+          {"config", {"rename"}, "PRINTER OLD NEW", "renames a configuration"},
+          {"config", {"remove"}, "PRINTER NAME...", "removes configurations"},
+          {"config", {"copy"}, "PRINTER NAME NEW", "a new configuration with NAME's settings"}};
 }
 
 }  // namespace vesk::admin

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -28,6 +29,6 @@ std::optional<int> RunConfigCommand(const CommandLineWords& line, std::ostream& 
                                  std::ostream& err);
 
 // Name and summary of each form above and of the setting options, for the usage text.
-std::vector<std::vector<std::string>> ConfigCommandRows();
+std::vector<CommandVerb> ConfigCommandVerbs();
 
 }  // namespace vesk::admin

@@ -84,7 +84,7 @@ int RunConfigure(const CommandLineWords& line, std::ostream& out) {
     if (name != "--defaults") choice.push_back(value);
   }
   const bool headless = line.Has("--headless");
-  if (line.words.size() != 2 || (!run.script.empty() && !run.png.empty())) throw UsageError(kUsage);
+  if (!run.script.empty() && !run.png.empty()) throw UsageError(kUsage);
   // Neither a PNG nor a script: the dialog goes on the display for a person to use.
   std::unique_ptr<owl::TXPresenter> display;
   if (run.script.empty() && run.png.empty()) {
@@ -167,9 +167,11 @@ std::optional<int> RunConfigureCommand(const CommandLineWords& line, std::ostrea
   });
 }
 
-std::vector<std::vector<std::string>> ConfigureCommandRows() {
-  return {{"configure PRINTER [--config NAME|--defaults|--job ID] [--tab N] --png FILE|--script FILE",
-           "the profiles dialog, populated: render it, or run a UI script in it (OK saves)"}};
+std::vector<CommandVerb> ConfigureCommandVerbs() {
+  return {{"configure", {}, "PRINTER",
+           "the profiles dialog, populated: render it, or run a UI script in it (OK saves)",
+           {"--config", "--defaults", "--job", "--tab", "--png", "--script", "--headless"}, {},
+           "[--config NAME|--defaults|--job ID] [--tab N] --png FILE|--script FILE"}};
 }
 
 }  // namespace vesk::admin

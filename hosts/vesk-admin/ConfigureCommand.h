@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 #include "DialogRun.h"
@@ -17,7 +18,7 @@ namespace vesk::admin {
 
 std::optional<int> RunConfigureCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err);
-std::vector<std::vector<std::string>> ConfigureCommandRows();
+std::vector<CommandVerb> ConfigureCommandVerbs();
 
 // Makes the profiles dialog that `args` (PRINTER [--config NAME | --defaults | --job ID])
 // names and hands it to `use`. Throws UsageError for a wrong line or an unknown printer or

@@ -121,8 +121,9 @@ std::optional<int> RunControlsCommand(const CommandLineWords& line, std::ostream
   return ControlsCommand(line.Value("--png"), out, err);
 }
 
-std::vector<std::vector<std::string>> ControlsCommandRows() {
-  return {{"controls --png FILE", "render the owner-drawn controls in typical states to a PNG"}};
+std::vector<CommandVerb> ControlsCommandVerbs() {
+  return {{"controls", {}, "", "render the owner-drawn controls in typical states to a PNG",
+           {"--png"}, {}, "--png FILE"}};
 }
 
 }  // namespace vesk::admin

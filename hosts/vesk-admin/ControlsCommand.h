@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -19,6 +20,6 @@ std::optional<int> RunControlsCommand(const CommandLineWords& line, std::ostream
                                  std::ostream& err);
 
 // Name and summary of the command, for the usage text.
-std::vector<std::vector<std::string>> ControlsCommandRows();
+std::vector<CommandVerb> ControlsCommandVerbs();
 
 }  // namespace vesk::admin

@@ -16,7 +16,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: defaults show PRINTER | defaults set PRINTER OPTIONS";
 constexpr uint32_t kUnset = static_cast<uint32_t>(-1);
 
 std::string Locked(uint32_t lock) { return lock != 0 ? "locked" : "not locked"; }
@@ -98,11 +97,7 @@ int RunDefaults(const CommandLineWords& line, std::ostream& out) {
   LimitSettings limits;
   ReadConfigOptions(line.options, &settings, &limits);
   const std::vector<std::string>& w = line.words;
-  const bool show = w.size() == 3 && w[1] == "show";
-  if (!show && !(w.size() == 3 && w[1] == "set")) throw UsageError(kUsage);
-  if (show && !(settings.Empty() && limits.Empty())) {
-    throw UsageError("defaults show takes no options");
-  }
+  const bool show = w[1] == "show";  // takes no options, as the grammar sees to
   if (!show && settings.Empty() && limits.Empty()) {
     throw UsageError("defaults set needs at least one setting, limit or lock");
   }
@@ -165,12 +160,15 @@ std::optional<int> RunDefaultsCommand(const CommandLineWords& line, std::ostream
   return RunReportingErrors("defaults", err, [&]() -> int { return RunDefaults(line, out); });
 }
 
-std::vector<std::vector<std::string>> DefaultsCommandRows() {
-  return {{"defaults show PRINTER", "the default configuration with its locks and limits"},
-          {"defaults set PRINTER OPTIONS", "SETTINGS as for config add, and limits and locks:"},
-          {"", "--copy-limit N|none, --priority-limit 1-100|none, --period-limit 2h|none,"},
-          {"", "--lock LIST, --unlock LIST (list-choice, medium, user-hold, operator-hold,"},
-          {"", "first-message, second-message, aux-flag, comma-separated)"}};
+std::vector<CommandVerb> DefaultsCommandVerbs() {
+  std::vector<std::string> options;
+  for (std::string_view name : ConfigOptionNames(true)) options.emplace_back(name);
+  return {{"defaults", {"show"}, "PRINTER", "the default configuration with its locks and limits"},
+          {"defaults", {"set"}, "PRINTER", "SETTINGS as for config add, and limits and locks:",
+           options, {}, "OPTIONS", {}, {},
+           {{"", "--copy-limit N|none, --priority-limit 1-100|none, --period-limit 2h|none,"},
+            {"", "--lock LIST, --unlock LIST (list-choice, medium, user-hold, operator-hold,"},
+            {"", "first-message, second-message, aux-flag, comma-separated)"}}}};
 }
 
 }  // namespace vesk::admin

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -25,6 +26,6 @@ std::optional<int> RunDefaultsCommand(const CommandLineWords& line, std::ostream
                                  std::ostream& err);
 
 // Name and summary of each form above and of the limit options, for the usage text.
-std::vector<std::vector<std::string>> DefaultsCommandRows();
+std::vector<CommandVerb> DefaultsCommandVerbs();
 
 }  // namespace vesk::admin

@@ -111,12 +111,8 @@ int DialogCommand(const std::vector<std::string>& args, const std::string& png, 
     err << "vesk-admin: --png needs a file name\n";
     return kExitUsage;
   }
-  if (args.size() > 1) {
-    err << "vesk-admin: dialog: unexpected " << args[1] << "\n";
-    return kExitUsage;
-  }
-  const std::string templateName = args.empty() ? std::string() : args[0];
-  if (templateName.empty() || png.empty()) {
+  const std::string& templateName = args[0];
+  if (png.empty()) {
     err << "vesk-admin: usage: dialog TEMPLATE --png FILE\n";
     return kExitUsage;
   }
@@ -157,10 +153,6 @@ int DialogCommand(const std::vector<std::string>& args, const std::string& png, 
 }
 
 int ErrorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << "vesk-admin: usage: error WORD [DETAIL...]\n";
-    return kExitUsage;
-  }
   const std::optional<uint32_t> word = ParseWord(args[0]);
   if (!word) {
     err << "vesk-admin: error: " << args[0] << " is not an error word (decimal or 0x...)\n";
@@ -221,19 +213,16 @@ std::optional<int> RunDialogCommand(const CommandLineWords& line, std::ostream& 
                                     std::ostream& err) {
   const std::vector<std::string> args(line.words.begin() + 1, line.words.end());
   if (line.words[0] == "error") {
-    if (!line.options.empty()) {
-      err << "vesk-admin: error: " << line.options.front().first << " goes with dialog\n";
-      return kExitUsage;
-    }
     return ErrorCommand(args, out, err);
   }
   return DialogCommand(args, line.Value("--png"), line.Has("--png"), out, err);
 }
 
-std::vector<std::vector<std::string>> DialogCommandRows() {
-  return {{"dialog TEMPLATE --png FILE", "render a dialog template of the resource module to a PNG"},
-          {"dialog list", "the templates, and which dialogs are built from their own class"},
-          {"error WORD [DETAIL...]", "print the library's text for an error word and details"}};
+std::vector<CommandVerb> DialogCommandVerbs() {
+  return {{"dialog", {}, "TEMPLATE", "render a dialog template of the resource module to a PNG",
+           {"--png"}, {}, "--png FILE"},
+          {"dialog", {"list"}, "", "the templates, and which dialogs are built from their own class"},
+          {"error", {}, "WORD [DETAIL...]", "print the library's text for an error word and details"}};
 }
 
 }  // namespace vesk::admin

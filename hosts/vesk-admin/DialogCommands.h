@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -19,6 +20,6 @@ std::optional<int> RunDialogCommand(const CommandLineWords& line, std::ostream& 
                                  std::ostream& err);
 
 // Name and summary of each command above, for the usage text.
-std::vector<std::vector<std::string>> DialogCommandRows();
+std::vector<CommandVerb> DialogCommandVerbs();
 
 }  // namespace vesk::admin

@@ -20,9 +20,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kListUsage = "usage: drivers list BROKER [win9x|nt4|win2000]";
-constexpr const char* kAddUsage =
-    "usage: drivers add BROKER win9x|nt4|win2000 FOLDER FILE [ANNOTATION]";
 
 uint32_t PlatformCode(const std::string& word) {
   const std::string chosen = ChooseFrom({"win9x", "nt4", "win2000"}, word, "a client platform");
@@ -64,11 +61,8 @@ void OpenResourceService(HeldResourceRef& held, const std::string& broker) {
 
 int RunDrivers(const CommandLineWords& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  const bool list = w.size() >= 2 && w[1] == "list";
-  const bool add = w.size() >= 2 && w[1] == "add";
-  if (list && (w.size() < 3 || w.size() > 4)) throw UsageError(kListUsage);
-  if (add && (w.size() < 6 || w.size() > 7)) throw UsageError(kAddUsage);
-  if (!list && !add) throw UsageError(std::string(kListUsage) + "\n" + kAddUsage);
+  const bool list = w[1] == "list";
+  const bool add = !list;
   const uint32_t platform = list ? (w.size() == 4 ? PlatformCode(w[3]) : 7u) : PlatformCode(w[3]);
   OpenAdminWorld(line.world, line.state, list ? StateAccess::kRead : StateAccess::kWrite);
   LibraryRun library;
@@ -141,10 +135,11 @@ std::optional<int> RunDriverCommand(const CommandLineWords& line, std::ostream& 
   return RunReportingErrors("drivers", err, [&]() -> int { return RunDrivers(line, out); });
 }
 
-std::vector<std::vector<std::string>> DriverCommandRows() {
-  return {{"drivers list BROKER [PLATFORM]", "drivers the broker's resource service keeps for a "
-                                             "platform (win9x, nt4 (default), win2000)"},
-          {"drivers add BROKER PLATFORM FOLDER FILE [NOTE]",
+std::vector<CommandVerb> DriverCommandVerbs() {
+  return {{"drivers", {"list"}, "BROKER [PLATFORM]",
+           "drivers the broker's resource service keeps for a platform (win9x, nt4 (default), "
+           "win2000)"},
+          {"drivers", {"add"}, "BROKER PLATFORM FOLDER FILE [NOTE]",
            "uploads a driver file from FOLDER, NOTE appended to its name; saved with the world"}};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -18,6 +19,6 @@ namespace vesk::admin {
 std::optional<int> RunDriverCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err);
 
-std::vector<std::vector<std::string>> DriverCommandRows();
+std::vector<CommandVerb> DriverCommandVerbs();
 
 }  // namespace vesk::admin

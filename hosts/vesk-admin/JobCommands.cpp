@@ -245,13 +245,10 @@ std::optional<int> RunJobCommand(const CommandLineWords& line, std::ostream& out
   const std::string& command = line.words[0];
   return RunReportingErrors(command, err, [&]() -> int {
     const bool mine = line.Has("--mine");
-    if (mine && command != "jobs") throw UsageError("--mine goes with jobs");
     std::vector<std::string> words(line.words.begin() + 1, line.words.end());
     std::string error;
     std::optional<JobRequest> request;
-    if (command == "jobs") {
-      if (words.size() != 1) throw UsageError("usage: jobs PRINTER [--mine]");
-    } else {
+    if (command != "jobs") {
       request = ParseJobRequest(words, error);
       if (!request) throw UsageError(error);
     }
@@ -263,9 +260,12 @@ std::optional<int> RunJobCommand(const CommandLineWords& line, std::ostream& out
   });
 }
 
-std::vector<std::vector<std::string>> JobCommandRows() {
-  return {{"jobs PRINTER [--mine]", "a printer's jobs as the job viewer shows them"},
-          {"job OP PRINTER JOB [ARG]", std::string("a job operation: ") + kJobOperations}};
+std::vector<CommandVerb> JobCommandVerbs() {
+  return {{"jobs", {}, "PRINTER", "a printer's jobs as the job viewer shows them", {"--mine"}},
+          {"job", {"pause", "resume", "cancel", "reprint", "promote", "interrupt"}, "PRINTER JOB",
+           "a job operation, as the job viewer's buttons do it"},
+          {"job", {"reorder"}, "PRINTER JOB POSITION", "moves the job to POSITION (from 1) in the queue"},
+          {"job", {"move", "copy"}, "PRINTER JOB TARGET", "moves or copies the job to printer TARGET"}};
 }
 
 }  // namespace vesk::admin

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 #include "printsvc/CvDPTypes.h"
@@ -58,6 +59,6 @@ int ShowJobs(AccessorRef_T accessor, const std::string& printer, bool mine, std:
 // returns its exit status.
 std::optional<int> RunJobCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err);
-std::vector<std::vector<std::string>> JobCommandRows();
+std::vector<CommandVerb> JobCommandVerbs();
 
 }  // namespace vesk::admin

@@ -23,10 +23,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: manager show|agents MANAGER, or manager "
-    "add|delete|start|shutdown|pause|resume|enable|disable MANAGER AGENT";
-
 using ManagerLine = CommandLineWords;
 
 std::string Option(const ManagerLine& line, const char* flag) {
@@ -103,15 +99,6 @@ CvDPShutdownType ShutdownTypeOf(const std::string& text) {
   throw UsageError("--type is now, current-job or all-jobs, not " + text);
 }
 
-int32_t WaitSeconds(const std::string& text) {
-  int32_t seconds = -1;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (ec != std::errc() || end != text.data() + text.size() || seconds < 0 || seconds > 86400) {
-    throw UsageError("--wait takes the seconds to wait, 0 to 86400, not " + text);
-  }
-  return seconds;
-}
-
 // Waits headless for the manager to report itself running, polling as the wait dialog does;
 // the question at the time limit goes to the console.
 int WaitForManager(AccessorRef_T accessor, const std::string& manager, int32_t seconds,
@@ -139,20 +126,13 @@ int WaitForManager(AccessorRef_T accessor, const std::string& manager, int32_t s
 
 int RunManager(const ManagerLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  if (w.size() < 3) throw UsageError(kUsage);
-  const std::string verb = w[1] == "delete" ? "remove" : w[1];  // "delete" is the old word
+  const std::string& verb = w[1];
   const bool ofManager = verb == "show" || verb == "agents";
-  if (w.size() != (ofManager ? 3u : 4u)) throw UsageError(kUsage);
+  // The grammar gives each option only to the words that take it, with its value checked.
   const std::string message = Option(line, "--message");
-  const bool messageAllowed = verb == "start" || verb == "shutdown";
-  if (!message.empty() && !messageAllowed) throw UsageError("--message goes with start or shutdown");
-  if (!Option(line, "--type").empty() && verb != "shutdown") {
-    throw UsageError("--type goes with shutdown");
-  }
   const CvDPShutdownType type = ShutdownTypeOf(Option(line, "--type"));
   const std::string wait = Option(line, "--wait");
-  if (!wait.empty() && verb != "start") throw UsageError("--wait goes with start");
-  const int32_t waitSeconds = wait.empty() ? 0 : WaitSeconds(wait);
+  const int32_t waitSeconds = wait.empty() ? 0 : std::stoi(wait);
 
   using Action = std::function<int32_t(VesmVPList&, const char*)>;
   const char* text = message.empty() ? nullptr : message.c_str();
@@ -168,7 +148,6 @@ int RunManager(const ManagerLine& line, std::ostream& out) {
       {"disable", {[](VesmVPList& l, const char* a) { return l.Disable(a); }, "disabled"}},
   };
   auto action = actions.find(verb);
-  if (!ofManager && action == actions.end()) throw UsageError(kUsage);
 
   OpenAdminWorld(Option(line, "--world"), Option(line, "--state"),
                  ofManager ? StateAccess::kRead : StateAccess::kWrite);
@@ -220,15 +199,19 @@ std::optional<int> RunManagerCommand(const CommandLineWords& line, std::ostream&
   });
 }
 
-std::vector<std::vector<std::string>> ManagerCommandRows() {
-  return {{"manager show MANAGER", "identity and state of a print service manager"},
-          {"manager agents MANAGER", "its printer agents: state, running, comment, contact"},
-          {"manager add|remove MANAGER AGENT",
-           "create or remove an agent (shut it down first; remove was delete)"},
-          {"manager start|shutdown MANAGER AGENT",
-           "start or shut down an agent [--message TEXT] [--type now|current-job|all-jobs]; "
-           "start --wait SECONDS waits for the manager to run"},
-          {"manager pause|resume|enable|disable MANAGER AGENT",
+std::vector<CommandVerb> ManagerCommandVerbs() {
+  return {{"manager", {"show"}, "MANAGER", "identity and state of a print service manager"},
+          {"manager", {"agents"}, "MANAGER", "its printer agents: state, running, comment, contact"},
+          {"manager", {"add", "remove"}, "MANAGER AGENT",
+           "create or remove an agent (shut it down first; remove was delete)", {},
+           {{"delete", "remove"}}},
+          {"manager", {"start"}, "MANAGER AGENT",
+           "start an agent; --wait waits up to SECONDS (0 to 86400) for the manager to run",
+           {"--message", "--wait"}},
+          {"manager", {"shutdown"}, "MANAGER AGENT",
+           "shut down an agent: now, after the current job or after all jobs",
+           {"--message", "--type"}},
+          {"manager", {"pause", "resume", "enable", "disable"}, "MANAGER AGENT",
            "control a running agent; saved with the world"}};
 }
 

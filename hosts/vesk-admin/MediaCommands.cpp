@@ -19,8 +19,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kMediaUsage = "usage: media PRINTER [mount MEDIUM|none]";
-constexpr const char* kStatsUsage = "usage: stats show|reset PRINTER";
 
 using MediaLine = CommandLineWords;
 
@@ -143,12 +141,6 @@ void Stats(AccessorRef_T accessor, CvDPRef_T printer, bool reset, const std::str
 int RunMedia(const MediaLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
   const bool media = w[0] == "media";
-  if (media && w.size() != 2 && !(w.size() == 4 && w[2] == "mount")) {
-    throw UsageError(kMediaUsage);
-  }
-  if (!media && (w.size() != 3 || (w[1] != "show" && w[1] != "reset"))) {
-    throw UsageError(kStatsUsage);
-  }
   const bool reads = media ? w.size() == 2 : w[1] == "show";
   OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
@@ -172,11 +164,11 @@ std::optional<int> RunMediaCommand(const CommandLineWords& line, std::ostream& o
   return RunReportingErrors(line.words[0], err, [&]() -> int { return RunMedia(line, out); });
 }
 
-std::vector<std::vector<std::string>> MediaCommandRows() {
-  return {{"media PRINTER", "supported, available and mounted media of a printer"},
-          {"media PRINTER mount MEDIUM|-", "mounts MEDIUM (\"none\" or \"-\": none); saved with the world"},
-          {"stats show PRINTER", "the printer's counters"},
-          {"stats reset PRINTER", "job counters and reset times to 0; saved with the world"}};
+std::vector<CommandVerb> MediaCommandVerbs() {
+  return {{"media", {}, "PRINTER", "supported, available and mounted media of a printer"},
+          {"media", {}, "PRINTER mount MEDIUM|-", "mounts MEDIUM (\"none\" or \"-\": none); saved with the world"},
+          {"stats", {"show"}, "PRINTER", "the printer's counters"},
+          {"stats", {"reset"}, "PRINTER", "job counters and reset times to 0; saved with the world"}};
 }
 
 }  // namespace vesk::admin

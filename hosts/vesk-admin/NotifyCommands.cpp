@@ -21,20 +21,7 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: notify show|events USER PRINTER | notify set USER PRINTER METHOD CHANGE... where a "
-    "CHANGE is on|off OBJECT [CLASS [EVENT]] or param N TEXT [WORD]";
-
 using NotifyLine = CommandLineWords;
-
-uint32_t NumberOf(const std::string& word, const char* what, uint32_t most) {
-  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos ||
-      std::stoul(word) > most) {
-    throw UsageError(std::string(what) + " is a number up to " + std::to_string(most) +
-                     ", not " + word);
-  }
-  return static_cast<uint32_t>(std::stoul(word));
-}
 
 std::string Text(const char* s) { return s != nullptr && *s != '\0' ? s : "(none)"; }
 
@@ -150,43 +137,25 @@ struct Change {
   std::optional<std::string> event;
 };
 
-bool IsClauseWord(const std::string& word) {
-  return word == "param" || word == "on" || word == "off";
-}
-
-bool IsNumber(const std::string& word) {
-  return !word.empty() && word.size() <= 9 &&
-         word.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// The changes from word `first` on; several may follow one another on one line.
-std::vector<Change> ReadChanges(const std::vector<std::string>& w, size_t first) {
+// The changes of the line's clauses, whose words the grammar has checked.
+std::vector<Change> ReadChanges(const std::vector<std::vector<std::string>>& clauses) {
   std::vector<Change> changes;
-  size_t i = first;
-  while (i < w.size()) {
+  for (const std::vector<std::string>& clause : clauses) {
     Change c;
-    if (w[i] == "param") {
-      if (i + 2 >= w.size()) throw UsageError(kUsage);
+    auto number = [](const std::string& word) { return static_cast<uint32_t>(std::stoul(word)); };
+    if (clause[0] == "param") {
       c.param = true;
-      c.position = NumberOf(w[i + 1], "N", 64);
-      c.text = w[i + 2];
-      i += 3;
-      if (i < w.size() && IsNumber(w[i])) c.word = NumberOf(w[i++], "WORD", 0xFFFFFFF);
-    } else if (w[i] == "on" || w[i] == "off") {
-      if (i + 1 >= w.size()) throw UsageError(kUsage);
-      c.on = w[i] == "on";
-      c.text = w[i + 1];
-      i += 2;
-      if (i < w.size() && !IsClauseWord(w[i])) {
-        c.eventClass = NumberOf(w[i++], "CLASS", 3);
-        if (i < w.size() && !IsClauseWord(w[i])) c.event = w[i++];
-      }
+      c.position = number(clause[1]);
+      c.text = clause[2];
+      if (clause.size() > 3) c.word = number(clause[3]);
     } else {
-      throw UsageError(kUsage);
+      c.on = clause[0] == "on";
+      c.text = clause[1];
+      if (clause.size() > 2) c.eventClass = number(clause[2]);
+      if (clause.size() > 3) c.event = clause[3];
     }
     changes.push_back(std::move(c));
   }
-  if (changes.empty()) throw UsageError(kUsage);
   return changes;
 }
 
@@ -238,10 +207,11 @@ constexpr const char* kLogFileHelp =
     "(VOLUME a volume object such as FS1_SYS, PATH a file on it such as LOGS/alice.log)";
 
 void Set(const AdminSession& session, NotiProfileList& list, CvDPRef_T printer,
-         const std::string& user, const std::vector<std::string>& w, std::ostream& out) {
+         const std::string& user, const NotifyLine& line, std::ostream& out) {
+  const std::vector<std::string>& w = line.words;
   AccessorRef_T accessor = session.Accessor();
   NotiMethod* m = MethodNamed(accessor, list, w[4]);
-  std::vector<Change> changes = ReadChanges(w, 5);
+  std::vector<Change> changes = ReadChanges(line.clauses);
   for (Change& c : changes) {
     if (!c.param) NameEvents(list, w[3], c);
   }
@@ -308,12 +278,7 @@ void Set(const AdminSession& session, NotiProfileList& list, CvDPRef_T printer,
 
 int RunNotify(const NotifyLine& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  if (w.size() < 4) throw UsageError(kUsage);
   const bool show = w[1] == "show" || w[1] == "events";
-  if ((!show && w[1] != "set") || (show && w.size() != 4) || (!show && w.size() < 7)) {
-    throw UsageError(kUsage);
-  }
-  if (!show) ReadChanges(w, 5);  // the line's shape is checked before the world is opened
   OpenAdminWorld(line.world, line.state, show ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
@@ -342,7 +307,7 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
   } else if (show) {
     Show(list, user.name, w[3], out);
   } else {
-    Set(session, list, printer, user.name, w, out);
+    Set(session, list, printer, user.name, line, out);
   }
   return kExitOk;
 }
@@ -352,21 +317,21 @@ int RunNotify(const NotifyLine& line, std::ostream& out) {
 std::optional<int> RunNotifyCommand(const CommandLineWords& line, std::ostream& out,
                                     std::ostream& err) {
   return RunReportingErrors("notify", err, [&]() -> int {
-    RefuseOptions(line);  // the options of the word are notify edit's
     return RunNotify(line, out);
   });
 }
 
-std::vector<std::vector<std::string>> NotifyCommandRows() {
-  return {{"notify show USER PRINTER", "a user's delivery methods, parameters and events"},
-          {"notify events USER PRINTER", "the event objects and events OBJECT and EVENT name"},
-          {"notify set USER PRINTER METHOD CHANGE...",
-           "changes, applied together and read back; saved with the world"},
-          {"  on|off OBJECT [CLASS [EVENT]]", "deliver events or stop (names as notify events lists them)"},
-          {"  param N TEXT [WORD]",
-           "a method's parameter N (from 0); kept only with events on"},
-          {"  \"Log file\" param 0 VOLUME 2 param 1 PATH on OBJECT",
-           "log-file delivery: a volume object and a file on it"}};
+std::vector<CommandVerb> NotifyCommandVerbs() {
+  return {{"notify", {"show"}, "USER PRINTER", "a user's delivery methods, parameters and events"},
+          {"notify", {"events"}, "USER PRINTER", "the event objects and events OBJECT and EVENT name"},
+          {"notify", {"set"}, "USER PRINTER METHOD CHANGE...",
+           "changes, applied together and read back; saved with the world", {}, {}, {},
+           {{{"on", "off"}, "OBJECT [CLASS [EVENT]]",
+             "deliver events or stop (names as notify events lists them)"},
+            {{"param"}, "N TEXT [WORD]", "a method's parameter N (from 0); kept only with events on"}},
+           {{"N", 0, 64}, {"CLASS", 0, 3}, {"WORD", 0, 0xFFFFFFF}},
+           {{"  \"Log file\" param 0 VOLUME 2 param 1 PATH on OBJECT",
+             "log-file delivery: a volume object and a file on it"}}}};
 }
 
 }  // namespace vesk::admin

@@ -24,7 +24,7 @@ constexpr const char* kUsage = "usage: notify edit USER PRINTER [--script FILE |
 int RunNotifyEdit(const CommandLineWords& line, std::ostream& out) {
   const DialogRunOptions run = DialogRunOptionsOf(line);
   const std::vector<std::string>& w = line.words;
-  if (w.size() != 4 || (!run.script.empty() && !run.png.empty())) throw UsageError(kUsage);
+  if (!run.script.empty() && !run.png.empty()) throw UsageError(kUsage);
   // Neither a PNG nor a script: the dialog goes on the display for a person to use.
   std::unique_ptr<owl::TXPresenter> display = run.script.empty() && run.png.empty() ? OpenDialogDisplay() : nullptr;
   LibraryRun library;
@@ -59,8 +59,6 @@ int WithNotifyDialog(AccessorRef_T accessor, const std::string& user, const std:
 
 std::optional<int> RunNotifyEditCommand(const CommandLineWords& line, std::ostream& out,
                                         std::ostream& err) {
-  // Only "notify edit"; the other notify commands are NotifyCommands'.
-  if (line.words.size() < 2 || line.words[1] != "edit") return std::nullopt;
   return RunReportingErrors("notify edit", err, [&]() -> int {
     try {
       return RunNotifyEdit(line, out);
@@ -70,9 +68,10 @@ std::optional<int> RunNotifyEditCommand(const CommandLineWords& line, std::ostre
   });
 }
 
-std::vector<std::vector<std::string>> NotifyEditCommandRows() {
-  return {{"notify edit USER PRINTER [--script FILE|--png FILE] [--tab N]",
-           "the user's notification dialog: on the display, with a UI script in it (OK saves) or rendered"}};
+std::vector<CommandVerb> NotifyEditCommandVerbs() {
+  return {{"notify", {"edit"}, "USER PRINTER",
+           "the user's notification dialog: on the display, with a UI script in it (OK saves) or rendered",
+           {"--script", "--png", "--tab"}, {}, "[--script FILE|--png FILE] [--tab N]"}};
 }
 
 }  // namespace vesk::admin

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 #include "DialogRun.h"
@@ -16,7 +17,7 @@ namespace vesk::admin {
 
 std::optional<int> RunNotifyEditCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err);
-std::vector<std::vector<std::string>> NotifyEditCommandRows();
+std::vector<CommandVerb> NotifyEditCommandVerbs();
 
 // Makes `user`'s notification dialog on `printer` and hands it to `use`. Throws UsageError
 // for an unknown printer, std::runtime_error when the user has nothing to edit there.

@@ -11,6 +11,7 @@
 #include "CommandLine.h"
 #include "ManagerCommands.h"
 #include "Report.h"
+#include "ServiceObjects.h"
 #include "WorldFallback.h"
 #include "core/StringValue.h"
 #include "printer/PrinterConfigSupported.h"
@@ -26,7 +27,6 @@ namespace vesk::admin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: printer NAME [set FIELD VALUE]";
 
 using Line = CommandLineWords;
 
@@ -168,9 +168,7 @@ Field FieldOf(PrinterIdent& ident, PrinterSupportServices& services, const std::
 
 int RunPrinter(const Line& line, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  const bool control = w.size() == 3 && (w[2] == "pause" || w[2] == "resume" ||
-                                         w[2] == "enable" || w[2] == "disable");
-  if (w.size() != 2 && !control && !(w.size() == 5 && w[2] == "set")) throw UsageError(kUsage);
+  const bool control = w.size() == 3;  // pause, resume, enable or disable
   OpenAdminWorld(line.world, line.state, w.size() == 2 ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
   AccessorRef_T accessor = session.Accessor();
@@ -227,9 +225,19 @@ int RunPrinter(const Line& line, std::ostream& out) {
   if (!field.writable) throw std::runtime_error(w[1] + " " + field.why + ": " + w[3] + " cannot be set");
   const bool ofIdent = field.member != &services.firstServiceName &&
                        field.member != &services.secondServiceName;
-  // "none" clears a support service, as it clears a value elsewhere.
+  // "none" clears a support service, as it clears a value elsewhere; any other value is
+  // a broker of the world, in its own spelling, checked before anything is sent.
   const bool clears = !ofIdent && w[4] == "none";
-  if (HeySetString(field.member, clears ? "" : w[4].c_str()) != 0) throw std::bad_alloc();
+  std::string value = clears ? "" : w[4];
+  if (!ofIdent && !clears) {
+    std::vector<std::string> brokers;
+    for (const BrokerRow& broker : ReadBrokers(accessor, session.Directory())) {
+      brokers.push_back(broker.name);
+    }
+    brokers.push_back("none");
+    value = ChooseFrom(brokers, w[4], "a broker to name as a support service");
+  }
+  if (HeySetString(field.member, value.c_str()) != 0) throw std::bad_alloc();
   if (ofIdent) {
     if (int32_t status = ident.Set()) ThrowCallFailure(accessor, "PrinterIdent::Set", status);
   } else if (int32_t status = services.Set()) {
@@ -238,7 +246,7 @@ int RunPrinter(const Line& line, std::ostream& out) {
   if (clears) {
     out << w[1] << ": " << w[3] << " cleared\n";
   } else {
-    out << w[1] << ": " << w[3] << " set to \"" << w[4] << "\"\n";
+    out << w[1] << ": " << w[3] << " set to \"" << value << "\"\n";
   }
   return kExitOk;
 }
@@ -250,14 +258,16 @@ std::optional<int> RunPrinterCommand(const CommandLineWords& line, std::ostream&
   return RunReportingErrors("printer", err, [&]() -> int { return RunPrinter(line, out); });
 }
 
-std::vector<std::vector<std::string>> PrinterCommandRows() {
-  return {{"printer NAME",
+std::vector<CommandVerb> PrinterCommandVerbs() {
+  return {{"printer", {}, "NAME",
            "identity, support services, features and supported choices of a printer agent"},
-          {"printer NAME pause|resume|enable|disable",
+          {"printer", {}, "NAME pause|resume|enable|disable",
            "control the printer's agent through its own manager; saved with the world"},
-          {"printer NAME set FIELD VALUE",
+          {"printer", {}, "NAME set FIELD VALUE",
            "change description, location, module, note, first-service or second-service; "
-           "saved with the world"}};
+           "saved with the world", {}, {}, {}, {},
+           {{"FIELD", 0, 0,
+             {"description", "location", "module", "note", "first-service", "second-service"}}}}};
 }
 
 }  // namespace vesk::admin

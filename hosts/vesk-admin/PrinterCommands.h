@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -21,6 +22,6 @@ std::optional<int> RunPrinterCommand(const CommandLineWords& line, std::ostream&
                                  std::ostream& err);
 
 // Name and summary of each form above, for the usage text.
-std::vector<std::vector<std::string>> PrinterCommandRows();
+std::vector<CommandVerb> PrinterCommandVerbs();
 
 }  // namespace vesk::admin

@@ -20,7 +20,6 @@ namespace vesk::admin {
 namespace {
 
 int RunScript(const CommandLineWords& line, std::ostream& out) {
-  if (line.words.size() != 2) throw UsageError("usage: script FILE");
   owl::UiScript script = owl::UiScript::Load(line.words[1]);
   LibraryRun library;
   if (!library.Ok()) throw std::runtime_error("the library could not start (resource module not found)");
@@ -61,8 +60,9 @@ std::optional<int> RunScriptCommand(const CommandLineWords& line, std::ostream& 
   });
 }
 
-std::vector<std::vector<std::string>> ScriptCommandRows() {
-  return {{"script FILE", "a UI script: its open lines open the notification and profiles dialogs (OK saves)"}};
+std::vector<CommandVerb> ScriptCommandVerbs() {
+  return {{"script", {}, "FILE",
+           "a UI script: its open lines open the notification and profiles dialogs (OK saves)"}};
 }
 
 }  // namespace vesk::admin

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
 
 std::optional<int> RunScriptCommand(const CommandLineWords& line, std::ostream& out,
                                  std::ostream& err);
-std::vector<std::vector<std::string>> ScriptCommandRows();
+std::vector<CommandVerb> ScriptCommandVerbs();
 
 }  // namespace vesk::admin

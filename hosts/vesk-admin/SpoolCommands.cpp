@@ -21,17 +21,12 @@ namespace vesk::admin {
 namespace {
 
 constexpr uint32_t kNoLimit = 0x7FFFFFFF;
-constexpr const char* kSpoolUsage =
-    "usage: spool show PRINTER | spool set PRINTER FIELD VALUE | "
-    "spool choose PRINTER SERVER --script FILE|--png FILE";
-constexpr const char* kQueuesUsage =
-    "usage: queues list PRINTER | queues add|interval PRINTER QUEUE SECONDS | "
-    "queues remove PRINTER QUEUE";
 
 // The command's words without the options; --world and --state take a value, given as
 // the next word or after "=".
 using SpoolLine = CommandLineWords;
 
+// A number of seconds: queues' SECONDS (which the grammar has checked) or a limit.
 uint32_t Seconds(const std::string& word) {
   uint32_t value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -214,20 +209,6 @@ void EditQueue(const AdminSession& session, PrinterSpoolingConfig& config,
       << "\n";
 }
 
-void CheckShape(const std::vector<std::string>& w) {
-  const size_t n = w.size();
-  if (w[0] == "spool") {
-    const bool ok = (n == 3 && w[1] == "show") || (n == 5 && w[1] == "set") ||
-                    (n == 4 && w[1] == "choose");
-    if (!ok) throw UsageError(kSpoolUsage);
-    return;
-  }
-  const bool ok = (n == 3 && w[1] == "list") || (n == 4 && w[1] == "remove") ||
-                  (n == 5 && (w[1] == "add" || w[1] == "interval"));
-  if (!ok) throw UsageError(kQueuesUsage);
-  if (n == 5) Seconds(w[4]);
-}
-
 // The spool volume picked in the volume dialog on SERVER's volumes, by a script; with a
 // PNG only the dialog's picture is made and nothing changes.
 void ChooseVolume(const AdminSession& session, PrinterSpoolingConfig& config, const std::string& name,
@@ -253,15 +234,10 @@ void ChooseVolume(const AdminSession& session, PrinterSpoolingConfig& config, co
 
 int RunSpool(const SpoolLine& line, const DialogRunOptions& run, std::ostream& out) {
   const std::vector<std::string>& w = line.words;
-  CheckShape(w);
   const bool choosing = w[0] == "spool" && w[1] == "choose";
   if (choosing && run.script.empty() == run.png.empty()) {
     throw UsageError("spool choose takes --script FILE or --png FILE");
   }
-  if (!choosing && (!run.script.empty() || !run.png.empty() || run.tab)) {
-    throw UsageError("--script and --png go with spool choose");
-  }
-  if (run.tab) throw UsageError("the volume dialog has no tabs");
   const bool reads = w[1] == "show" || w[1] == "list" || (choosing && run.script.empty());
   OpenAdminWorld(line.world, line.state, reads ? StateAccess::kRead : StateAccess::kWrite);
   AdminSession session;
@@ -298,16 +274,21 @@ std::optional<int> RunSpoolCommand(const CommandLineWords& line, std::ostream& o
   });
 }
 
-std::vector<std::vector<std::string>> SpoolCommandRows() {
-  return {{"spool show PRINTER", "spool volume, file server, limits and scheduling"},
-          {"spool choose PRINTER SERVER --script FILE|--png FILE",
-           "the spool volume picked among SERVER's volumes in the volume dialog"},
-          {"spool set PRINTER FIELD VALUE",
-           "volume, choice, limit1 or limit2 (a number or none); saved with the world"},
-          {"queues list PRINTER", "the queues a printer services, with polling intervals"},
-          {"queues add PRINTER QUEUE SECONDS", "services QUEUE; saved with the world"},
-          {"queues remove PRINTER QUEUE", "stops servicing QUEUE; saved with the world"},
-          {"queues interval PRINTER QUEUE SECONDS", "changes QUEUE's polling interval"}};
+std::vector<CommandVerb> SpoolCommandVerbs() {
+  const std::vector<ArgumentCheck> seconds{{"SECONDS", 0, 0xFFFFFFFF}};
+  return {{"spool", {"show"}, "PRINTER", "spool volume, file server, limits and scheduling"},
+          {"spool", {"choose"}, "PRINTER SERVER",
+           "the spool volume picked among SERVER's volumes in the volume dialog",
+           {"--script", "--png"}, {}, "--script FILE|--png FILE"},
+          {"spool", {"set"}, "PRINTER FIELD VALUE",
+           "volume, choice, limit1 or limit2 (a number or none); saved with the world", {}, {},
+           {}, {}, {{"FIELD", 0, 0, {"volume", "choice", "limit1", "limit2"}}}},
+          {"queues", {"list"}, "PRINTER", "the queues a printer services, with polling intervals"},
+          {"queues", {"add"}, "PRINTER QUEUE SECONDS", "services QUEUE; saved with the world", {},
+           {}, {}, {}, seconds},
+          {"queues", {"remove"}, "PRINTER QUEUE", "stops servicing QUEUE; saved with the world"},
+          {"queues", {"interval"}, "PRINTER QUEUE SECONDS", "changes QUEUE's polling interval", {},
+           {}, {}, {}, seconds}};
 }
 
 }  // namespace vesk::admin

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandHelp.h"
 #include "CommandLine.h"
 
 namespace vesk::admin {
@@ -25,6 +26,6 @@ std::optional<int> RunSpoolCommand(const CommandLineWords& line, std::ostream& o
                                  std::ostream& err);
 
 // Name and summary of each form above, for the usage text.
-std::vector<std::vector<std::string>> SpoolCommandRows();
+std::vector<CommandVerb> SpoolCommandVerbs();
 
 }  // namespace vesk::admin

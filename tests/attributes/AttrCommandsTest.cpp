@@ -99,8 +99,8 @@ TEST_F(AttrCommandsTest, BadInputIsRefusedAndChangesNothing) {
       {{"attr", "get", "SalesLaser", "7"}, kExitFailed, "no entry 7"},
       {{"attr", "get", "SalesLaser", "Location"}, kExitFailed, "has no attribute Location"},
       {{"attr", "get", "SalesLaser"}, kExitUsage, "usage: attr get"},
-      {{"attr", "frob"}, kExitUsage, "usage: attr get|set"},
-      {{"attr", "get", "--job", "1", "SalesLaser", "18"}, kExitUsage, "--job belongs to props"},
+      {{"attr", "frob"}, kExitUsage, "usage: attr get OBJECT ATTRIBUTE [--directory] | attr set"},
+      {{"attr", "get", "--job", "1", "SalesLaser", "18"}, kExitUsage, "--job does not go with attr get"},
   };
   for (const Case& c : cases) {
     AdminRun run = Admin(c.words);

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "AdminCommands.h"
+#include "CommandHelp.h"
 #include "support/AdminRun.h"
 #include "support/TestSupport.h"
 
 namespace vesk::test {
 namespace {
 
+using vesk::admin::CommandFamily;
+using vesk::admin::CommandVerb;
 using vesk::admin::kExitOk;
 using vesk::admin::kExitUsage;
 
@@ -49,6 +52,14 @@ std::string Shell(const std::string& command) {
   return output;
 }
 
+// `text` with every run of white space one space, as wrapping leaves the words.
+std::string Flattened(const std::string& text) {
+  std::string out;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
 size_t LongestLine(const std::string& text) {
   size_t longest = 0;
   std::istringstream lines(text);
@@ -75,6 +86,45 @@ TEST(CommandHelpTest, TheHelpNamesEveryCommandWithin80Columns) {
   }
   EXPECT_NE(RunAdminLine({"help", "config"}).out.find("--medium NAME|none"), std::string::npos);
   EXPECT_EQ(RunAdminLine({"--version"}).out, "vesk-admin " VESK_VERSION "\n");
+}
+
+// Each form of the table has its own help by "help COMMAND WORD" and "COMMAND WORD --help"
+// (an old word too), naming it and no other form of its command; the whole help and the
+// manual page list every form.
+TEST(CommandHelpTest, EverySecondWordHasItsOwnHelpAndIsListed) {
+  const std::string all = Flattened(RunAdminLine({"--help"}).out);
+  std::string page = FileText(VESK_ADMIN_MANPAGE);
+  for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.erase(at, 1);
+  size_t forms = 0;
+  for (const CommandFamily& family : vesk::admin::AdminCommandTable()) {
+    for (const CommandVerb& verb : family.verbs()) {
+      ++forms;
+      const std::string usage = vesk::admin::VerbUsage(family, verb);
+      EXPECT_NE(all.find(Flattened(usage)), std::string::npos) << usage;
+      EXPECT_NE(page.find("\n.B " + usage + "\n"), std::string::npos) << usage;
+      std::vector<std::string> words = verb.words;
+      for (const auto& [old, now] : verb.aliases) {
+        if (std::find(words.begin(), words.end(), now) != words.end()) words.push_back(old);
+      }
+      for (const std::string& word : words) {
+        const AdminRun one = RunAdminLine({"help", verb.command, word});
+        ASSERT_EQ(one.status, kExitOk) << usage << ": " << one.err;
+        EXPECT_EQ(RunAdminLine({verb.command, word, "--help"}).out, one.out) << usage;
+        EXPECT_NE(Flattened(one.out).find(Flattened(usage)), std::string::npos) << one.out;
+        EXPECT_LE(LongestLine(one.out), 80u) << one.out;
+        size_t rows = 0;
+        std::istringstream lines(one.out);
+        for (std::string line; std::getline(lines, line);) {
+          rows += line.starts_with("  " + verb.command + " ");
+        }
+        EXPECT_EQ(rows, 1u) << one.out;
+      }
+    }
+  }
+  EXPECT_GT(forms, 60u);
+  const AdminRun unknown = RunAdminLine({"help", "manager", "frob"});
+  EXPECT_EQ(unknown.status, vesk::admin::kExitUsage);
+  EXPECT_NE(unknown.err.find("unknown command manager frob"), std::string::npos) << unknown.err;
 }
 
 // A wrong line gets a short pointer to the help, not the help itself, and exit status 2.
@@ -122,6 +172,19 @@ TEST(CommandHelpTest, TheInstalledCompletionCompletesCommandsSubcommandsAndOptio
   EXPECT_EQ(complete("vesk-admin tree --w", 2), "--world\n");
   EXPECT_EQ(complete("vesk-admin notify \"\"", 2), "edit events set show\n");  // both families
   EXPECT_EQ(complete("vesk-admin help sp", 2), "spool\n");
+  // The second words of every command, also after help, and the options of each form.
+  EXPECT_EQ(complete("vesk-admin help manager \"\"", 3),
+            "add agents disable enable pause remove resume show shutdown start\n");
+  EXPECT_EQ(complete("vesk-admin job \"\"", 2),
+            "cancel copy interrupt move pause promote reorder reprint resume\n");
+  EXPECT_EQ(complete("vesk-admin stats \"\"", 2), "reset show\n");
+  EXPECT_EQ(complete("vesk-admin manager shutdown PSM A --t", 5), "--tsv --type\n");
+  EXPECT_EQ(complete("vesk-admin manager start --message hi PSM A --w", 7), "--world --wait\n");
+  EXPECT_EQ(complete("vesk-admin attr get Desk --d", 4), "--directory\n");
+  EXPECT_EQ(complete("vesk-admin props Desk --j", 3), "--json --job\n");
+  EXPECT_EQ(complete("vesk-admin props Desk --d", 3), "\n");  // --directory is attr's
+  EXPECT_EQ(complete("vesk-admin dialog 225 --p", 3), "--png\n");
+  EXPECT_EQ(complete("vesk-admin dialog list --p", 3), "\n");  // dialog list draws nothing
 }
 
 TEST(CommandHelpTest, TheInstalledManualPageNamesEveryCommandAndFormats) {

@@ -79,7 +79,7 @@ TEST(DialogCommandsTest, DialogRefusesWhatItCannotDo) {
       {{"dialog", "9999", "--png", png}, vesk::admin::kExitFailed, "no dialog template 9999"},
       {{"dialog", "225"}, vesk::admin::kExitUsage, "usage: dialog"},
       {{"dialog", "225", "--png"}, vesk::admin::kExitUsage, "--png needs a file name"},
-      {{"dialog", "225", "226", "--png", png}, vesk::admin::kExitUsage, "unexpected 226"},
+      {{"dialog", "225", "226", "--png", png}, vesk::admin::kExitUsage, "usage: dialog TEMPLATE --png FILE"},
       {{"dialog", "225", "--png", "/no/such/folder/x.png"}, vesk::admin::kExitFailed, "could not write"},
   };
   for (const Case& c : cases) {

@@ -116,6 +116,25 @@ TEST_F(StateFileProcessTest, ConcurrentWritersKeepEveryChange) {
   EXPECT_TRUE(Temporaries().empty());
 }
 
+// Pairs of writers started together on two printers: after each pair both new values are
+// saved, so neither run's save was made from a world read before the other's.
+TEST_F(StateFileProcessTest, EveryPairOfOverlappingWritersKeepsBothChanges) {
+  SaveWorld(PrintersWorld(200), world_);  // large enough that load and save overlap
+  ASSERT_EQ(Run({"config", "add", "P1", "First"}), 0);
+  for (int i = 0; i < 12; ++i) {
+    const std::string a = "Room-A" + std::to_string(i), b = "Room-B" + std::to_string(i);
+    const pid_t first = Start({"attr", "set", "P1", "Location", a});
+    const pid_t second = Start({"attr", "set", "P2", "Location", b});
+    ASSERT_EQ(Wait(first), 0) << i;
+    ASSERT_EQ(Wait(second), 0) << i;
+    std::ifstream in(state_);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"" + a + "\""), std::string::npos) << "pair " << i << " lost P1's change";
+    EXPECT_NE(text.str().find("\"" + b + "\""), std::string::npos) << "pair " << i << " lost P2's change";
+  }
+}
+
 TEST_F(StateFileProcessTest, RunsKilledDuringTheirSaveLeaveNoTemporaryFilesForLong) {
   SaveWorld(PrintersWorld(1000), world_);  // a few hundred kilobytes: a save takes a while
   ASSERT_EQ(Run({"config", "add", "P1", "First"}), 0);

@@ -220,7 +220,8 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
                         Case{{"tree", "extra"}, "tree takes no arguments"},
                         Case{{"tree", "--", "extra"}, "tree takes no arguments"},
                         Case{{"printers", "--json", "--tsv"}, "--json and --tsv exclude"},
-                        Case{{"help", "tree", "printers"}, "usage: help [COMMAND]"},
+                        Case{{"help", "tree", "printers", "x"}, "usage: help [COMMAND [WORD]]"},
+                        Case{{"help", "tree", "printers"}, "unknown command tree printers"},
                         Case{{"manager", "show", "PSM", "--tab", "1"}, "unknown option --tab"},
                         Case{{"notify", "show", "alice", "Laser", "--png", "x.png"},
                              "--png does not go with notify show"},
@@ -241,6 +242,41 @@ TEST_F(VeskAdminTest, BadCommandLinesAreRefusedWithUsage) {
 
 // A value is taken as given where one stands: a command's name, a global option as an
 // option's value, and after "--" any word that looks like an option.
+// A name that finds nothing is the world's refusal, exit 1, in every command that takes one;
+// the message names it, nothing is printed as done and nothing is saved.
+TEST_F(VeskAdminTest, ANameThatFindsNothingIsRefusedWithStatus1InEveryCommand) {
+  const std::vector<std::vector<std::string>> lines{
+      {"attr", "get", "Nope", "Location"}, {"attr", "set", "Nope", "Location", "x"},
+      {"attr", "list", "Nope"}, {"props", "Nope"}, {"printer", "Nope"},
+      {"printer", "Nope", "pause"}, {"printer", "Nope", "set", "note", "x"},
+      {"manager", "show", "Nope"}, {"manager", "agents", "Nope"},
+      {"manager", "pause", "PSM", "Nope"}, {"manager", "remove", "Nope", "Laser"},
+      {"broker", "show", "Nope"}, {"broker", "enable", "Nope", "registry"},
+      {"broker", "methods", "Nope", "add", "Pop-up"}, {"notify", "show", "nobody", "Laser"},
+      {"notify", "show", "alice", "Nope"}, {"notify", "events", "alice", "Nope"},
+      {"notify", "set", "alice", "Nope", "Pop-up message", "on", "Job events"},
+      {"acl", "list", "Nope", "users"}, {"acl", "add", "Laser", "users", "nobody"},
+      {"media", "Nope"}, {"media", "Nope", "mount", "A4"}, {"stats", "show", "Nope"},
+      {"stats", "reset", "Nope"}, {"drivers", "list", "Nope"}, {"spool", "show", "Nope"},
+      {"spool", "set", "Nope", "limit1", "5"}, {"queues", "list", "Nope"},
+      {"queues", "add", "Nope", "Q", "5"}, {"config", "list", "Nope"},
+      {"config", "show", "Nope", "X"}, {"config", "add", "Nope", "X"},
+      {"defaults", "show", "Nope"}, {"defaults", "set", "Nope", "--copies", "2"},
+      {"jobs", "Nope"}, {"job", "cancel", "Nope", "1"}};
+  for (std::vector<std::string> line : lines) {
+    const std::string shown = line[0] + " " + line[1];
+    line.push_back("--world=" + world_.string());
+    line.push_back("--state=" + state_.string());
+    AdminRun run = Admin(line);
+    EXPECT_EQ(run.status, kExitFailed) << shown << "\n" << run.err;
+    EXPECT_TRUE(run.err.find("Nope") != std::string::npos ||
+                run.err.find("nobody") != std::string::npos)
+        << shown << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << shown;
+    EXPECT_FALSE(std::filesystem::exists(state_)) << shown;
+  }
+}
+
 TEST_F(VeskAdminTest, WordsThatLookLikeCommandsOrOptionsAreValuesWhereAValueStands) {
   const std::vector<std::string> world = {"--world", world_.string(), "--state", state_.string()};
   struct Case {

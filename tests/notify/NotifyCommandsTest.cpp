@@ -97,6 +97,16 @@ TEST_F(NotifyCommandsTest, TheLogFileMethodIsSetUpInOneCommandAndExplainedWhenIn
                         "in one command"))
       << err_.str();
   EXPECT_FALSE(std::filesystem::exists(StatePath()));  // nothing was saved
+  // Each parameter alone is refused the same way, and neither saves nor makes anything.
+  for (const std::vector<std::string>& alone :
+       {std::vector<std::string>{"param", "0", "FS1_SYS.", "2"}, {"param", "1", "LOGS/alice.log"}}) {
+    std::vector<std::string> line{"notify", "set", "alice", "SalesLaser", "Log file"};
+    line.insert(line.end(), alone.begin(), alone.end());
+    EXPECT_EQ(Run(line), kExitFailed) << alone[1];
+    EXPECT_TRUE(Complains("the log-file method needs its volume and file path")) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(StatePath())) << alone[1];
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "files" / "FS1" / "SYS" / "LOGS")) << alone[1];
+  }
 
   const std::vector<std::string> setUp{"notify", "set", "alice", "SalesLaser", "Log file",
                                        "param", "0", "FS1_SYS.", "2", "param", "1",

@@ -81,7 +81,7 @@ TEST_F(MediaCommandsTest, BadLinesAndFailedCallsAreReported) {
   const Case cases[] = {
       {{"media"}, vesk::admin::kExitUsage, "usage: media PRINTER"},
       {{"media", "PD", "mount"}, vesk::admin::kExitUsage, "usage: media PRINTER"},
-      {{"stats", "clear", "PD"}, vesk::admin::kExitUsage, "usage: stats show|reset"},
+      {{"stats", "clear", "PD"}, vesk::admin::kExitUsage, "usage: stats show PRINTER | stats reset PRINTER"},
       {{"stats", "show", "NOPE"}, vesk::admin::kExitFailed, "no printer NOPE"},
       {{"media", "PA", "mount", "A4"}, vesk::admin::kExitFailed, "no input for media"},
       // Only what the printer supports, checked before anything is sent.

@@ -35,12 +35,14 @@ TEST_F(PrinterCommandsTest, ASetIsSavedForTheNextRun) {
   AdminRun set = Admin({"printer", "PD", "set", "location", "Room 9"});
   ASSERT_EQ(set.status, vesk::admin::kExitOk) << set.err;
   EXPECT_EQ(set.out, "PD: location set to \"Room 9\"\n");
-  ASSERT_EQ(Admin({"printer", "PD", "set", "second-service", "Svc2"}, From::kStateCopy).status,
-            vesk::admin::kExitOk);
+  // A support service is one of the world's brokers, taken in its own spelling.
+  AdminRun service = Admin({"printer", "PD", "set", "second-service", "brk1"}, From::kStateCopy);
+  ASSERT_EQ(service.status, vesk::admin::kExitOk) << service.err;
+  EXPECT_EQ(service.out, "PD: second-service set to \"BRK1\"\n");
   AdminRun again = Admin({"printer", "PD"}, From::kStateCopy);
   ASSERT_EQ(again.status, vesk::admin::kExitOk) << again.err;
   EXPECT_TRUE(Has(again.out, "Location          Room 9")) << again.out;
-  EXPECT_TRUE(Has(again.out, "Second service    Svc2")) << again.out;
+  EXPECT_TRUE(Has(again.out, "Second service    BRK1")) << again.out;
   AdminRun cleared = Admin({"printer", "PD", "set", "second-service", "none"}, From::kStateCopy);
   ASSERT_EQ(cleared.status, vesk::admin::kExitOk) << cleared.err;
   EXPECT_EQ(cleared.out, "PD: second-service cleared\n");
@@ -59,8 +61,10 @@ TEST_F(PrinterCommandsTest, RefusedLines) {
       {{"printer"}, kExitUsage, "usage: printer NAME"},
       {{"printer", "PD", "set", "location"}, kExitUsage, "usage: printer NAME"},
       {{"printer", "Nobody"}, kExitFailed, "no printer Nobody"},
-      {{"printer", "PD", "set", "colour", "red"}, kExitUsage, "colour is not a field"},
+      {{"printer", "PD", "set", "colour", "red"}, kExitUsage, "FIELD takes description, location, module, note, first-service or second-service, not colour"},
       {{"printer", "PA", "set", "first-service", "S"}, kExitFailed, "PA has no directory object"},
+      {{"printer", "PD", "set", "first-service", "NOPE"}, kExitFailed,
+       "NOPE is not a broker to name as a support service (one of: BRK1, none)"},
       {{"printer", "PD", "--bogus"}, kExitUsage, "unknown option --bogus"},
   };
   for (const Case& c : cases) {

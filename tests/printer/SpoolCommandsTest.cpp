@@ -80,14 +80,17 @@ TEST_F(SpoolCommandsTest, BadLinesUnknownQueuesAndFailedWritesAreReported) {
   };
   const Case cases[] = {
       {{"spool", "show"}, kExitUsage, "usage: spool show PRINTER"},
-      {{"spool", "set", "PS", "colour", "red"}, kExitUsage, "unknown field colour"},
+      {{"spool", "set", "PS", "colour", "red"}, kExitUsage, "FIELD takes volume, choice, limit1 or limit2, not colour"},
+      {{"spool", "set", "PS", "limit1", "soon"}, kExitUsage, "not a number of seconds: soon"},
+      {{"spool", "set", "PS", "limit2", "4294967296"}, kExitUsage,
+       "not a number of seconds: 4294967296"},  // would wrap in 32 bits
       {{"spool", "set", "PS", "choice", "banana"}, kExitFailed,
        "banana is not a scheduling choice of this printer (there are none)"},
       {{"spool", "set", "PS", "volume", "NoSuchVolume"}, kExitFailed, "no volume NoSuchVolume"},
       {{"spool", "set", "PS", "volume", ".Q2.Sales.Acme"}, kExitFailed,
        ".Q2.Sales.Acme is not a volume (its class is Queue)"},
       {{"queues", "add", "PS", "Q2.Sales.Acme"}, kExitUsage, "usage: queues"},
-      {{"queues", "add", "PS", "Q2.Sales.Acme", "soon"}, kExitUsage, "not a number"},
+      {{"queues", "add", "PS", "Q2.Sales.Acme", "soon"}, kExitUsage, "SECONDS takes a number from 0 to 4294967295, not soon"},
       {{"queues", "list", "NOPE"}, kExitFailed, "no printer NOPE"},
       {{"queues", "remove", "PS", "Nope.Sales.Acme"}, kExitFailed,
        "Nope.Sales.Acme is not a queue the printer services (one of: .Q1.Sales.Acme)"},

@@ -79,7 +79,7 @@ TEST_F(ManagerCommandsTest, RefusalsAndFailuresAreReportedAndChangeNothing) {
       {{"manager", "show", "Nowhere"}, kExitFailed, "no manager Nowhere"},
       {{"manager", "delete", "PSM", "Laser"}, kExitFailed, "must be shut down first"},
       {{"manager", "pause", "PSM"}, kExitUsage, "usage: manager"},
-      {{"manager", "pause", "PSM", "Laser", "--message", "x"}, kExitUsage, "--message goes with"},
+      {{"manager", "pause", "PSM", "Laser", "--message", "x"}, kExitUsage, "--message does not go with manager pause"},
       {{"manager", "shutdown", "PSM", "Laser", "--type", "later"}, kExitUsage, "--type takes now, current-job or all-jobs, not later"},
   };
   for (const Case& c : cases) {

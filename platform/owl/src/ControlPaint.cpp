@@ -2,19 +2,29 @@
 
 namespace owl::detail {
 
-std::string StripMnemonic(const std::string& text) {
+std::string StripMnemonic(const std::string& text, size_t* mark) {
   std::string out;
+  if (mark != nullptr) *mark = std::string::npos;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '&') {
       if (i + 1 < text.size() && text[i + 1] == '&') {
         out += '&';
         ++i;
+      } else if (mark != nullptr && *mark == std::string::npos && i + 1 < text.size()) {
+        *mark = out.size();  // the first marker names the key; later ones only vanish
       }
       continue;
     }
     out += text[i];
   }
   return out;
+}
+
+size_t Utf8Length(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  size_t n = 1;
+  while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
+  return n;
 }
 
 void DrawPushButton(TDC& dc, const TRect& r, const std::string& text, const TFont& font,
@@ -35,8 +45,7 @@ void DrawPushButton(TDC& dc, const TRect& r, const std::string& text, const TFon
   dc.SetTextColor(enabled ? TColor::Sys(COLOR_BTNTEXT) : TColor::Sys(COLOR_GRAYTEXT));
   TRect t = face.InflatedBy(-3, -2);
   if (pushed) t = t.OffsetBy(1, 1);
-  std::string label = StripMnemonic(text);
-  dc.DrawText(label, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  dc.DrawText(text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (focused) dc.DrawFocusRect(face.InflatedBy(-3, -3));
 }
 
@@ -74,7 +83,7 @@ void DrawCheck(TDC& dc, const TRect& r, const std::string& text, const TFont& fo
   dc.SetTextColor(ink);
   TRect t = leftText ? TRect(r.left, r.top, b.left - 4, r.bottom) : TRect(b.right + 4, r.top, r.right, r.bottom);
   std::string label = StripMnemonic(text);
-  dc.DrawText(label, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  dc.DrawText(text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   if (focused && !label.empty()) {
     TRect calc = t;
     dc.DrawText(label, calc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);

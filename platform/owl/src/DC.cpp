@@ -171,17 +171,21 @@ bool TDC::TextOut(int x, int y, const char* text, int len) {
 
 int TDC::DrawText(const char* text, int len, TRect& rect, UINT format) {
   std::string s(text != nullptr ? text : "", Length(text, len));
-  if ((format & DT_NOPREFIX) == 0) s = owl::detail::StripMnemonic(s);
+  size_t mark = std::string::npos;
+  if ((format & DT_NOPREFIX) == 0) s = owl::detail::StripMnemonic(s, &mark);
   const int width = rect.Width();
   const int lineHeight = GetTextExtent("", 0).cy;
   auto widthOf = [&](const std::string& t) { return GetTextExtent(t.c_str(), static_cast<int>(t.size())).cx; };
 
   // Lines: hard breaks unless single-line; word wrap within the width when asked.
+  // Each line keeps the offset in `s` of its first byte, so the shortcut's letter is found again.
   std::vector<std::string> lines;
+  std::vector<size_t> starts;
   if ((format & DT_SINGLELINE) != 0) {
     std::string one;
     for (char c : s) one += (c == '\r' || c == '\n') ? ' ' : c;
     lines.push_back(one);
+    starts.push_back(0);
   } else {
     size_t start = 0;
     while (start <= s.size()) {
@@ -190,6 +194,7 @@ int TDC::DrawText(const char* text, int len, TRect& rect, UINT format) {
       if (!para.empty() && para.back() == '\r') para.pop_back();
       if ((format & DT_WORDBREAK) != 0 && width > 0) {
         std::string line;
+        size_t lineStart = 0;
         size_t i = 0;
         while (i < para.size()) {
           size_t sp = para.find(' ', i);
@@ -200,7 +205,9 @@ int TDC::DrawText(const char* text, int len, TRect& rect, UINT format) {
           if (!line.empty() && widthOf(trimmed) > width) {
             while (!line.empty() && line.back() == ' ') line.pop_back();
             lines.push_back(line);
+            starts.push_back(start + lineStart);
             line = word;
+            lineStart = i;
           } else {
             line = candidate;
           }
@@ -208,18 +215,23 @@ int TDC::DrawText(const char* text, int len, TRect& rect, UINT format) {
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         lines.push_back(line);
+        starts.push_back(start + lineStart);
       } else {
         lines.push_back(para);
+        starts.push_back(start);
       }
       if (nl == std::string::npos) break;
       start = nl + 1;
     }
   }
+  std::vector<bool> cut(lines.size(), false);
   if ((format & DT_END_ELLIPSIS) != 0 && width > 0) {
-    for (std::string& l : lines) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+      std::string& l = lines[n];
       if (widthOf(l) <= width) continue;
       while (!l.empty() && widthOf(l + "...") > width) l.pop_back();
       l += "...";
+      cut[n] = true;
     }
   }
   int maxWidth = 0;
@@ -237,7 +249,8 @@ int TDC::DrawText(const char* text, int len, TRect& rect, UINT format) {
   }
   TRect savedClip = state_.clip;
   if ((format & DT_NOCLIP) == 0) state_.clip = state_.clip.Intersection(ToDevice(rect));
-  for (const std::string& l : lines) {
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& l = lines[n];
     int w = widthOf(l);
     int x = rect.left;
     if ((format & DT_CENTER) != 0) x = rect.left + (width - w) / 2;
@@ -248,6 +261,12 @@ int TDC::DrawText(const char* text, int len, TRect& rect, UINT format) {
       r.rect = TRect(p, TSize(ScaleX(w), ScaleY(lineHeight)));
       r.text = l;
       r.format = format;
+      if (mark != std::string::npos && mark >= starts[n] && mark - starts[n] < l.size()) {
+        r.mnemonicFrom = mark - starts[n];
+        r.mnemonicLength = owl::detail::Utf8Length(l, r.mnemonicFrom);
+        // An ellipsis that cut the letter away leaves nothing to underline.
+        if (cut[n] && r.mnemonicFrom + r.mnemonicLength > l.size() - 3) r.mnemonicLength = 0;
+      }
       r.color = state_.textColor;
       r.opaque = state_.bkMode == OPAQUE;
       sink_->Draw(r);

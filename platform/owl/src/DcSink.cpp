@@ -1,6 +1,7 @@
 #include "DcSink.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "Picture.h"
 #include "TextMetrics.h"
@@ -78,6 +79,15 @@ void RasterSink::Draw(const TDrawRecord& r) {
       cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
       SetColor(cr, r.color);
       ShowText(cr, fontSpec, r.rect.left, r.rect.top + m.ascent, r.text);
+      if (r.mnemonicLength > 0 && r.mnemonicFrom + r.mnemonicLength <= r.text.size()) {
+        // The shortcut's letter is underlined one pixel below the baseline, as wide as it draws.
+        std::string_view text(r.text);
+        int left = MeasureText(fontSpec, text.substr(0, r.mnemonicFrom)).cx;
+        int width = MeasureText(fontSpec, text.substr(r.mnemonicFrom, r.mnemonicLength)).cx;
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr, r.rect.left + left, r.rect.top + m.ascent + 1, width, 1);
+        cairo_fill(cr);
+      }
       break;
     }
     case TDrawRecord::Kind::Rectangle:

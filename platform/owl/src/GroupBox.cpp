@@ -29,6 +29,7 @@ void TGroupBox::Paint(TDC& dc, bool, TRect&) {
     dc.FillRect(TRect(r.left + 6, r.top, r.left + 10 + ext.cx, r.top + ext.cy), TBrush(TColor::Sys(COLOR_BTNFACE)));
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(IsWindowEnabled() ? TColor::Black : TColor::Sys(COLOR_GRAYTEXT));
-    dc.TextOut(r.left + 8, r.top, label.c_str(), static_cast<int>(label.size()));
+    TRect at(r.left + 8, r.top, r.left + 8 + ext.cx, r.top + ext.cy);
+    dc.DrawText(GetText(), at, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
   }
 }

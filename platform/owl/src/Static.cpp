@@ -118,12 +118,11 @@ void TStatic::Paint(TDC& dc, bool, TRect&) {
   dc.SelectObject(GetEffectiveFont());
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(IsWindowEnabled() ? TColor::Black : TColor::Sys(COLOR_GRAYTEXT));
-  UINT format = DT_NOPREFIX;
+  UINT format = (Attr.Style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0;
   if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
   else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
   else if (type == SS_LEFT) format |= DT_LEFT | DT_WORDBREAK;
   else format |= DT_LEFT | DT_SINGLELINE;
   if ((Attr.Style & SS_CENTERIMAGE) != 0) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
-  std::string text = (Attr.Style & SS_NOPREFIX) != 0 ? GetText() : owl::detail::StripMnemonic(GetText());
-  dc.DrawText(text, r, format);
+  dc.DrawText(GetText(), r, format);
 }

@@ -12,21 +12,7 @@
 
 namespace vesk::printsvc {
 
-std::vector<InstalledPrinter> Registrations(const World& world) {
-  std::vector<InstalledPrinter> out;
-  for (const Printer& p : world.printers) {
-    if (!p.installedOnWorkstation) continue;
-    bool named = false;
-    for (const InstalledPrinter& entry : world.workstation.printers) {
-      if (!NamesEqual(entry.printer, p.name)) continue;
-      out.push_back(entry);
-      out.back().printer = p.name;
-      named = true;
-    }
-    if (!named) out.push_back(OwnRegistration(p.name));
-  }
-  return out;
-}
+std::vector<InstalledPrinter> Registrations(const World& world) { return WorkstationRegistrations(world); }
 
 bool FindRegistration(const World& world, std::u16string_view name, InstalledPrinter* out) {
   for (InstalledPrinter& r : Registrations(world)) {

@@ -1,10 +1,13 @@
 #include "win/Spooler.h"
 
 #include <map>
+#include <memory>
+#include <string_view>
 #include <mutex>
 
 #include "WinRuntime.h"
 #include "win/Settings.h"
+#include "world/WorldRegistry.h"
 
 namespace {
 
@@ -20,6 +23,16 @@ SpoolerState& State() {
   return *state;
 }
 
+// Installing a printer on the workstation registers it with the window system under its
+// registered name, so the spooler knows it as it knows the "devices" section's printers.
+bool Registered(std::string_view name) {
+  std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+  for (const vesk::InstalledPrinter& r : vesk::WorkstationRegistrations(*world)) {
+    if (vesk::NamesEqual(r.name, name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 BOOL OpenPrinterA(const char* name, HANDLE* printer, void*) {
@@ -28,7 +41,7 @@ BOOL OpenPrinterA(const char* name, HANDLE* printer, void*) {
   if (name == nullptr || *name == '\0') return FALSE;
   vesk::win::RecordCall("OpenPrinter", name);
   if (vesk::win::FaultTaken("OpenPrinter")) return FALSE;
-  if (!vesk::win::Settings::The().Get("devices", name)) return FALSE;
+  if (!vesk::win::Settings::The().Get("devices", name) && !Registered(name)) return FALSE;
   SpoolerState& state = State();
   std::lock_guard guard(state.lock);
   uintptr_t handle = ++state.next;

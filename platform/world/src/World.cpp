@@ -38,6 +38,22 @@ void MoveLegacyDrivers(World& world) {
   }
 }
 
+std::vector<InstalledPrinter> WorkstationRegistrations(const World& world) {
+  std::vector<InstalledPrinter> out;
+  for (const Printer& p : world.printers) {
+    if (!p.installedOnWorkstation) continue;
+    bool named = false;
+    for (const InstalledPrinter& entry : world.workstation.printers) {
+      if (!NamesEqual(entry.printer, p.name)) continue;
+      out.push_back(entry);
+      out.back().printer = p.name;
+      named = true;
+    }
+    if (!named) out.push_back(OwnRegistration(p.name));
+  }
+  return out;
+}
+
 bool NamesEqual(std::string_view a, std::string_view b) {
   auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
   return a.size() == b.size() &&

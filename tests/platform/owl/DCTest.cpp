@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,6 +174,83 @@ TEST(DCTest, TextIsShapedWithFallbackFaces) {
   }
   EXPECT_GT(ink, 60);
   EXPECT_NEAR(right, 10 + dc.GetTextExtent("打印机").cx, 4);
+}
+
+// The "&" of a shortcut vanishes from drawn text and its letter is marked for underlining,
+// on whichever wrapped line it lands; "&&", DT_NOPREFIX and a letter cut by an ellipsis mark
+// nothing.
+TEST(DCTest, ShortcutLettersAreUnderlinedWhereTheyLand) {
+  struct Case {
+    const char* text;
+    UINT format;
+    int width;
+    std::vector<std::string> lines;
+    int markedLine;  // -1: nothing underlined; kLast: the last line
+    size_t from;
+    size_t length;
+  };
+  constexpr int kLast = 99;
+  const Case cases[] = {
+      {"&Reset", DT_SINGLELINE, 400, {"Reset"}, 0, 0, 1},
+      {"R&eset", DT_SINGLELINE, 400, {"Reset"}, 0, 1, 1},
+      {"Tom && &Jerry", DT_SINGLELINE, 400, {"Tom & Jerry"}, 0, 6, 1},
+      {"Tom && Jerry", DT_SINGLELINE, 400, {"Tom & Jerry"}, -1, 0, 0},
+      {"&Reset", DT_SINGLELINE | DT_NOPREFIX, 400, {"&Reset"}, -1, 0, 0},
+      {"Caf&\u00e9 noir", DT_SINGLELINE, 400, {"Caf\u00e9 noir"}, 0, 3, 2},
+      {"first words then &last", DT_WORDBREAK, 60, {}, kLast, 0, 1},  // where it lands is looked up
+      {"a very long label with its &key at the end", DT_SINGLELINE | DT_END_ELLIPSIS, 60, {}, -1, 0, 0},
+      {"trailing &", DT_SINGLELINE, 400, {"trailing "}, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TRecordingDC dc;
+    dc.SelectObject(TFont("Sans", -12));
+    TRect r(0, 0, c.width, 200);
+    dc.DrawText(c.text, r, c.format);
+    std::vector<std::string> lines;
+    int marked = -1;
+    size_t from = 0;
+    size_t length = 0;
+    for (const TDrawRecord& rec : dc.GetRecords()) {
+      if (rec.kind != Kind::Text) continue;
+      if (rec.mnemonicLength > 0) {
+        marked = static_cast<int>(lines.size());
+        from = rec.mnemonicFrom;
+        length = rec.mnemonicLength;
+      }
+      lines.push_back(rec.text);
+    }
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines, c.lines) << c.text;
+    }
+    ASSERT_FALSE(lines.empty()) << c.text;
+    const int expected = c.markedLine == kLast ? static_cast<int>(lines.size()) - 1 : c.markedLine;
+    EXPECT_EQ(marked, expected) << c.text;
+    if (c.markedLine >= 0 && marked >= 0) {
+      EXPECT_EQ(length, c.length) << c.text;
+      if (c.lines.empty()) {
+        EXPECT_EQ(lines[static_cast<size_t>(marked)].substr(from, length), "l") << c.text;
+      } else {
+        EXPECT_EQ(from, c.from) << c.text;
+      }
+    }
+  }
+
+  // Drawn, the underline is ink below the letter's baseline and under that letter only.
+  TRasterDC dc(200, 30, TColor::White);
+  dc.SelectObject(TFont("Sans", -12));
+  TRect r(0, 0, 200, 30);
+  dc.DrawText("W&W", r, DT_SINGLELINE | DT_TOP);
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(tm);
+  const int w = dc.GetTextExtent("W").cx;
+  auto inkInRow = [&](int y, int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += dc.GetPixel(x, y) != TColor::White ? 1 : 0;
+    return n;
+  };
+  const int row = tm.tmAscent + 1;
+  EXPECT_GE(inkInRow(row, w, 2 * w), w - 1) << "the second W is underlined";
+  EXPECT_EQ(inkInRow(row, 0, w - 1), 0) << "the first is not";
 }
 
 class RenderTest : public vesk::test::UiTest {};

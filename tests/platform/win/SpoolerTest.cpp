@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/FaultInjector.h"
+#include "support/WorldBuilder.h"
 #include "win/Settings.h"
 
 TEST(Spooler, OpensListedPrintersAndRecordsTheirPropertiesDialogs) {
@@ -28,4 +29,37 @@ TEST(Spooler, OpensListedPrintersAndRecordsTheirPropertiesDialogs) {
   EXPECT_FALSE(OpenPrinterA("Sales Laser", &printer, nullptr));
   EXPECT_EQ(OpenPrinterCount(), 0);
   settings.LoadDefault();
+}
+
+// A printer installed on the workstation is known to the spooler by each of its registered
+// names, without a "devices" entry; a printer agent that is not installed is not.
+TEST(Spooler, OpensPrintersInstalledOnTheWorkstationByTheirRegisteredNames) {
+  vesk::test::ScopedWorld scoped(vesk::test::WorldBuilder()
+                                     .Tree("T")
+                                     .Org("Acme")
+                                     .Manager("PSM1")
+                                     .Printer("Laser")
+                                     .InstalledOnWorkstation()
+                                     .Printer("Plotter")
+                                     .InstalledOnWorkstation()
+                                     .Printer("Elsewhere")
+                                     .Build());
+  vesk::InstalledPrinter second = vesk::OwnRegistration("Plotter");
+  second.name = "Plotter (upstairs)";
+  scoped.World().workstation.printers.push_back(second);
+
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  for (const Case& c : {Case{"laser", true}, Case{"PLOTTER (UPSTAIRS)", true},
+                        Case{"Plotter", false},  // the registry names it only under its other name
+                        Case{"Elsewhere", false}, Case{"Nobody", false}}) {
+    HANDLE printer = nullptr;
+    EXPECT_EQ(OpenPrinterA(c.name, &printer, nullptr) != FALSE, c.opens) << c.name;
+    if (printer != nullptr) {
+      EXPECT_TRUE(ClosePrinter(printer));
+    }
+  }
+  EXPECT_EQ(OpenPrinterCount(), 0);
 }

@@ -95,6 +95,10 @@ struct TDrawRecord {
   std::vector<TPoint> points;
   std::string text;
   UINT format = 0;
+  // DrawText without DT_NOPREFIX: the bytes of `text` that name the keyboard shortcut, drawn
+  // underlined (none when `mnemonicLength` is 0).
+  size_t mnemonicFrom = 0;
+  size_t mnemonicLength = 0;
   TColor color;
   TColor fill;
   TColor bkColor;

@@ -1,6 +1,7 @@
 // The printer spooler's few calls the library makes: opening a Windows printer by name to
 // show its properties dialog. The printers this machine knows are the keys of the
-// "devices" profile section ("name=driver,port"). The properties dialog is not shown; its
+// "devices" profile section ("name=driver,port") and the printers installed on the
+// workstation, by their registered names. The properties dialog is not shown; its
 // requests are recorded and answered TRUE (the fault injector can make "OpenPrinter" and
 // "PrinterProperties" fail).
 #pragma once
@@ -13,7 +14,8 @@
 using HANDLE = void*;
 
 // Opens the printer `name`. TRUE and a handle in `printer` when the "devices" section
-// lists it (without regard to case); FALSE otherwise. `defaults` is ignored.
+// lists it or the workstation has a printer registered under it (without regard to case);
+// FALSE otherwise. `defaults` is ignored.
 BOOL OpenPrinterA(const char* name, HANDLE* printer, void* defaults);
 BOOL ClosePrinter(HANDLE printer);
 

@@ -672,6 +672,12 @@ InstalledPrinter OwnRegistration(std::string_view printer);
 // old members are emptied; on an agent not installed there is nothing to keep.
 void MoveLegacyDrivers(World& world);
 
+// The workstation's installed printers as every service sees them: the registry's entries
+// for the printer agents that are installed, and a registration under its own name for an
+// installed agent the registry does not name. By the world's order of printers, then the
+// registry's order.
+std::vector<InstalledPrinter> WorkstationRegistrations(const World& world);
+
 // ASCII case-blind equality, as the directory compares names.
 bool NamesEqual(std::string_view a, std::string_view b);
 // `name` with its ASCII letters lower-cased: equal for names that NamesEqual matches.
