@@ -61,8 +61,8 @@ class TGeneralTabDialog : public TPropertyPage {
  private:
   void FillPriorities(int32_t limit);
 
-  AccessorRef_T accessor_;
-  CvDPRef_T printer_;
+  [[maybe_unused]] AccessorRef_T accessor_;
+  [[maybe_unused]] CvDPRef_T printer_;
   PrinterConfig* record_;
   PrinterDefaultConfig* defaults_;
   std::unique_ptr<PrinterConfigSupported> supported_;

@@ -153,7 +153,12 @@ int32_t PrinterConfigList::Remove(const char* name) {
 }
 
 int32_t PrinterConfigList::Modify(const char* name) {
-  return items.DelayedModify(name, HeyItemConfig);
+  // Marking an item changed leaves every item as visible as it was, so a walk by index may
+  // go on from where it stopped (reading and changing each configuration in turn).
+  const bool current = cursor_.item != nullptr && cursor_.version == items.Version();
+  const int32_t rc = items.DelayedModify(name, HeyItemConfig);
+  if (current) cursor_.version = items.Version();
+  return rc;
 }
 
 int32_t PrinterConfigList::Rename(const char* oldName, const char* newName) {

@@ -46,7 +46,7 @@ class TDocDetailsDialog : public VeskTDialog {
   void ShowState();
 
   AccessorRef_T accessor_;
-  CvDPRef_T printer_;
+  [[maybe_unused]] CvDPRef_T printer_;
   CvDPRef_T job_;
   std::string jobName_;
   std::string owner_;

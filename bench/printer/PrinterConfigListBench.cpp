@@ -1,6 +1,7 @@
 // The configuration list as the profiles dialog uses it: reading the names a printer stores
 // and the record of every one of them, and writing back a batch of changed configurations
-// (each a removal and a re-addition). A printer with 200 stored configurations.
+// (each a removal and a re-addition, which the printer keeps in its place). A printer with
+// 200 stored configurations.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -28,6 +29,18 @@ class Fixture : public BenchPrinterSession {
   }
   ~Fixture() { vesk::TheCallLog().SetEnabled(true); }
 };
+
+// Reads every record by index, changes its priority and marks it changed, as an editor of
+// all of them does; false when a step failed.
+bool ChangeEvery(PrinterConfigList& list, int64_t stored) {
+  for (int32_t i = 0; i < stored; ++i) {
+    PrinterConfig* record = list.GetConfig(i);
+    if (record == nullptr) return false;
+    record->priority = 1 + (record->priority % 99);
+    if (list.Modify(record->name) != 0) return false;
+  }
+  return true;
+}
 
 void BM_GetListAndEveryConfig(benchmark::State& state) {
   Fixture f;
@@ -58,16 +71,7 @@ void BM_ApplyChanged(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto list = std::make_unique<PrinterConfigList>(f.accessor, f.ref, nullptr);
-    bool ready = list->GetList() == 0;
-    for (int32_t i = 0; ready && i < changed; ++i) {
-      PrinterConfig* record = list->GetConfig(i);
-      ready = record != nullptr;
-      if (ready) {
-        record->priority = 1 + (record->priority % 99);
-        ready = list->Modify(record->name) == 0;
-      }
-    }
-    if (!ready) {
+    if (list->GetList() != 0 || !ChangeEvery(*list, changed)) {
       state.SkipWithError("setting up the changes failed");
       break;
     }
@@ -103,22 +107,32 @@ void BM_GetListAndEveryConfigGrowth(benchmark::State& state) {
 }
 BENCHMARK(BM_GetListAndEveryConfigGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Apply of every stored configuration changed: growth from range(0) to range(1).
-void BM_ApplyAllChangedGrowth(benchmark::State& state) {
+// ChangeEvery after GetList: growth from range(0) to range(1).
+void BM_ChangeEveryConfigGrowth(benchmark::State& state) {
   vesk::bench::MeasureGrowth(
       state, state.range(0), state.range(1),
       [&](int64_t stored) {
         Fixture f(static_cast<int>(stored));
         PrinterConfigList list(f.accessor, f.ref, nullptr);
         bool ok = list.GetList() == 0;
-        for (int32_t i = 0; ok && i < stored; ++i) {
-          PrinterConfig* record = list.GetConfig(i);
-          ok = record != nullptr;
-          if (ok) {
-            record->priority = 1 + (record->priority % 99);
-            ok = list.Modify(record->name) == 0;
-          }
-        }
+        const double seconds = vesk::bench::Seconds([&] { ok = ok && ChangeEvery(list, stored); });
+        if (!ok) state.SkipWithError("changing failed");
+        return seconds;
+      },
+      1.1);
+}
+BENCHMARK(BM_ChangeEveryConfigGrowth)->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Apply of the pending changes that `prepare` (list, stored count) made on a freshly listed
+// printer: growth from range(0) to range(1) stored configurations.
+template <class Prepare>
+void MeasureApplyGrowth(benchmark::State& state, Prepare prepare) {
+  vesk::bench::MeasureGrowth(
+      state, state.range(0), state.range(1),
+      [&](int64_t stored) {
+        Fixture f(static_cast<int>(stored));
+        PrinterConfigList list(f.accessor, f.ref, nullptr);
+        const bool ok = list.GetList() == 0 && prepare(list, stored);
         int32_t status = -1;
         const double seconds = vesk::bench::Seconds([&] { status = list.Apply(); });
         if (!ok || status != 0) state.SkipWithError("Apply failed");
@@ -126,6 +140,21 @@ void BM_ApplyAllChangedGrowth(benchmark::State& state) {
       },
       1.1);
 }
+
+// Apply of every stored configuration changed.
+void BM_ApplyAllChangedGrowth(benchmark::State& state) { MeasureApplyGrowth(state, ChangeEvery); }
 BENCHMARK(BM_ApplyAllChangedGrowth)->Args({800, 1600})->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Apply of every stored configuration renamed.
+void BM_ApplyAllRenamedGrowth(benchmark::State& state) {
+  MeasureApplyGrowth(state, [](PrinterConfigList& list, int64_t stored) {
+    for (int64_t i = 0; i < stored; ++i) {
+      const std::string name = "C" + std::to_string(i);
+      if (list.Rename(name.c_str(), ("R" + std::to_string(i)).c_str()) != 0) return false;
+    }
+    return true;
+  });
+}
+BENCHMARK(BM_ApplyAllRenamedGrowth)->Args({800, 8000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

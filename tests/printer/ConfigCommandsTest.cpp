@@ -122,8 +122,8 @@ class ConfigCommandsTest : public test::AdminCommandTest {
     return false;
   }
 
-  // A printer's saved configurations by name: a change is a removal and an addition, so it
-  // moves the configuration to the end of the printer's list.
+  // A printer's saved configurations by name: a rename and change together is a removal
+  // and an addition under the new name, which goes to the end of the printer's list.
   template <class List>
   static std::vector<vesk::JobConfiguration> Sorted(const List& stored) {
     std::vector<vesk::JobConfiguration> configs(stored.begin(), stored.end());

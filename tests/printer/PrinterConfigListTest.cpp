@@ -415,7 +415,8 @@ TEST_F(PrinterConfigListTest, ApplyTriesEveryItemAndReturnsTheFirstFailure) {
   EXPECT_EQ(StateOf(list, "Renamed"), kHeyStateRenamed);
   EXPECT_EQ(StateOf(list, "Gone"), kHeyStateRemoved);
   EXPECT_EQ(StateOf(list, "Keep"), kHeyStateUnchanged);
-  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Gone", "Old", "New", "Keep"}));
+  // The change keeps Keep in its place; the addition goes to the end.
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Keep", "Gone", "Old", "New"}));
   EXPECT_EQ(StoredPriority("Keep"), 40);
 
   // The failed items are tried again, and only they.
@@ -424,7 +425,7 @@ TEST_F(PrinterConfigListTest, ApplyTriesEveryItemAndReturnsTheFirstFailure) {
   EXPECT_EQ(TheCallLog().Count("CvDPPrtRenameJobConfig"), 1u);
   EXPECT_EQ(TheCallLog().Count("CvDPPrtRemoveJobConfig"), 1u);
   EXPECT_EQ(TheCallLog().Count("CvDPPrtAddJobConfig"), 0u);
-  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Renamed", "New", "Keep"}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Keep", "Renamed", "New"}));
   EXPECT_EQ(Names(list), (std::vector<std::string>{"New", "Renamed", "Keep"}));
   EXPECT_EQ(list.FindConfig("Gone"), -1);
 }

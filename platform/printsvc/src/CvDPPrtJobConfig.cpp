@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AttributeSet.h"
@@ -130,7 +131,8 @@ CvDPStatus CvDPPrtGetJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDP
   if (printer == nullptr) return status;
   const vesk::JobConfiguration* config = nullptr;
   if (name == nullptr) {
-    if (!printer->jobConfigurations.empty()) config = &printer->jobConfigurations.front();
+    const vesk::JobConfigurationList& configs = printer->jobConfigurations;
+    if (!configs.empty()) config = &configs.front();
   } else {
     config = printer->FindJobConfiguration(ConfigName(name));
   }
@@ -157,7 +159,7 @@ CvDPStatus CvDPPrtListJobConfigs(AccessorRef_T accessor, CvDPRef_T ref,
   vesk::Printer* printer = PrinterOf(accessor, ref, &status);
   if (printer == nullptr) return status;
   std::vector<std::u16string> names;
-  for (const vesk::JobConfiguration& c : printer->jobConfigurations) {
+  for (const vesk::JobConfiguration& c : std::as_const(printer->jobConfigurations)) {
     names.push_back(Utf16FromUtf8(c.name));
   }
   return ListTexts(accessor, names, callback, context);
@@ -191,9 +193,11 @@ CvDPStatus CvDPPrtAddJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const CvDP
       return CVDP_FAIL(accessor, word);
     }
   }
-  printer->AddJobConfiguration(std::move(config));
+  // Added under the name removed just before, it takes that one's place: a change of a
+  // configuration is its removal and its addition, and leaves it where it was.
+  const vesk::JobConfigurationList::Place place = printer->AddJobConfiguration(std::move(config));
   if (uint32_t word = SaveWorldChanges()) {
-    printer->TakeJobConfiguration(printer->jobConfigurations.size() - 1);
+    printer->jobConfigurations.TakeBack(place);
     return CVDP_FAIL(accessor, word);
   }
   return 0;
@@ -205,15 +209,14 @@ CvDPStatus CvDPPrtRemoveJobConfig(AccessorRef_T accessor, CvDPRef_T ref, const C
   vesk::Printer* printer = PrinterOf(accessor, ref, &status);
   if (printer == nullptr) return status;
   if (name == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  std::string configName = ConfigName(name);
-  const std::optional<size_t> found = printer->FindJobConfigurationIndex(configName);
-  if (!found) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
-  // Only the removed entry is kept for the way back: copying every configuration of the
-  // printer made each removal cost as much as the whole list.
-  const size_t position = *found;
-  vesk::JobConfiguration removed = printer->TakeJobConfiguration(position);
+  // The removal leaves an empty place and keeps only the removed entry for the way back,
+  // so that it costs the same wherever in the list the configuration is.
+  vesk::JobConfigurationList::Place place;
+  std::optional<vesk::JobConfiguration> removed =
+      printer->RemoveJobConfiguration(ConfigName(name), &place);
+  if (!removed) return CVDP_FAIL(accessor, kCvDPErrNoSuchConfig);
   if (uint32_t word = SaveWorldChanges()) {
-    printer->InsertJobConfiguration(position, std::move(removed));
+    printer->jobConfigurations.PutBack(place, std::move(*removed));
     return CVDP_FAIL(accessor, word);
   }
   return 0;
@@ -233,11 +236,9 @@ CvDPStatus CvDPPrtRenameJobConfig(AccessorRef_T accessor, CvDPRef_T ref,
   vesk::JobConfiguration* other = printer->FindJobConfiguration(to);
   if (other != nullptr && other != config) return CVDP_FAIL(accessor, kCvDPErrConfigExists);
   std::string previous = config->name;
-  config->name = to;
-  printer->indexes.Changed();
+  printer->jobConfigurations.Rename(from, to, printer->indexes.Generation());
   if (uint32_t word = SaveWorldChanges()) {
-    config->name = std::move(previous);
-    printer->indexes.Changed();
+    printer->jobConfigurations.Rename(to, std::move(previous), printer->indexes.Generation());
     return CVDP_FAIL(accessor, word);
   }
   return 0;

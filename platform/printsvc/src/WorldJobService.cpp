@@ -22,7 +22,6 @@ namespace vesk::printsvc {
 
 namespace {
 
-constexpr const char* kJobNameKey = "1.3.6.1.4.1.32473.1.2.50.90";
 constexpr const char* kJobOwnerKey = "1.3.6.1.4.1.32473.1.2.50.91";
 constexpr const char* kSubmissionKey = "1.3.6.1.4.1.32473.1.2.50.115";
 constexpr const char* kJobSizeKey = "1.3.6.1.4.1.32473.1.2.50.119";

@@ -62,6 +62,14 @@ bool NamesEqual(std::string_view a, std::string_view b) {
          });
 }
 
+std::string CaseBlindKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return key;
+}
+
 std::string DirectoryNameKey(std::string_view name) {
   if (!name.empty() && name.front() == '.') name.remove_prefix(1);
   std::string key;
@@ -109,57 +117,16 @@ Job* Printer::FindJob(uint32_t jobId) { return jobPlaces.Find(jobs, jobId); }
 
 namespace {
 
-std::string LowerAscii(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return key;
-}
-
 // Where a list's elements start, to notice a list that was replaced or reallocated.
 template <class List>
 const void* ElementsOf(const List& items) {
   return items.empty() ? nullptr : static_cast<const void*>(&items.front());
 }
 
-// Which of the entries a table was made from are still in the list, in their order: the
-// position of a remaining entry is the count of remaining ones before it (a Fenwick tree
-// over the entries' numbers, so a removal and a look-up cost log n, not a renumbering).
-class RemainingEntries {
- public:
-  void Reset(size_t count) {
-    tree_.assign(count + 1, 0);
-    for (size_t i = 1; i <= count; ++i) tree_[i] = static_cast<int32_t>(i & (~i + 1));
-  }
-  // Appends a remaining entry; its number is the count of entries ever held.
-  size_t Append() {
-    const size_t i = tree_.size();
-    const size_t low = i & (~i + 1);
-    tree_.push_back(static_cast<int32_t>(1 + Before(i - 1) - Before(i - low)));
-    return i - 1;
-  }
-  void Remove(size_t number) {
-    for (size_t i = number + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
-  }
-  size_t PositionOf(size_t number) const { return static_cast<size_t>(Before(number)); }
-
- private:
-  // Remaining entries among the first `count` numbers.
-  int64_t Before(size_t count) const {
-    int64_t sum = 0;
-    for (size_t i = count; i > 0; i -= i & (~i + 1)) sum += tree_[i];
-    return sum;
-  }
-  std::vector<int32_t> tree_;  // 1-based
-};
-
 // Objects of one list by their names, ASCII letters lower-cased (as NamesEqual compares),
 // each name at its first position; and the list as it was at the last look-up that found
 // the table out of date. While a list keeps changing every few look-ups a walk costs less
 // than a new table; once a run of look-ups sees the same list, the table is made again.
-// Lists that tell the table of their own removals and additions at the end (the job
-// configurations, where a change is a removal and an addition) keep it current instead.
 class NameTable : public WorldIndex {
  public:
   static constexpr size_t kNone = SIZE_MAX;
@@ -186,51 +153,20 @@ class NameTable : public WorldIndex {
       if (++seenRun_ < kStableRun) return Walk(items, name);
       byName_.clear();
       byName_.reserve(size);
-      remaining_.Reset(size);
       unique_ = true;
       for (size_t at = 0; at < size; ++at) {
-        unique_ = byName_.emplace(LowerAscii(items[at].name), at).second && unique_;
+        unique_ = byName_.emplace(CaseBlindKey(items[at].name), at).second && unique_;
       }
       generation_ = generation;
       size_ = size;
       data_ = data;
     }
-    auto found = byName_.find(LowerAscii(name));
+    auto found = byName_.find(CaseBlindKey(name));
     if (found == byName_.end()) return kNone;
-    const size_t at = remaining_.PositionOf(found->second);
+    const size_t at = found->second;
     // A name changed in place without telling the table: look the slow way.
     if (at >= size || !NamesEqual(items[at].name, name)) return Walk(items, name);
     return at;
-  }
-
-  // Keeps a table that was current before `items` lost its entry at `at` (named `name`)
-  // current after it; a table that was not, or that holds a name twice, is made again.
-  template <class List>
-  void Erased(const List& items, size_t at, std::string_view name, uint64_t generation) {
-    if (generation_ != generation || size_ != items.size() + 1) return;
-    auto found = byName_.find(LowerAscii(name));
-    if (!unique_ || found == byName_.end() || remaining_.PositionOf(found->second) != at) {
-      generation_ = UINT64_MAX;
-      return;
-    }
-    remaining_.Remove(found->second);
-    byName_.erase(found);
-    size_ = items.size();
-    data_ = ElementsOf(items);
-  }
-
-  // The same after `items` gained an entry at `at`; only an addition at the end is kept.
-  template <class List>
-  void Inserted(const List& items, size_t at, uint64_t generation) {
-    if (generation_ != generation || size_ + 1 != items.size()) return;
-    if (at + 1 != items.size()) {
-      generation_ = UINT64_MAX;
-      return;
-    }
-    const size_t number = remaining_.Append();
-    unique_ = byName_.emplace(LowerAscii(items[at].name), number).second && unique_;
-    size_ = items.size();
-    data_ = ElementsOf(items);
   }
 
   template <class List>
@@ -256,9 +192,7 @@ class NameTable : public WorldIndex {
   uint64_t generation_ = UINT64_MAX;
   size_t size_ = 0;
   const void* data_ = nullptr;
-  // Each name's entry number; its position is where `remaining_` puts that number.
-  std::unordered_map<std::string, size_t> byName_;
-  RemainingEntries remaining_;
+  std::unordered_map<std::string, size_t> byName_;  // each name's first position
   bool unique_ = true;  // no name was found twice
   uint64_t seenGeneration_ = UINT64_MAX;
   size_t seenSize_ = 0;
@@ -269,35 +203,27 @@ class NameTable : public WorldIndex {
 }  // namespace
 
 JobConfiguration* Printer::FindJobConfiguration(std::string_view configName) {
-  return NameTable::In(indexes, WorldIndexes::Slot::kJobConfigurations)
-      .Find(jobConfigurations, configName, indexes.Generation());
+  return jobConfigurations.Find(configName, indexes.Generation());
 }
 
 std::optional<size_t> Printer::FindJobConfigurationIndex(std::string_view configName) {
-  const size_t at = NameTable::In(indexes, WorldIndexes::Slot::kJobConfigurations)
-                        .FindIndex(jobConfigurations, configName, indexes.Generation());
-  if (at == NameTable::kNone) return std::nullopt;
-  return at;
+  return jobConfigurations.IndexOf(configName, indexes.Generation());
 }
 
-void Printer::AddJobConfiguration(JobConfiguration config) {
-  InsertJobConfiguration(jobConfigurations.size(), std::move(config));
+JobConfigurationList::Place Printer::AddJobConfiguration(JobConfiguration config) {
+  return jobConfigurations.Add(std::move(config));
+}
+
+std::optional<JobConfiguration> Printer::RemoveJobConfiguration(
+    std::string_view configName, JobConfigurationList::Place* place) {
+  return jobConfigurations.Remove(configName, indexes.Generation(), place);
 }
 
 void Printer::InsertJobConfiguration(size_t at, JobConfiguration config) {
-  jobConfigurations.insert(jobConfigurations.begin() + static_cast<std::ptrdiff_t>(at),
-                           std::move(config));
-  NameTable::In(indexes, WorldIndexes::Slot::kJobConfigurations)
-      .Inserted(jobConfigurations, at, indexes.Generation());
+  jobConfigurations.Insert(at, std::move(config));
 }
 
-JobConfiguration Printer::TakeJobConfiguration(size_t at) {
-  JobConfiguration taken = std::move(jobConfigurations[at]);
-  jobConfigurations.erase(jobConfigurations.begin() + static_cast<std::ptrdiff_t>(at));
-  NameTable::In(indexes, WorldIndexes::Slot::kJobConfigurations)
-      .Erased(jobConfigurations, at, taken.name, indexes.Generation());
-  return taken;
-}
+JobConfiguration Printer::TakeJobConfiguration(size_t at) { return jobConfigurations.Take(at); }
 
 DefaultObject* Printer::FindDefaultObject(std::string_view className,
                                           std::string_view selector) {

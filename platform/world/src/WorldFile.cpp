@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -57,8 +56,8 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
-template <class T>
-struct IsVector<std::deque<T>> : std::true_type {};
+template <>
+struct IsVector<JobConfigurationList> : std::true_type {};
 
 template <class T>
 struct IsMap : std::false_type {};

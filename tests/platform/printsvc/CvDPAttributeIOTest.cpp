@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PrintsvcFixture.h"
@@ -70,6 +71,26 @@ vesk::World TwoPrinters() {
   b.Printer("P2");
   return b.Build();
 }
+
+// While it lives, saving the world fails: its state path lies below a plain file.
+class UnsavableWorld {
+ public:
+  UnsavableWorld()
+      : blocker_(std::filesystem::temp_directory_path() /
+                 ("vesk-blocker-" + std::to_string(::getpid()))),
+        previous_(vesk::StatePath()) {
+    std::ofstream(blocker_) << "x";
+    vesk::SetStatePath(blocker_ / "world.json");
+  }
+  ~UnsavableWorld() {
+    vesk::SetStatePath(previous_);
+    std::filesystem::remove(blocker_);
+  }
+
+ private:
+  std::filesystem::path blocker_;
+  std::filesystem::path previous_;
+};
 
 class AttributeIOTest : public PrintsvcTest {
  protected:
@@ -368,18 +389,61 @@ TEST_F(AttributeIOTest, ARemovalThatCannotBeSavedPutsTheConfigurationBackInItsPl
     World("P2").jobConfigurations.push_back(c);
   }
   const auto before = World("P2").jobConfigurations;
-  // A state path below a plain file cannot be written.
-  const std::filesystem::path blocker =
-      std::filesystem::temp_directory_path() / ("vesk-blocker-" + std::to_string(::getpid()));
-  { std::ofstream(blocker) << "x"; }
-  const std::filesystem::path previous = vesk::StatePath();
-  vesk::SetStatePath(blocker / "world.json");
   Text16 middle(u"Middle");
-  EXPECT_EQ(static_cast<uint32_t>(CvDPPrtRemoveJobConfig(accessor_, p2_, &middle.record)),
-            kCvDPErrNoConnection);
-  vesk::SetStatePath(previous);
-  std::filesystem::remove(blocker);
+  {
+    UnsavableWorld unsavable;
+    EXPECT_EQ(static_cast<uint32_t>(CvDPPrtRemoveJobConfig(accessor_, p2_, &middle.record)),
+              kCvDPErrNoConnection);
+  }
   EXPECT_EQ(World("P2").jobConfigurations, before);
+}
+
+// A change is a removal and an addition under the same name: the configuration keeps its
+// place, so a change of the first one leaves it the printer's default. An addition that
+// cannot be saved leaves the removal pending, and the next addition still fills its place.
+TEST_F(AttributeIOTest, AChangedConfigurationKeepsItsPlace) {
+  for (const char* name : {"First", "Middle", "Last"}) {
+    vesk::JobConfiguration c;
+    c.name = name;
+    c.jobAttributes[Key(*Entry(kCvDPAttrJobPriority))] = {NumberValue(57, 7)};
+    World("P2").jobConfigurations.push_back(c);
+  }
+  auto names = [&] {
+    std::vector<std::string> stored;
+    for (const auto& c : std::as_const(World("P2").jobConfigurations)) stored.push_back(c.name);
+    return stored;
+  };
+  const std::vector<std::string> order{"First", "Middle", "Last"};
+  Text16 first(u"first");
+  ASSERT_EQ(CvDPPrtRemoveJobConfig(accessor_, p2_, &first.record), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Middle", "Last"}));
+
+  {
+    UnsavableWorld unsavable;
+    EXPECT_EQ(static_cast<uint32_t>(CvDPPrtAddJobConfig(accessor_, p2_, &first.record,
+                                                        nullptr, nullptr)),
+              kCvDPErrNoConnection);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"Middle", "Last"}));
+
+  ASSERT_EQ(CvDPPrtAddJobConfig(accessor_, p2_, &first.record, nullptr, nullptr), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"first", "Middle", "Last"}));
+  CvDPASRef_T job = nullptr;
+  CvDPASRef_T doc = nullptr;
+  ASSERT_EQ(CvDPPrtGetJobConfig(accessor_, p2_, nullptr, &job, &doc), 0);
+  CvDPASAVPStruct avp{};
+  EXPECT_NE(CvDPASSetAVPByAttributeId(accessor_, job, Entry(kCvDPAttrJobPriority), &avp), 0);
+  CvDPASReleaseRef(accessor_, &job);
+  CvDPASReleaseRef(accessor_, &doc);
+
+  // A removal with an addition of another name in between is not a change: that one goes
+  // to the end, as does the removed name added afterwards.
+  Text16 middle(u"Middle");
+  Text16 other(u"Other");
+  ASSERT_EQ(CvDPPrtRemoveJobConfig(accessor_, p2_, &middle.record), 0);
+  ASSERT_EQ(CvDPPrtAddJobConfig(accessor_, p2_, &other.record, nullptr, nullptr), 0);
+  ASSERT_EQ(CvDPPrtAddJobConfig(accessor_, p2_, &middle.record, nullptr, nullptr), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"first", "Last", "Other", "Middle"}));
 }
 
 TEST_F(AttributeIOTest, StatusHoldsOnlyTheStateAttributes) {

@@ -93,6 +93,139 @@ struct JobConfiguration {
   bool operator==(const JobConfiguration&) const = default;
 };
 
+// A printer's job configurations in their order, with a table of their names.
+//
+// A removal leaves the configuration's place empty instead of moving the ones behind it,
+// and an addition under the name removed just before fills that place again: a change of a
+// configuration (its removal and its addition under the same name) keeps it where it was
+// and moves nothing else. Readers never see the empty places; they are closed when the list
+// is handed out for changing as a whole (a non-const walk or index), or when they outnumber
+// the configurations.
+class JobConfigurationList {
+  using Entries = std::deque<JobConfiguration>;
+
+ public:
+  using value_type = JobConfiguration;
+  using iterator = Entries::iterator;
+
+  // Walks the configurations, passing over empty places.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = JobConfiguration;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const JobConfiguration*;
+    using reference = const JobConfiguration&;
+
+    const_iterator() = default;
+    reference operator*() const { return list_->entries_[at_]; }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      at_ = list_->NextLive(at_ + 1);
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+   private:
+    friend class JobConfigurationList;
+    const_iterator(const JobConfigurationList* list, size_t at) : list_(list), at_(at) {}
+    const JobConfigurationList* list_ = nullptr;
+    size_t at_ = 0;
+  };
+
+  // Where Remove or Add put a configuration, for taking the step back.
+  struct Place {
+    size_t slot = 0;
+    bool filledRemoved = false;  // Add filled the place of the removal just before it
+    bool inserted = false;       // Add put it at the position of that removal
+    // Add: the removal that was pending before it, to be pending again after TakeBack.
+    std::optional<size_t> removedBefore;
+    bool removedBeforeClosed = false;
+  };
+
+  JobConfigurationList() = default;
+  JobConfigurationList(std::initializer_list<JobConfiguration> configs);
+  // Copies hold the configurations only: no empty places and no table.
+  JobConfigurationList(const JobConfigurationList& other);
+  JobConfigurationList& operator=(const JobConfigurationList& other);
+  JobConfigurationList(JobConfigurationList&& other) noexcept;
+  JobConfigurationList& operator=(JobConfigurationList&& other) noexcept;
+  bool operator==(const JobConfigurationList& other) const;
+
+  size_t size() const { return entries_.size() - vacant_; }
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const { return const_iterator(this, NextLive(0)); }
+  const_iterator end() const { return const_iterator(this, entries_.size()); }
+  const JobConfiguration& front() const { return *begin(); }
+  const JobConfiguration& operator[](size_t at) const;
+  // Changing access to the whole list: the empty places are closed first, and the name
+  // table is made again at the next look-up.
+  iterator begin();
+  iterator end();
+  JobConfiguration& front() { return *begin(); }
+  JobConfiguration& operator[](size_t at);
+  void push_back(JobConfiguration config);  // at the end, whatever was removed before
+  void pop_front();
+  void clear();
+  void resize(size_t count);
+
+  // The first configuration named `name` (any letter case, as NamesEqual compares), null
+  // when there is none; and its position. `generation` is the owner's count of changes made
+  // to names in place: the table is made again when it moved on.
+  JobConfiguration* Find(std::string_view name, uint64_t generation);
+  std::optional<size_t> IndexOf(std::string_view name, uint64_t generation);
+
+  // Takes the first configuration named `name` out and leaves its place empty.
+  std::optional<JobConfiguration> Remove(std::string_view name, uint64_t generation,
+                                         Place* place);
+  // Takes the configuration at position `at` out the same way.
+  JobConfiguration Take(size_t at, Place* place = nullptr);
+  // Puts a removed configuration back into its place.
+  void PutBack(const Place& place, JobConfiguration config);
+  // Adds `config` into the place of the removal just before when it has that name, else at
+  // the end.
+  Place Add(JobConfiguration config);
+  // Takes back the Add that returned `place`, leaving the list as it was before it.
+  void TakeBack(const Place& place);
+  // Inserts at position `at` (closing the empty places first).
+  void Insert(size_t at, JobConfiguration config);
+  // Renames the first configuration named `from` to `to`, keeping the table current; false
+  // when there is none.
+  bool Rename(std::string_view from, std::string to, uint64_t generation);
+
+ private:
+  size_t NextLive(size_t slot) const;
+  size_t SlotOf(size_t at) const;  // the slot of the at-th configuration
+  void Close();                   // closes the empty places
+  void ForgetName(size_t slot);  // the table, before the slot's name goes
+  void NoteName(size_t slot);    // the table, after the slot got its name
+  JobConfiguration TakeSlot(size_t slot, Place* place);
+  void Fill(size_t slot, JobConfiguration config);
+  size_t Append(JobConfiguration config);
+  void Changed() { tableStale_ = true; }  // the table no longer tells where names are
+  const size_t* Lookup(std::string_view name, uint64_t generation);
+
+  Entries entries_;
+  std::vector<bool> vacantSlots_;  // by slot: the place is empty
+  size_t vacant_ = 0;
+  // The removal just before, while nothing else changed: its slot, or the position it had
+  // once its place was closed, and its name.
+  std::optional<size_t> removed_;
+  bool removedClosed_ = false;
+  std::string removedName_;
+  // Each name's first slot, by its ASCII letters lower-cased; made again when stale or
+  // when the owner's generation moved on.
+  std::unordered_map<std::string, size_t> firstSlot_;
+  uint64_t tableGeneration_ = 0;
+  bool tableStale_ = true;
+  bool unique_ = true;  // no name is held twice
+};
+
 // A default object of a printer agent, addressed by its class identifier and a selector
 // (e.g. the default job set, the job locks, a medium).
 struct DefaultObject {
@@ -196,7 +329,7 @@ struct WorldIndex {
 // them and world files never hold them. Like the world, used on one thread.
 class WorldIndexes {
  public:
-  enum class Slot { kDirectory, kJobConfigurations, kPrinters, kManagers, kBrokers, kServiceNames, kRegistryAddresses, kCount };
+  enum class Slot { kDirectory, kPrinters, kManagers, kBrokers, kServiceNames, kRegistryAddresses, kCount };
 
   WorldIndexes() = default;
   WorldIndexes(const WorldIndexes&) {}
@@ -268,9 +401,7 @@ struct Printer {
   bool notificationAvailable = true;     // its notification service can be reached
   std::string state;                     // e.g. "idle", "printing", "paused", "shut down"
   AttributeMap attributes;
-  // A deque: a change is a removal and an addition at the end, and a removal moves only
-  // the entries on its nearer side.
-  std::deque<JobConfiguration> jobConfigurations;
+  JobConfigurationList jobConfigurations;
   std::vector<DefaultObject> defaultObjects;
   std::vector<Job> jobs;
   std::vector<EventObject> events;  // what it can report
@@ -280,9 +411,8 @@ struct Printer {
   // empties them, so they are never written again; nothing else reads them.
   std::string legacyDriverName;
   std::string legacyDriverKeyName;
-  // Lookup tables of the stand-ins (the job configurations by name). Adding or removing
-  // configurations is noticed by itself; code that renames one in place calls
-  // indexes.Changed() afterwards.
+  // Lookup tables of the stand-ins. Code that renames a job configuration in place calls
+  // indexes.Changed() afterwards, so that their name table is made again.
   WorldIndexes indexes;
   JobPlaces jobPlaces;  // FindJob's table
 
@@ -291,9 +421,11 @@ struct Printer {
   Job* FindJob(uint32_t jobId);
   JobConfiguration* FindJobConfiguration(std::string_view configName);
   std::optional<size_t> FindJobConfigurationIndex(std::string_view configName);
-  // Changes to the job configurations that keep their name table current (a change of a
-  // configuration is a removal and an addition, and would otherwise make it again).
-  void AddJobConfiguration(JobConfiguration config);
+  // Changes to the job configurations (see JobConfigurationList): a removal leaves an empty
+  // place, an addition of the name removed just before fills it.
+  JobConfigurationList::Place AddJobConfiguration(JobConfiguration config);
+  std::optional<JobConfiguration> RemoveJobConfiguration(std::string_view configName,
+                                                         JobConfigurationList::Place* place);
   void InsertJobConfiguration(size_t at, JobConfiguration config);
   JobConfiguration TakeJobConfiguration(size_t at);
   DefaultObject* FindDefaultObject(std::string_view className, std::string_view selector);
@@ -548,6 +680,8 @@ std::vector<InstalledPrinter> WorkstationRegistrations(const World& world);
 
 // ASCII case-blind equality, as the directory compares names.
 bool NamesEqual(std::string_view a, std::string_view b);
+// `name` with its ASCII letters lower-cased: equal for names that NamesEqual matches.
+std::string CaseBlindKey(std::string_view name);
 
 // The key under which the directory matches a value that names an object: the name's
 // components without their types ("CN="), ASCII letters lower-cased, without a leading
