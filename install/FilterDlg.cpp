@@ -322,12 +322,12 @@ bool FilterDlg::AddCriteria(CvDPASRef_T set) {
     if (!done()) return false;
   }
   if (resolution_->IsChecked()) {
-    static const CvDPOid rated = CvDPOwnOid(3, 2, 61);
+    static const CvDPOid maximum = CvDPOwnOid(3, 2, 61);  // the enhanced resolution
     const uint32_t dpi = ComboNumber(resolutionCombo_);
     begin();
-    w.Delimiter(kCvDPFltOpen).Numbers(entry(kCvDPAttrPagesPerMinute), {dpi}, kTypeNumber);
+    w.Delimiter(kCvDPFltOpen).Numbers(entry(kCvDPAttrResolution), {dpi}, kTypeNumber);
     w.Match(kCvDPFltMatchAtLeast).Delimiter(kCvDPFltOr);
-    w.Numbers(&rated, {dpi}, kTypeNumber).Match(kCvDPFltMatchAtLeast).Delimiter(kCvDPFltClose);
+    w.Numbers(&maximum, {dpi}, kTypeNumber).Match(kCvDPFltMatchAtLeast).Delimiter(kCvDPFltClose);
     if (!done()) return false;
   }
   const std::vector<int> features = features_.list->GetSelIndexes();
@@ -342,9 +342,10 @@ bool FilterDlg::AddCriteria(CvDPASRef_T set) {
   if (speed_->IsChecked()) {
     const uint32_t perHour = ComboNumber(speedCombo_) * 60;
     begin();
-    w.Delimiter(kCvDPFltOpen).Numbers(entry(kCvDPAttrPowerMode), {8}, kTypeNumber);
+    // Speeds are compared in pages per hour (unit 8).
+    w.Delimiter(kCvDPFltOpen).Numbers(entry(kCvDPAttrSpeedUnit), {8}, kTypeNumber);
     w.Match(kCvDPFltMatchEqual).Delimiter(kCvDPFltAnd);
-    w.Numbers(entry(kCvDPAttrWarmUpSeconds), {perHour}, kTypeNumber).Match(kCvDPFltMatchAtLeast);
+    w.Numbers(entry(kCvDPAttrPrintSpeed), {perHour}, kTypeNumber).Match(kCvDPFltMatchAtLeast);
     w.Delimiter(kCvDPFltClose);
     if (!done()) return false;
   }

@@ -84,20 +84,20 @@ PrinterFeatures::PrinterFeatures(AccessorRef_T accessor, CvDPRef_T printerRef)
 
 PrinterFeatures::~PrinterFeatures() {
   MyFree(printerFeatures);
-  MyFree(powerMode);
+  MyFree(speedUnit);
   MyFree(featureLevel);
 }
 
 int32_t PrinterFeatures::Read() {
   const CvDPOid* count = CvDPAttrTableOid(accessor, kCvDPAttrFeatureCount);
   const CvDPOid* supported = CvDPAttrTableOid(accessor, kCvDPAttrFeaturesSupported);
-  const CvDPOid* speed = CvDPAttrTableOid(accessor, kCvDPAttrPagesPerMinute);
+  const CvDPOid* dpi = CvDPAttrTableOid(accessor, kCvDPAttrResolution);
   const CvDPOid* features = CvDPAttrTableOid(accessor, kCvDPAttrPrinterFeatures);
-  const CvDPOid* power = CvDPAttrTableOid(accessor, kCvDPAttrPowerMode);
-  const CvDPOid* warmUp = CvDPAttrTableOid(accessor, kCvDPAttrWarmUpSeconds);
+  const CvDPOid* unit = CvDPAttrTableOid(accessor, kCvDPAttrSpeedUnit);
+  const CvDPOid* perUnit = CvDPAttrTableOid(accessor, kCvDPAttrPrintSpeed);
   HeldOids oids(accessor);
   if (int32_t status =
-          oids.Make(7, {count, supported, speed, features, power, warmUp, &kFeatureLevel})) {
+          oids.Make(7, {count, supported, dpi, features, unit, perUnit, &kFeatureLevel})) {
     return status;
   }
   HeldSet set(accessor);
@@ -113,9 +113,9 @@ int32_t PrinterFeatures::Read() {
     return rc;
   }
 
-  n = ReadNumber(accessor, set.get(), speed);
+  n = ReadNumber(accessor, set.get(), dpi);
   if (n.status != 0) return n.status;
-  if (n.present) pagesPerMinute = static_cast<int32_t>(n.number);
+  if (n.present) resolution = static_cast<int32_t>(n.number);
 
   // The printer features count members of the enumeration the table keeps beside the
   // feature count's identifier, not of their own identifier.
@@ -128,14 +128,14 @@ int32_t PrinterFeatures::Read() {
     }
   }
 
-  n = ReadNumber(accessor, set.get(), warmUp);
+  n = ReadNumber(accessor, set.get(), perUnit);
   if (n.status != 0) return n.status;
-  if (n.present) warmUpTime = static_cast<int32_t>(n.number);
+  if (n.present) speed = static_cast<int32_t>(n.number);
 
-  n = ReadNumber(accessor, set.get(), power);
+  n = ReadNumber(accessor, set.get(), unit);
   if (n.status != 0) return n.status;
   if (n.present) {
-    if (int32_t rc = StoreEnumerationText(accessor, power, n.number, &powerMode)) return rc;
+    if (int32_t rc = StoreEnumerationText(accessor, unit, n.number, &speedUnit)) return rc;
   }
 
   n = ReadNumber(accessor, set.get(), &kFeatureLevel);

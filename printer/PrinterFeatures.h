@@ -1,6 +1,6 @@
 // A handful of a printer agent's capabilities, read once for the hosts to show: how many
-// features it has, which it supports, its printer features, speed, warm-up time, power mode
-// and feature level. Errors are recorded with module "prtguts".
+// features it has, which it supports, its printer features, resolution, print speed and the
+// unit that speed is given in, and feature level. Errors are recorded with module "prtguts".
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,10 @@ class PrinterFeatures {
   int32_t featureCount = -1;        // entry 14's value minus 1; -1 when not read
   HeyList featuresSupported;        // entry 9's values as texts
   char* printerFeatures = nullptr;  // owned display text of entry 15's value, or null
-  int32_t pagesPerMinute = -1;      // entry 12
-  int32_t warmUpTime = -1;          // entry 11
-  char* powerMode = nullptr;        // owned display text of entry 10's value, or null
+  int32_t resolution = -1;          // entry 12, dots per inch
+  int32_t speed = -1;               // entry 11, in the unit of speedUnit
+  char* speedUnit = nullptr;        // owned display text of entry 10's value ("Pages per
+                                    // Hour"), or null
   char* featureLevel = nullptr;     // owned decimal text of own 3.2.68's value, or null
 
  private:

@@ -120,8 +120,13 @@ void BM_QueueWorksThrough(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::shared_ptr<vesk::World> world = QueueWorld(n, "idle");
-    world->printers[0].attributes["1.3.6.1.4.1.32473.1.2.50.12"] = {vesk::Value{11}};
-    world->printers[0].attributes["1.3.6.1.4.1.32473.1.2.50.12"][0].number = 60;
+    // 3600 pages an hour (unit 8): entry 10 the unit, entry 11 the speed in it.
+    vesk::Value unit{11};
+    unit.number = 8;
+    vesk::Value speed{11};
+    speed.number = 3600;
+    world->printers[0].attributes["1.3.6.1.4.1.32473.1.2.50.10"] = {unit};
+    world->printers[0].attributes["1.3.6.1.4.1.32473.1.2.50.11"] = {speed};
     vesk::LiveQueues::Advance(*world, 1);
     state.ResumeTiming();
     std::vector<vesk::WorldChange> changes =

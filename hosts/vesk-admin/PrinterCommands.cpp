@@ -129,15 +129,30 @@ std::string Joined(const HeyList& list) {
   return joined;
 }
 
+// The print speed with its unit, in running text ("1440 pages per hour"); a speed without
+// a unit the library can name is shown as the bare number.
+std::string SpeedShown(const PrinterFeatures& features) {
+  if (features.speed == -1) return "(none)";
+  std::string shown = std::to_string(features.speed);
+  if (features.speedUnit != nullptr && features.speedUnit[0] != '\0') {
+    shown += ' ';
+    for (const char* c = features.speedUnit; *c != '\0'; ++c) {
+      shown += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+    }
+  }
+  return shown;
+}
+
 void ShowFeatures(const PrinterFeatures& features, const PrinterConfigSupported& supported,
                   Report& out) {
   out.Line("Features");
   out.Fields("features", {{"Feature count", Shown(features.featureCount)},
                   {"Features supported", Joined(features.featuresSupported)},
                   {"Printer features", Shown(features.printerFeatures)},
-                  {"Pages per minute", Shown(features.pagesPerMinute)},
-                  {"Warm-up time", Shown(features.warmUpTime)},
-                  {"Power mode", Shown(features.powerMode)},
+                  {"Resolution", features.resolution != -1
+                                     ? std::to_string(features.resolution) + " dpi"
+                                     : "(none)"},
+                  {"Speed", SpeedShown(features)},
                   {"Feature level", Shown(features.featureLevel)}});
   out.Line("Supported choices");
   out.Fields("supportedChoices", {{"Job lists", Joined(supported.supportedChoices)},

@@ -41,7 +41,7 @@ class PrinterOpsCommandsTest : public ::testing::Test {
     b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
         .Broker("BRK", "Sales").Manager("PSM", "Sales");
     b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("idle")
-        .Attribute("1.3.6.1.4.1.32473.1.2.50.12", test::NumberValue(9, 60))
+        .PagesPerHour(3600)
         .WithDriver("TESTDRV90", "Test driver");
     b.Printer("Desk").InstalledOnWorkstation().State("paused").WithDriver("NODRIVER", "None");
     b.Printer("Remote");

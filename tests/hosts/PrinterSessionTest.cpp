@@ -39,7 +39,7 @@ class PrinterSessionTest : public ::testing::Test {
     b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
         .Broker("BRK", "Sales").Manager("PSM", "Sales");
     b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("idle")
-        .Attribute("1.3.6.1.4.1.32473.1.2.50.12", NumberValue(9, 100));
+        .PagesPerHour(6000);
     b.Printer("Desk").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
     b.Printer("Spare").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused")
         .Job("Old", "CN=alice.OU=Sales.O=Acme");

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../controls/OwnerRecorder.h"
@@ -15,8 +17,10 @@
 #include "printsvc/CvDPAccessor.h"
 #include "printsvc/CvDPPrt.h"
 #include "runtime/FaultInjector.h"
+#include "support/TestSupport.h"
 #include "support/WorldBuilder.h"
 #include "support/ui/UiTest.h"
+#include "world/WorldFile.h"
 
 namespace vesk::test {
 namespace {
@@ -26,15 +30,16 @@ namespace fs = std::filesystem;
 std::string Entry(int n) { return "1.3.6.1.4.1.32473.1.2.50." + std::to_string(n); }
 std::string Own(int n) { return "1.3.6.1.4.1.32473.1.2.3.2." + std::to_string(n); }
 
-// Four directory printers and one known only by its registry address. Plot's warm-up
-// value (entry 11) sits one below the 240 that speed "4" asks for, Mono's on it.
+// Four directory printers and one known only by its registry address. Mono prints 240
+// pages an hour, the 4 pages a minute that speed "4" asks for, and Plot one page an hour
+// less; Color's resolution is known only as its maximum (own 3.2.61).
 vesk::World FilterWorld() {
   WorldBuilder b;
   b.Tree("ACME").Org("Acme").Broker("BRK1").Manager("PSM1");
   b.Printer("Mono").WithDirectoryObject()
       .Attribute(Entry(17), TextValue(3, "Office mono")).Attribute(Entry(18), TextValue(1, "Room 1"))
       .Attribute(Entry(12), NumberValue(11, 600)).Attribute(Entry(15), NumberValue(95, 1))
-      .Attribute(Entry(10), NumberValue(11, 8)).Attribute(Entry(11), NumberValue(11, 240));
+      .PagesPerHour(240);
   b.Printer("Color").WithDirectoryObject()
       .Attribute(Entry(89), TextValue(3, "Brochure colour")).Attribute(Entry(98), TextValue(1, "Room 1"))
       .Attribute(Entry(6), NumberValue(34, 1)).Attribute(Own(59), NumberValue(72, 2))
@@ -43,8 +48,7 @@ vesk::World FilterWorld() {
   b.Printer("Plot").WithDirectoryObject()
       .Attribute(Entry(17), TextValue(3, "Plotter")).Attribute(Entry(18), TextValue(1, "Lab"))
       .Attribute(Entry(6), NumberValue(34, 1)).Attribute(Entry(12), NumberValue(11, 200))
-      .Attribute(Entry(15), NumberValue(95, 5)).Attribute(Entry(10), NumberValue(11, 8))
-      .Attribute(Entry(11), NumberValue(11, 239));
+      .Attribute(Entry(15), NumberValue(95, 5)).PagesPerHour(239);
   b.Printer("Bare").WithDirectoryObject();
   b.Printer("Direct").Attribute(Entry(17), TextValue(3, "Plotter")).Attribute(Entry(6), NumberValue(34, 1));
   b.RegistryServer("Direct", 2).RegistryAddress(1, {0, 0, 10, 0, 0, 7});
@@ -107,7 +111,7 @@ class SelectionStandIn : public TDialog, public AvailableListOwner {
 
 class FilterDlgTest : public UiTest {
  protected:
-  FilterDlgTest() : scoped_(FilterWorld()) {
+  explicit FilterDlgTest(vesk::World world = FilterWorld()) : scoped_(std::move(world)) {
     EXPECT_TRUE(resources_.Loaded());
     TemplateBuilder("FILTER_TEST_OWNER", "Printers", 200, 120).List(104, 5, 5, 190, 110).Register();
     EXPECT_EQ(CvDPCreateAccessor("WS1", &accessor_), 0);
@@ -291,6 +295,63 @@ TEST_F(FilterDlgTest, AFilterThatCannotBeBuiltIsReportedAndTheListKept) {
             }),
             1);
   EXPECT_EQ(owner_->fills, std::vector<bool>{false});
+}
+
+// The shipped world's printers, by what the dialog asks of them: resolution in dots per
+// inch (entry 12, or the maximum, own 3.2.61) and speed in pages per hour (entries 10, 11).
+class ShippedWorldFilterTest : public FilterDlgTest {
+ protected:
+  ShippedWorldFilterTest() : FilterDlgTest(vesk::LoadWorld(ShareDir() + "/world.json")) {}
+};
+
+TEST_F(ShippedWorldFilterTest, ResolutionAndSpeedListThePrintersThatMeetThem) {
+  struct Case {
+    const char* what;
+    int resolutionRow;  // -1: not ticked; 12 is "300", 15 "600", 19 "1000", 33 "2400"
+    int speedRow;       // -1: not ticked; 4 is "4", 11 "20", 12 "30"
+    Names expected;
+  };
+  const Case cases[] = {
+      {"resolution 300: FrontDesk's is 300, LabTest's maximum; EngDraft's 240 is too low", 12, -1,
+       {"SalesLaser", "SalesColor", "EngPlotter", "FrontDesk", "LabTest"}},
+      {"resolution 600", 15, -1, {"SalesLaser", "SalesColor", "EngPlotter"}},
+      {"resolution 1000, met only by maximum resolutions", 19, -1,
+       {"SalesLaser", "SalesColor", "EngPlotter"}},
+      {"resolution 2400", 33, -1, {"EngPlotter"}},
+      {"speed 4: 240 pages an hour, EngPlotter's", -1, 4,
+       {"SalesLaser", "SalesColor", "EngPlotter", "EngDraft", "FrontDesk", "LabTest"}},
+      {"speed 20: 1200 pages an hour", -1, 11, {"SalesLaser", "EngDraft"}},
+      {"speed 30", -1, 12, {"EngDraft"}},
+      {"resolution 300 and speed 20", 12, 11, {"SalesLaser"}},
+      {"resolution 300 and speed 4", 12, 4,
+       {"SalesLaser", "SalesColor", "EngPlotter", "FrontDesk", "LabTest"}},
+  };
+  fs::create_directories(VESK_TEST_RENDER_DIR);
+  const std::string renders = VESK_TEST_RENDER_DIR;
+  for (const Case& c : cases) {
+    owner_->FillAvailableList(nullptr);
+    owner_->fills.clear();
+    auto dialog = Dialog();
+    ui().OnDialog("FILTER_DLG", [&](owl::UiDriver& u, TDialog& d) {
+      if (c.resolutionRow >= 0) {
+        u.Click(FilterDlg::kResolution);
+        u.SelectRow(FilterDlg::kResolutionCombo, c.resolutionRow);
+      }
+      if (c.speedRow >= 0) {
+        u.Click(FilterDlg::kSpeed);
+        u.SelectRow(FilterDlg::kSpeedCombo, c.speedRow);
+      }
+      if (&c == &cases[std::size(cases) - 1]) {
+        EXPECT_TRUE(owl::RenderToPng(d, renders + "/filter_dialog_shipped_world.png"));
+      }
+      u.Click(IDOK);
+    });
+    EXPECT_EQ(dialog->Execute(), 1) << c.what;
+    EXPECT_EQ(owner_->fills, std::vector<bool>{true}) << c.what;
+    EXPECT_EQ(owner_->Names(), c.expected) << c.what;
+  }
+  // The last case's result, as the selection list shows it.
+  EXPECT_TRUE(owl::RenderToPng(*owner_, renders + "/filter_result.png"));
 }
 
 }  // namespace

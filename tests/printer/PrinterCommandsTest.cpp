@@ -100,19 +100,18 @@ TEST_F(PrinterCommandsTest, ShowsFeaturesAndSupportedChoicesOfTheDefaultWorld) {
         "  Feature count       2\n"
         "  Features supported  Duplex, Stapling\n"
         "  Printer features    Duplex\n"
-        "  Pages per minute    24\n"
-        "  Warm-up time        45\n"
-        "  Power mode          Energy Saving\n"
+        "  Resolution          600 dpi\n"
+        "  Speed               1440 pages per hour\n"
         "  Feature level       2\n"
         "Supported choices\n"
         "  Job lists  Standard, Rush\n"
         "  Media      Letter, A4, Legal\n"}},
       {"SalesColor",
        {"  Features supported  Duplex, Color, Collation\n", "  Printer features    Color\n",
-        "  Power mode          Always On\n", "  Job lists  Standard, Proofs\n"}},
+        "  Speed               1080 pages per hour\n", "  Job lists  Standard, Proofs\n"}},
       {"EngPlotter",
        {"  Feature count       1\n", "  Printer features    Large Capacity Tray\n",
-        "  Warm-up time        180\n", "  Power mode          Scheduled\n",
+        "  Resolution          600 dpi\n", "  Speed               240 pages per hour\n",
         "  Job lists  Plots\n"}},
       // No job lists at all, and no features supported.
       {"FrontDesk", {"  Job lists  (none)\n"}},

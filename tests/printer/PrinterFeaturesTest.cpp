@@ -37,10 +37,10 @@ class FeaturesTest : public PrinterTest {
     pd.attributes[kMedia] = {NameOrOidTextValue(38, "Letter"), NameOrOidTextValue(38, "A4")};
     pd.attributes[EntryId(14)] = {NumberValue(9, 3)};
     pd.attributes[EntryId(9)] = {TextValue(1, "Duplex"), TextValue(1, "Stapling")};
-    pd.attributes[EntryId(12)] = {NumberValue(11, 24)};
+    pd.attributes[EntryId(12)] = {NumberValue(11, 600)};
     pd.attributes[EntryId(15)] = {NumberValue(95, 4), NumberValue(95, 1)};
-    pd.attributes[EntryId(11)] = {NumberValue(11, 45)};
-    pd.attributes[EntryId(10)] = {NumberValue(11, 2)};
+    pd.attributes[EntryId(11)] = {NumberValue(11, 1440)};
+    pd.attributes[EntryId(10)] = {NumberValue(11, 8)};
     pd.attributes[kLevel] = {NumberValue(9, 2)};
   }
   uint32_t ErrorWord() const { return accessor_->errorWord; }
@@ -65,9 +65,9 @@ TEST_F(FeaturesTest, FeaturesReadEveryMember) {
   EXPECT_EQ(Texts(features.featuresSupported),
             (std::vector<std::string>{"Stapling", "Duplex"}));
   EXPECT_EQ(Str(features.printerFeatures), "Stapling");  // the first value only
-  EXPECT_EQ(features.pagesPerMinute, 24);
-  EXPECT_EQ(features.warmUpTime, 45);
-  EXPECT_EQ(Str(features.powerMode), "Energy Saving");
+  EXPECT_EQ(features.resolution, 600);
+  EXPECT_EQ(features.speed, 1440);
+  EXPECT_EQ(Str(features.speedUnit), "Pages per Hour");
   EXPECT_EQ(Str(features.featureLevel), "2");
   // One read asking for all seven attributes, in the order they are taken up.
   std::vector<std::string> asked;
@@ -86,11 +86,11 @@ TEST_F(FeaturesTest, FeaturesReadEveryMember) {
 TEST_F(FeaturesTest, PrinterFeaturesUseTheFeatureCountsEnumeration) {
   CvDPOid* kept = accessor_->attributeTable[14].enumeration;
   accessor_->attributeTable[14].enumeration = accessor_->attributeTable[10].oid;
-  Agent("PD").attributes[EntryId(15)] = {NumberValue(95, 8)};
+  Agent("PD").attributes[EntryId(15)] = {NumberValue(95, 2)};
   PrinterFeatures features(accessor_, Ref("PD"));
   accessor_->attributeTable[14].enumeration = kept;
   EXPECT_EQ(features.valid, 1);
-  EXPECT_EQ(Str(features.printerFeatures), "Scheduled");
+  EXPECT_EQ(Str(features.printerFeatures), "Inches per Minute");
 }
 
 TEST_F(FeaturesTest, AbsentAttributesLeaveInitialValues) {
@@ -109,9 +109,9 @@ TEST_F(FeaturesTest, AbsentAttributesLeaveInitialValues) {
     EXPECT_EQ(features.featureCount, -1);
     EXPECT_EQ(features.featuresSupported.GetFirst(), nullptr);
     EXPECT_EQ(features.printerFeatures, nullptr);
-    EXPECT_EQ(features.pagesPerMinute, -1);
-    EXPECT_EQ(features.warmUpTime, -1);
-    EXPECT_EQ(features.powerMode, nullptr);
+    EXPECT_EQ(features.resolution, -1);
+    EXPECT_EQ(features.speed, -1);
+    EXPECT_EQ(features.speedUnit, nullptr);
     EXPECT_EQ(features.featureLevel, nullptr);
     EXPECT_NE(ErrorWord(), kCvDPErrAttributeAbsent);  // absence is taken back
   }
@@ -205,10 +205,10 @@ TEST_F(FeaturesTest, AFailedStepLeavesTheRestUnread) {
     EXPECT_EQ(features.valid, 0);
     EXPECT_EQ(features.featureCount, 2);
     EXPECT_EQ(Texts(features.featuresSupported).size(), 2u);
-    EXPECT_EQ(features.pagesPerMinute, 24);
+    EXPECT_EQ(features.resolution, 600);
     EXPECT_EQ(features.printerFeatures, nullptr);
-    EXPECT_EQ(features.warmUpTime, -1);
-    EXPECT_EQ(features.powerMode, nullptr);
+    EXPECT_EQ(features.speed, -1);
+    EXPECT_EQ(features.speedUnit, nullptr);
     EXPECT_EQ(features.featureLevel, nullptr);
   }
 }
@@ -227,13 +227,13 @@ TEST_F(FeaturesTest, NoAccessorOrNoPrinterIsAFailedRead) {
   }
 }
 
-TEST_F(FeaturesTest, PowerModeWithoutDisplayTextFailsTheRead) {
+TEST_F(FeaturesTest, SpeedUnitWithoutDisplayTextFailsTheRead) {
   Agent("PD").attributes[EntryId(10)] = {NumberValue(11, 99)};
   PrinterFeatures features(accessor_, Ref("PD"));
   EXPECT_EQ(features.valid, 0);
   EXPECT_EQ(ErrorWord(), kCvDPErrNoText);
-  EXPECT_EQ(features.warmUpTime, 45);
-  EXPECT_EQ(features.powerMode, nullptr);
+  EXPECT_EQ(features.speed, 1440);
+  EXPECT_EQ(features.speedUnit, nullptr);
   EXPECT_EQ(features.featureLevel, nullptr);
 }
 
@@ -253,8 +253,8 @@ TEST_F(FeaturesTest, NumbersOfAnotherShapeAreNotRead) {
   Agent("PD").attributes[EntryId(12)] = {TextValue(1, "fast")};
   PrinterFeatures features(accessor_, Ref("PD"));
   EXPECT_EQ(features.valid, 1);
-  EXPECT_EQ(features.pagesPerMinute, -1);
-  EXPECT_EQ(features.warmUpTime, 45);
+  EXPECT_EQ(features.resolution, -1);
+  EXPECT_EQ(features.speed, 1440);
 }
 
 }  // namespace

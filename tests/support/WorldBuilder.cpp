@@ -341,6 +341,13 @@ WorldBuilder& WorldBuilder::Attribute(std::string id, vesk::Value value) {
   return *this;
 }
 
+WorldBuilder& WorldBuilder::PagesPerHour(int64_t pages) {
+  vesk::Printer& p = LastPrinter();
+  p.attributes["1.3.6.1.4.1.32473.1.2.50.10"] = {NumberValue(11, 8)};
+  p.attributes["1.3.6.1.4.1.32473.1.2.50.11"] = {NumberValue(11, pages)};
+  return *this;
+}
+
 WorldBuilder& WorldBuilder::EmptyAttribute(std::string id) {
   LastPrinter().attributes[std::move(id)];
   return *this;

@@ -82,6 +82,9 @@ class WorldBuilder {
   WorldBuilder& State(std::string state);
   WorldBuilder& Attribute(std::string id, vesk::Value value);  // appended to the printer's
   WorldBuilder& EmptyAttribute(std::string id);                // present, no value
+  // The last printer's print speed (entry 11) in pages per hour (entry 10 = 8), the unit
+  // the printers of the shipped world give it in.
+  WorldBuilder& PagesPerHour(int64_t pages);
   WorldBuilder& JobConfig(std::string name, vesk::AttributeMap jobAttributes = {},
                           vesk::AttributeMap documentAttributes = {});
   WorldBuilder& DefaultObject(std::string className, std::string selector,

@@ -39,9 +39,9 @@ constexpr std::array kWellKnown = {
     Entry(5, u"Printer Agent Version", 1, false),
     Entry(6, u"Color Supported", 34, false),
     Entry(9, u"Features Supported", 1, true),
-    Entry(10, u"Power Mode", 11, false, 10),
-    Entry(11, u"Warm-up Time", 11, false),
-    Entry(12, u"Pages per Minute", 11, false),
+    Entry(10, u"Speed Unit", 11, false, 10),
+    Entry(11, u"Print Speed", 11, false),  // in entry 10's unit
+    Entry(12, u"Resolution", 11, false),   // dots per inch
     Entry(13, u"Printer Agent Note", 6, false),
     Entry(14, u"Feature Count", 9, false, 15),
     Entry(15, u"Printer Features", 95, true, 15),
@@ -148,7 +148,7 @@ constexpr std::array kOwn = {
     Own(3, 2, 41, u"Pages Reset Time", 9, false),
     Own(3, 2, 50, u"Printer State Detail", 36, false),
     Own(3, 2, 59, u"Print Quality", 72, false),
-    Own(3, 2, 61, u"Pages per Minute Rated", 11, false),
+    Own(3, 2, 61, u"Maximum Resolution", 11, false),  // enhanced, dots per inch
     Own(3, 2, 64, u"Media Input", 88, false),
     Own(3, 2, 67, u"Associated Printer Objects", 96, true),
     Own(3, 2, 68, u"Feature Level", 9, false),
@@ -210,9 +210,12 @@ constexpr std::array kEnumerations = {
     EnumerationText{WellKnownOid(15), 5, u"Collation"},
     EnumerationText{WellKnownOid(15), 6, u"Envelope Feeder"},
     EnumerationText{WellKnownOid(15), 7, u"Large Capacity Tray"},
-    EnumerationText{WellKnownOid(10), 1, u"Always On"},
-    EnumerationText{WellKnownOid(10), 2, u"Energy Saving"},
-    EnumerationText{WellKnownOid(10), 8, u"Scheduled"},
+    // The units a print speed is given in: pages for printers, inches of media for
+    // plotters, lines for line printers.
+    EnumerationText{WellKnownOid(10), 1, u"Pages per Minute"},
+    EnumerationText{WellKnownOid(10), 2, u"Inches per Minute"},
+    EnumerationText{WellKnownOid(10), 3, u"Lines per Minute"},
+    EnumerationText{WellKnownOid(10), 8, u"Pages per Hour"},
 };
 
 char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - (u'a' - u'A') : c; }

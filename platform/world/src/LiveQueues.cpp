@@ -12,8 +12,9 @@ namespace vesk {
 namespace {
 
 // Attribute keys (the well-known and own identifiers in dotted form).
-constexpr const char* kPagesPerMinuteKey = "1.3.6.1.4.1.32473.1.2.50.12";
-constexpr const char* kRatedSpeedKey = "1.3.6.1.4.1.32473.1.2.3.2.61";
+constexpr const char* kSpeedUnitKey = "1.3.6.1.4.1.32473.1.2.50.10";
+constexpr const char* kPrintSpeedKey = "1.3.6.1.4.1.32473.1.2.50.11";
+constexpr int64_t kMaxPagesPerHour = 6000000;
 constexpr const char* kJobSizeKey = "1.3.6.1.4.1.32473.1.2.50.119";
 constexpr const char* kRetentionKey = "1.3.6.1.4.1.32473.1.2.1.0.38";
 constexpr const char* kPagesPrintedKey = "1.3.6.1.4.1.32473.1.2.3.0.78";
@@ -65,16 +66,33 @@ uint32_t LiveQueues::JobPages(const Job& job) {
   return static_cast<uint32_t>((size + kBytesPerPage - 1) / kBytesPerPage);
 }
 
-uint32_t LiveQueues::PagesPerMinute(const Printer& printer) {
-  int64_t ppm = FirstNumber(printer.attributes, kPagesPerMinuteKey);
-  if (ppm <= 0) ppm = FirstNumber(printer.attributes, kRatedSpeedKey);
-  if (ppm <= 0) return kDefaultPagesPerMinute;
-  return static_cast<uint32_t>(ppm > 100000 ? 100000 : ppm);
+uint32_t LiveQueues::PagesPerHour(const Printer& printer) {
+  const int64_t speed = FirstNumber(printer.attributes, kPrintSpeedKey);
+  if (speed <= 0) return kDefaultPagesPerHour;
+  // Bounded first, so that no unit's conversion overflows; every unit gives at least one
+  // page an hour for a speed of 1.
+  const int64_t n = speed > kMaxPagesPerHour ? kMaxPagesPerHour : speed;
+  auto is = [&](SpeedUnit unit) {
+    return FirstNumber(printer.attributes, kSpeedUnitKey) == static_cast<int64_t>(unit);
+  };
+  int64_t perHour = 0;
+  if (is(SpeedUnit::kPagesPerHour)) {
+    perHour = n;
+  } else if (is(SpeedUnit::kPagesPerMinute)) {
+    perHour = n * 60;
+  } else if (is(SpeedUnit::kInchesPerMinute)) {
+    perHour = n * 60 / kInchesPerPage;
+  } else if (is(SpeedUnit::kLinesPerMinute)) {
+    perHour = n * 60 / kLinesPerPage;
+  } else {
+    return kDefaultPagesPerHour;  // no unit, or one the queues do not know
+  }
+  return static_cast<uint32_t>(perHour > kMaxPagesPerHour ? kMaxPagesPerHour : perHour);
 }
 
 int64_t LiveQueues::JobDurationMs(const Printer& printer, const Job& job) {
-  const int64_t ppm = PagesPerMinute(printer);
-  return (static_cast<int64_t>(JobPages(job)) * 60000 + ppm - 1) / ppm;
+  const int64_t perHour = PagesPerHour(printer);
+  return (static_cast<int64_t>(JobPages(job)) * 3600000 + perHour - 1) / perHour;
 }
 
 uint32_t LiveQueues::PagesPrinted(const Printer& printer, const Job& job, int64_t nowMs) {
@@ -84,7 +102,7 @@ uint32_t LiveQueues::PagesPrinted(const Printer& printer, const Job& job, int64_
       nowMs > job.printingSinceMs) {
     done += nowMs - job.printingSinceMs;
   }
-  const int64_t pages = done * PagesPerMinute(printer) / 60000;
+  const int64_t pages = done * PagesPerHour(printer) / 3600000;
   const uint32_t total = JobPages(job);
   return pages >= total ? total : static_cast<uint32_t>(pages);
 }

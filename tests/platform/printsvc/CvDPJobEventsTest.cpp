@@ -33,7 +33,7 @@ vesk::World EventWorld() {
   WorldBuilder b;
   b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice");
   b.Broker("BRK1", "Sales");
-  b.Printer("Laser").State("idle").Attribute("1.3.6.1.4.1.32473.1.2.50.12", NumberValue(11, 60));
+  b.Printer("Laser").State("idle").PagesPerHour(3600);
   b.Job("a", kAlice).Job("b", kAlice);
   b.Printer("Spare").State("idle");
   vesk::World w = b.Build();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/WorldBuilder.h"
@@ -11,7 +12,10 @@
 namespace vesk::test {
 namespace {
 
-constexpr const char* kSpeed = "1.3.6.1.4.1.32473.1.2.50.12";
+constexpr const char* kSpeedUnit = "1.3.6.1.4.1.32473.1.2.50.10";
+constexpr const char* kSpeed = "1.3.6.1.4.1.32473.1.2.50.11";
+constexpr const char* kResolution = "1.3.6.1.4.1.32473.1.2.50.12";
+constexpr const char* kMaximumResolution = "1.3.6.1.4.1.32473.1.2.3.2.61";
 constexpr const char* kRetention = "1.3.6.1.4.1.32473.1.2.1.0.38";
 constexpr const char* kPagesPrinted = "1.3.6.1.4.1.32473.1.2.3.0.78";
 constexpr const char* kJobsPrinted = "1.3.6.1.4.1.32473.1.2.3.2.17";
@@ -21,7 +25,7 @@ constexpr int64_t kWall0 = int64_t{VirtualClock::kDefaultWallSeconds} * 1000;
 vesk::World QueueWorld() {
   WorldBuilder b;
   b.Tree("T").Org("Acme").Broker("BRK1");
-  b.Printer("P").State("idle").Attribute(kSpeed, NumberValue(11, 60));
+  b.Printer("P").State("idle").PagesPerHour(3600);
   b.Job("a").Job("b", {}, "held").Job("c");
   vesk::Printer& p = b.Raw().printers.back();
   p.jobs[0].pages = 2;
@@ -139,18 +143,59 @@ TEST(LiveQueuesAdvanceTest, OneStepAndManyStepsGiveTheSameQueue) {
   EXPECT_EQ(once.printers[0].jobs[0].printingSinceMs, 4000);  // a 2 s, b 1 s
 }
 
-TEST(LiveQueuesAdvanceTest, PagesComeFromTheSizeAndTheSpeedFromTheAttributes) {
-  vesk::Printer p;
+TEST(LiveQueuesAdvanceTest, PagesComeFromTheSize) {
   vesk::Job job;
   EXPECT_EQ(LiveQueues::JobPages(job), 1u);
   job.attributes["1.3.6.1.4.1.32473.1.2.50.119"] = {NumberValue(9, LiveQueues::kBytesPerPage * 3 + 1)};
   EXPECT_EQ(LiveQueues::JobPages(job), 4u);
-  EXPECT_EQ(LiveQueues::PagesPerMinute(p), LiveQueues::kDefaultPagesPerMinute);
-  p.attributes["1.3.6.1.4.1.32473.1.2.3.2.61"] = {NumberValue(11, 30)};
-  EXPECT_EQ(LiveQueues::PagesPerMinute(p), 30u);
-  p.attributes[kSpeed] = {NumberValue(11, 12)};
-  EXPECT_EQ(LiveQueues::PagesPerMinute(p), 12u);
-  EXPECT_EQ(LiveQueues::JobDurationMs(p, job), 20000);
+}
+
+// The speed is the print speed in its unit; the resolutions are no speed at all.
+TEST(LiveQueuesAdvanceTest, TheSpeedComesFromThePrintSpeedInItsUnit) {
+  constexpr uint32_t kDefault = LiveQueues::kDefaultPagesPerHour;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int64_t>> attributes;
+    uint32_t pagesPerHour;
+  };
+  const Case cases[] = {
+      {"nothing", {}, kDefault},
+      {"pages per hour", {{kSpeedUnit, 8}, {kSpeed, 1440}}, 1440},
+      {"pages per minute", {{kSpeedUnit, 1}, {kSpeed, 24}}, 1440},
+      {"inches per minute, 11 inches a page", {{kSpeedUnit, 2}, {kSpeed, 44}}, 240},
+      {"lines per minute, 60 lines a page", {{kSpeedUnit, 3}, {kSpeed, 600}}, 600},
+      {"the slowest plotter still moves", {{kSpeedUnit, 2}, {kSpeed, 1}}, 5},
+      {"a speed without its unit", {{kSpeed, 1440}}, kDefault},
+      {"a unit without a speed", {{kSpeedUnit, 8}}, kDefault},
+      {"a unit the queues do not know", {{kSpeedUnit, 5}, {kSpeed, 1440}}, kDefault},
+      {"a speed of 0", {{kSpeedUnit, 8}, {kSpeed, 0}}, kDefault},
+      {"a negative speed", {{kSpeedUnit, 1}, {kSpeed, -24}}, kDefault},
+      {"resolutions only", {{kResolution, 600}, {kMaximumResolution, 1200}}, kDefault},
+      {"resolutions beside a speed", {{kResolution, 600}, {kSpeedUnit, 8}, {kSpeed, 90}}, 90},
+      {"a speed beyond any printer's", {{kSpeedUnit, 1}, {kSpeed, int64_t{1} << 40}}, 6000000},
+  };
+  for (const Case& c : cases) {
+    vesk::Printer p;
+    for (const auto& [key, number] : c.attributes) p.attributes[key] = {NumberValue(11, number)};
+    EXPECT_EQ(LiveQueues::PagesPerHour(p), c.pagesPerHour) << c.what;
+  }
+
+  // Durations are whole milliseconds, rounded up: 90 pages an hour is 40 s a page, 7 an
+  // hour 514285.7 ms.
+  vesk::Printer p;
+  p.attributes[kSpeedUnit] = {NumberValue(11, 8)};
+  p.attributes[kSpeed] = {NumberValue(11, 90)};
+  vesk::Job job;
+  job.pages = 3;
+  EXPECT_EQ(LiveQueues::JobDurationMs(p, job), 120000);
+  job.state = "printing";
+  job.printingSinceMs = 1000;
+  EXPECT_EQ(LiveQueues::PagesPrinted(p, job, 1000 + 79999), 1u);
+  EXPECT_EQ(LiveQueues::PagesPrinted(p, job, 1000 + 80000), 2u);
+  job.state = "pending";
+  p.attributes[kSpeed] = {NumberValue(11, 7)};
+  job.pages = 1;
+  EXPECT_EQ(LiveQueues::JobDurationMs(p, job), 514286);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ enum CvDPAttrIndex : uint16_t {
   kCvDPAttrAgentVersion = 5,
   kCvDPAttrColorSupported = 6,
   kCvDPAttrFeaturesSupported = 9,
-  kCvDPAttrPowerMode = 10,          // enumeration of its own identifier
-  kCvDPAttrWarmUpSeconds = 11,
-  kCvDPAttrPagesPerMinute = 12,
+  kCvDPAttrSpeedUnit = 10,          // enumeration of its own identifier (8 pages per hour)
+  kCvDPAttrPrintSpeed = 11,         // in the unit of kCvDPAttrSpeedUnit
+  kCvDPAttrResolution = 12,         // dots per inch
   kCvDPAttrAgentNote = 13,
   kCvDPAttrFeatureCount = 14,       // its enumeration is the printer features' identifier
   kCvDPAttrPrinterFeatures = 15,

@@ -2,10 +2,10 @@
 //
 // A printer whose state is "idle" or "printing" prints the first job of its queue that is
 // "printing", or else starts the first "pending" one; held, paused and completed jobs are
-// passed over. A job takes pages * 60000 / pages-per-minute milliseconds of printing; its
+// passed over. A job takes pages * 3600000 / pages-per-hour milliseconds of printing; its
 // pages are Job::pages or, when that is 0, its size (entry 119) in started blocks of
-// kBytesPerPage (at least 1); the speed is the printer's entry 12, else its rated speed
-// (own 3.2.61), else kDefaultPagesPerMinute. A completed job counts in the printer's
+// kBytesPerPage (at least 1); the speed is the printer's print speed (entry 11) in its speed
+// unit (entry 10, a SpeedUnit), else kDefaultPagesPerHour. A completed job counts in the printer's
 // statistics (pages printed own 3.0.78, jobs printed own 3.2.17) and leaves the queue, or
 // stays as "completed" while its retention period (own 1.0.38, seconds) lasts. The printer
 // then starts the next job at the moment the last one completed, so every process that
@@ -28,10 +28,22 @@
 
 namespace vesk {
 
+// The values of a printer's speed unit (entry 10).
+enum class SpeedUnit : uint32_t {
+  kPagesPerMinute = 1,
+  kInchesPerMinute = 2,  // plotters: inches of media
+  kLinesPerMinute = 3,   // line printers
+  kPagesPerHour = 8,
+};
+
 class LiveQueues {
  public:
   static constexpr uint32_t kBytesPerPage = 40000;
-  static constexpr uint32_t kDefaultPagesPerMinute = 10;
+  static constexpr uint32_t kDefaultPagesPerHour = 600;
+  // How a speed in inches or lines becomes pages: a letter-length sheet of media, a
+  // page of lines.
+  static constexpr uint32_t kInchesPerPage = 11;
+  static constexpr uint32_t kLinesPerPage = 60;
 
   // Queues move from now on: every move of a virtual platform clock catches up at once
   // (tests); on the real clock a host calls CatchUp from a timer. Start again after
@@ -51,7 +63,9 @@ class LiveQueues {
   static void AdvancePrinter(Printer& printer, int64_t nowMs, std::vector<WorldChange>& out);
 
   static uint32_t JobPages(const Job& job);
-  static uint32_t PagesPerMinute(const Printer& printer);
+  // The printer's speed in pages per hour: entries 10 and 11 when both are there with a
+  // known unit and a speed above 0 (at least one page an hour), else kDefaultPagesPerHour.
+  static uint32_t PagesPerHour(const Printer& printer);
   // Milliseconds of printing the job needs in all.
   static int64_t JobDurationMs(const Printer& printer, const Job& job);
   // Pages of the job printed by `nowMs`.
