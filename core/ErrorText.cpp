@@ -13,6 +13,7 @@
 #include "owl/Module.h"
 #include "owl/Window.h"
 #include "owl/WindowApi.h"
+#include "printsvc/CvDPLib.h"
 #include "win/MessageBox.h"
 
 namespace {
@@ -150,6 +151,10 @@ void CreateErrorStringFromLibError(AccessorRef_T accessor, char** text) {
     if (accessor->detailRecord != nullptr) Append(work, kWorkSize, ErrorTypeWords(*accessor->detailRecord));
   } else {
     AppendFormatted(work, kWorkSize, " (0x%08" PRIX32 ")", word);
+  }
+  // A print server's refusal says why in its own words; they follow the library's.
+  if (const char* said = CvDPLibServerMessage(accessor); said != nullptr && *said != '\0') {
+    AppendFormatted(work, kWorkSize, " (server: %s)", said);
   }
   auto* fresh = static_cast<char*>(HeyMallocChecked(std::strlen(work) + 1));
   if (fresh == nullptr) {

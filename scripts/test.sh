@@ -15,11 +15,11 @@ ctest --preset dev
 # events from the notification thread, program notification callbacks and the state file
 # watcher's reload, the X presenter's loop woken from another thread, global memory blocks
 # freed away from the thread that allocated them and a print server's events read on their
-# own thread under ThreadSanitizer.
+# own thread, also while viewers relist and go, under ThreadSanitizer.
 threaded_targets=(MessageQueueTest NotificationDispatcherTest CallLogTest NViewerNotifyTest
                   CvDPJobEventsTest StateFileWatcherTest XPresenterTest GlobalMemoryTest
-                  NViewerQueuesTest)
-threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest|NViewerNotifyTest|JobEventsTest|StateFileWatcherTest|XPresenterTest|GlobalMemoryThreads|OnEither/NViewerQueuesTest)\.'
+                  NViewerQueuesTest NViewerIppEventsTest)
+threaded_tests='^(PostFromThreadTest|NotificationDispatcherTest|CallLogTest|NViewerNotifyTest|JobEventsTest|StateFileWatcherTest|XPresenterTest|GlobalMemoryThreads|OnEither/NViewerQueuesTest|NViewerIppEventsTest)\.'
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan-suppressions.txt" ctest --test-dir build/tsan --output-on-failure -R "$threaded_tests"

@@ -17,6 +17,7 @@
 #include "owl/Render.h"
 #include "owl/UiDriver.h"
 #include "owl/UiScript.h"
+#include "printsvc/CvDPIpp.h"
 #include "viewer/NViewer.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPIpp.h"
@@ -73,8 +74,11 @@ std::set<unsigned long> JobIds(PrintersWindow& window) {
 
 // Runs the queues while a command changes them, so that a job submitted to an idle printer
 // starts printing at once and every program reading the state sees it doing so.
+// A print server runs its own queues.
 struct QueuesRunning {
-  QueuesRunning() { LiveQueues::Start(); }
+  QueuesRunning() {
+    if (!CvDPIppInUse()) LiveQueues::Start();
+  }
   ~QueuesRunning() { LiveQueues::Stop(); }
 };
 

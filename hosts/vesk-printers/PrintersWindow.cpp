@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "admin/NClub.h"
+#include "core/ErrorText.h"
+#include "core/Memory.h"
 #include "owl/Button.h"
 #include "owl/MessageQueue.h"
 #include "owl/Static.h"
 #include "owl/WindowApi.h"
+#include "printsvc/CvDPIpp.h"
 #include "win/MessageBox.h"
 #include "world/StateFileWatcher.h"
 #include "world/WorldRegistry.h"
@@ -131,6 +134,10 @@ namespace {
 // is kept. Returns "" or what went wrong.
 template <typename Operation>
 std::string SavedOperation(const std::filesystem::path& statePath, Operation&& operation) {
+  if (CvDPIppInUse()) {
+    operation();  // a print server keeps its jobs itself
+    return "";
+  }
   if (statePath.empty()) return "there is no state file to keep the change in";
   std::unique_ptr<StateFile> file;
   std::shared_ptr<World> saved;
@@ -162,6 +169,18 @@ std::string SavedOperation(const std::filesystem::path& statePath, Operation&& o
   return "";
 }
 
+// Why the print service refused, in the library's words (a print server's own follow them).
+std::string RefusalText(AccessorRef_T accessor, int code) {
+  std::string why;
+  if (code == kNVRefused) {
+    char* text = nullptr;
+    CreateErrorStringFromLibError(accessor, &text);
+    if (text != nullptr) why = text;
+    MyFree(text);
+  }
+  return why.empty() ? "the print service refused (code " + std::to_string(code) + ")." : why;
+}
+
 }  // namespace
 
 void PrintersWindow::RunJobButton(int button) {
@@ -183,8 +202,7 @@ void PrintersWindow::RunJobButton(int button) {
   if (!failure.empty()) {
     text = std::string("The document was not ") + what + ": " + failure;
   } else if (code != kNVOk) {
-    text = std::string("The document was not ") + what + ": the print service refused (code " +
-           std::to_string(code) + ").";
+    text = std::string("The document was not ") + what + ": " + RefusalText(accessor_, code);
   }
   if (!text.empty()) ::MessageBox(GetHandle(), text.c_str(), "Printers", MB_OK | MB_ICONHAND);
   // A held or released job's row shows its new state now, not when the service's event
@@ -215,7 +233,7 @@ bool PrintersWindow::MoveDroppedJob(int printerRow, const NClubDragRecord* recor
   if (!failure.empty()) {
     text = "The document was not moved: " + failure;
   } else if (code != kNVOk) {
-    text = "The document was not moved: the print service refused (code " + std::to_string(code) + ").";
+    text = "The document was not moved: " + RefusalText(accessor_, code);
   }
   if (!text.empty()) ::MessageBox(GetHandle(), text.c_str(), "Printers", MB_OK | MB_ICONHAND);
   UpdateJobButtons();

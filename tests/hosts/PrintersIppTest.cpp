@@ -1,14 +1,23 @@
 // The printer tool on a print server of the test's own (--ipp): its queues and jobs shown,
-// a job operation seen by lpstat, a file printed with lp appearing in a running --watch,
-// and a server that cannot be used refused with its address.
+// a job operation seen by lpstat, a file printed with lp appearing in a running --watch, a
+// file printed by the tool arriving at the queue's device, the server's words in its
+// refusals, and a server that cannot be used refused with its address.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AdminCommands.h"
+#include "AdminSession.h"
+#include "JobCommands.h"
+#include "PrintersWindow.h"
+#include "owl/UiDriver.h"
+#include "printsvc/CvDPIpp.h"
 #include "printsvc/CvDPErrors.h"
 #include "support/ChildProcess.h"
 #include "PrintersHostTest.h"
@@ -48,6 +57,65 @@ TEST_F(PrintersIppTest, TheServersQueuesAndJobsAreShownAndAnOperationReachesIt) 
   EXPECT_EQ(server_.Run({"lpstat", "-o", "front"}).find("front-" + std::to_string(id)),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(state_)) << "nothing of the server is saved";
+}
+
+TEST_F(PrintersIppTest, PrintingAFileQueuesItOnTheServerAndRefusalsSayWhatTheServerSaid) {
+  const std::string text = "The minutes of the meeting.\n";
+  const std::string file = server_.WriteFile("minutes.txt", text);
+  HostRun print = Printers({"--ipp", server_.Uri(), "print", "front", file});
+  ASSERT_EQ(print.status, admin::kExitOk) << print.err;
+  const std::string queued = server_.Run({"lpstat", "-o", "front"});
+  const size_t at = print.out.find(" as job ");
+  ASSERT_NE(at, std::string::npos) << print.out;
+  const std::string id = print.out.substr(at + 8, print.out.find(' ', at + 8) - at - 8);
+  EXPECT_NE(queued.find("front-" + id + " "), std::string::npos) << print.out << queued;
+  EXPECT_FALSE(std::filesystem::exists(state_)) << "nothing of the server is saved";
+
+  // The server says why: a job that has not printed cannot be printed again, and a queue
+  // that takes no jobs takes none.
+  HostRun reprint = Printers({"--ipp", server_.Uri(), "reprint", "front", id});
+  EXPECT_EQ(reprint.status, admin::kExitFailed);
+  EXPECT_NE(reprint.err.find("(server: Job #" + id), std::string::npos) << reprint.err;
+  server_.Run({"cupsreject", "front"});
+  HostRun refused = Printers({"--ipp", server_.Uri(), "print", "front", file});
+  EXPECT_EQ(refused.status, admin::kExitFailed);
+  EXPECT_NE(refused.err.find("(server: "), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("not accepting jobs"), std::string::npos) << refused.err;
+  EXPECT_EQ(server_.Run({"lpstat", "-o", "front"}), queued) << "nothing more was queued";
+
+  server_.Run({"cupsaccept", "front"});
+  server_.Run({"cupsenable", "front"});
+  std::string printed;
+  for (int i = 0; i < 500 && printed.size() < text.size(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    printed = ReadFile(server_.OutputOf("front"));
+  }
+  EXPECT_EQ(printed, text);
+}
+
+// The window's job buttons show what a server that does not answer left them with.
+TEST_F(PrintersIppTest, AJobButtonRefusedForWantOfTheServerSaysWhatTheTransportSaid) {
+  ASSERT_NE(Print("held.txt"), 0u);
+  ASSERT_EQ(CvDPIppUseServer(server_.Uri().c_str(), 700), 0u) << CvDPIppLastMessage();
+  struct LetGo {
+    ~LetGo() { CvDPIppUseWorld(); }
+  } letGo;
+  {
+    admin::AdminSession session;
+    admin::StartedLibrary library;
+    PrintersWindow window(session.Accessor(), WindowOptions{});
+    ASSERT_TRUE(window.Create());
+    ASSERT_NE(window.Jobs(), nullptr);
+    ASSERT_EQ(window.Jobs()->GetCount(), 1);
+    owl::UiDriver ui;
+    ::kill(server_.Pid(), SIGSTOP);  // frozen: every request runs out of time
+    ui.AnswerMessageBox(IDOK, "(server: The print server " + server_.Address() +
+                                  " did not answer within 700 ms.)");
+    ASSERT_TRUE(ui.Click(kPauseJobButton));
+    ::kill(server_.Pid(), SIGCONT);
+    ui.ExpectAllAnswered();
+    window.Destroy();
+  }
 }
 
 // The printer's line of `lpstat -p QUEUE`: "printer front is idle. ..." or "... disabled ...".

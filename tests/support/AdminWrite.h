@@ -92,14 +92,16 @@ class AdminWrite : public WriteUnderTest {
 };
 
 // The matrix scenario of one command line of the host `program` (run by `run`; empty:
-// vesk-admin) on the shipped world.
+// vesk-admin) on the shipped world, or on the world file `world` when one is given.
 inline WriteScenario HostScenario(const std::string& program, std::vector<std::string> words,
-                                  HostLine run, std::vector<ToleratedFailure> tolerated = {}) {
-  AdminWrite::WorldText(ShareDir() + "/world.json");  // once, before the runs fork
+                                  HostLine run, std::vector<ToleratedFailure> tolerated = {},
+                                  std::filesystem::path world = {}) {
+  // Read once, before the runs fork.
+  AdminWrite::WorldText(world.empty() ? std::filesystem::path(ShareDir() + "/world.json") : world);
   std::string name = program;
   for (const std::string& w : words) name += " " + w;
   WriteScenario scenario{name, [] { return vesk::World{}; },
-                         [words, run] { return std::make_unique<AdminWrite>(words, std::filesystem::path{}, run); },
+                         [words, run, world] { return std::make_unique<AdminWrite>(words, world, run); },
                          std::move(tolerated)};
   // Each run loads and saves the whole shipped world: the suite tries every eighth
   // position (VESK_MATRIX_FULL=1 tries them all).

@@ -120,10 +120,37 @@ PrivateCupsServer::PrivateCupsServer(const std::string& limits) {
     if (std::string(sub) != "root") GiveTo(fs::path(folder_) / sub, lp);
   }
   ::chmod((fs::path(folder_) / "out").c_str(), 0777);
+  // The scheduler's programs, with one device of the test's own beside its backends: a
+  // queue without filters hands its device the document as it came, so the bytes that
+  // reach the device file are the bytes that were printed.
+  const fs::path bin = fs::path(folder_) / "bin";
+  std::error_code linkError;
+  fs::create_directories(bin);
+  for (const char* sub : {"daemon", "notifier"}) {
+    fs::create_directory_symlink(fs::path("/usr/lib/cups") / sub, bin / sub, linkError);
+  }
+  for (const char* sub : {"backend", "filter"}) {
+    fs::create_directories(bin / sub);
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path("/usr/lib/cups") / sub, linkError)) {
+      fs::create_symlink(e.path(), bin / sub / e.path().filename(), linkError);
+    }
+  }
+  // A job of several documents passes through the scheduler's copying filter, which comes
+  // with the filters package; without it, a plain copy does.
+  if (!fs::exists(bin / "filter" / "gziptoany")) {
+    fs::copy_file(fs::path(VESK_PRINT_SERVER_PROGRAMS) / "gziptoany", bin / "filter" / "gziptoany", linkError);
+    ::chmod((bin / "filter" / "gziptoany").c_str(), 0755);
+    ::chmod((bin / "filter").c_str(), 0755);
+  }
+  fs::copy_file(fs::path(VESK_PRINT_SERVER_PROGRAMS) / "capture", bin / "backend" / "capture",
+                fs::copy_options::overwrite_existing, linkError);
+  ::chmod((bin / "backend" / "capture").c_str(), 0755);
+  ::chmod(bin.c_str(), 0755);
+  ::chmod((bin / "backend").c_str(), 0755);
   ::chmod((fs::path(folder_) / "spool").c_str(), 0710);
   // The scheduler refuses to run its queues as root; as anybody else it runs as itself.
   const std::string user = lp != nullptr ? "User lp\nGroup lp\n" : "";
-  const std::string files = user + "FileDevice Yes\nServerRoot " + root.string() +
+  const std::string files = user + "FileDevice Yes\nServerBin " + bin.string() + "\nServerRoot " + root.string() +
                             "\nRequestRoot " + folder_ + "/spool\nCacheDir " + folder_ +
                             "/cache\nStateDir " + folder_ + "/state\nTempDir " + folder_ +
                             "/spool\nAccessLog " + folder_ + "/log/access_log\nErrorLog " +
@@ -190,7 +217,7 @@ void PrivateCupsServer::Stop() {
 
 bool PrivateCupsServer::AddQueue(const std::string& name) {
   int code = -1;
-  Run({"lpadmin", "-p", name, "-E", "-v", "file://" + OutputOf(name), "-m", "raw"}, &code);
+  Run({"lpadmin", "-p", name, "-E", "-v", "capture:" + OutputOf(name), "-m", "raw"}, &code);
   return code == 0;
 }
 

@@ -31,6 +31,9 @@ class PrivateCupsServer {
 
   // A queue whose device writes to Folder()/out/NAME; enabled and accepting unless told.
   bool AddQueue(const std::string& name);
+  // The device file: every document the queue printed, once per copy, in order; and
+  // OutputOf(queue) + ".formats", the document format of each job (of its first document),
+  // one a line.
   std::string OutputOf(const std::string& queue) const;
   // Writes `text` into Folder()/NAME and returns its path (a document to print).
   std::string WriteFile(const std::string& name, const std::string& text) const;

@@ -14,6 +14,8 @@
 #include "owl/Render.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPIpp.h"
+#include "printsvc/CvDPJob.h"
+#include "viewer/NMoveCopyDialog.h"
 #include "runtime/NotificationDispatcher.h"
 #include "support/PrivateCupsServer.h"
 
@@ -70,6 +72,43 @@ TEST_F(NViewerIppTest, TheServersQueuesAreTheInstalledPrintersWithTheirStates) {
   ASSERT_EQ(Column(jobs, 1), (std::vector<std::string>{"report.txt"}));
   EXPECT_NE(Lpstat({"lpstat", "-o", "front"}).find(" " + Cell(jobs, 0, 3) + " "), std::string::npos);
   EXPECT_TRUE(owl::RenderToPng(jobs, std::string(VESK_TEST_RENDER_DIR) + "/ipp-jobs.png"));
+}
+
+// The server's reason for a refusal is in the viewer's message: a move to a queue the
+// server deleted while the dialog was open.
+TEST_F(NViewerIppTest, AMoveTheServerRefusesShowsTheServersWordsInTheDialogsMessage) {
+  const uint32_t id = Print("report.txt");
+  CvDPRef_T front = InstalledRef("front");
+  NViewer& v = Make(NVJobs, front);
+  v.Refresh(1);
+  CvDPRef_T job = nullptr;
+  ASSERT_EQ(CvDPJobCreateRefBasedOnJobId(accessor_, front, id, &job), 0);
+  char name[] = "report.txt";
+  char source[] = "front";
+  NMoveCopyDialog dialog(accessor_, nullptr, job, front, name, source, 0);
+  ui().OnDialog(NMoveCopyDialog::kMoveTemplate, [&](owl::UiDriver& d, TDialog& dlg) {
+    NViewer& list = *dynamic_cast<NMoveCopyDialog&>(dlg).GetInstalledList();
+    int back = -1;
+    for (int r = 0; r < list.GetCount(); ++r) {
+      char label[64] = {};
+      list.GetName(label, sizeof label, r);
+      if (std::string(label) == "back") back = r;
+    }
+    ASSERT_GE(back, 0);
+    const TRect cell = list.GetTable()->GetCellRect(back, 1);
+    ASSERT_TRUE(d.Click(*list.GetTable(), TPoint(cell.left + 5, (cell.top + cell.bottom) / 2)));
+    d.Pump();
+    server_.Run({"lpadmin", "-x", "back"});
+    ui().AnswerMessageBox(IDOK, "(server: The printer or class does not exist.)");
+    d.Click(IDOK);
+    EXPECT_FALSE(dlg.IsEnding());
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.Execute(), IDCANCEL);
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
+  EXPECT_NE(Lpstat({"lpstat", "-o", "front"}).find("front-" + std::to_string(id) + " "),
+            std::string::npos);
+  CvDPJobReleaseRef(accessor_, &job);
 }
 
 TEST_F(NViewerIppTest, AServerThatGoesAwayFailsTheListing) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "OidCodec.h"
+#include "ServiceMessage.h"
+#include "Session.h"
 #include "TextUtil.h"
 #include "printsvc/CvDPErrors.h"
 #include "runtime/CallLog.h"
@@ -13,10 +15,12 @@ namespace vesk::printsvc {
 
 CvDPStatus EnterCall(AccessorRef_T accessor, std::string_view name, std::string args) {
   TheCallLog().Record(name, std::move(args));
+  ForgetServiceMessage();  // what an earlier call was told belongs to that call
   FaultInjector& faults = TheFaults();
   if (faults.Empty()) return 0;
   std::optional<Fault> fault = faults.Take(name);
   if (!fault) return 0;
+  if (Session* session = SessionOf(accessor)) session->ClearServiceMessage();
   if (accessor != nullptr) {
     accessor->errorWord = fault->errorWord;
     accessor->detailWord1 = 0;
@@ -31,6 +35,7 @@ CvDPStatus EnterCall(AccessorRef_T accessor, std::string_view name, std::string 
 }
 
 CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line) {
+  if (Session* session = SessionOf(accessor)) session->ClearServiceMessage();
   if (accessor != nullptr) {
     accessor->errorWord = word;
     accessor->detailWord1 = 0;
@@ -41,6 +46,15 @@ CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line) {
     }
   }
   return static_cast<CvDPStatus>(word);
+}
+
+CvDPStatus FailFromService(AccessorRef_T accessor, uint32_t word, uint32_t line) {
+  const CvDPStatus status = Fail(accessor, word, line);
+  std::string said = TakeServiceMessage();
+  if (Session* session = SessionOf(accessor); session != nullptr && !said.empty()) {
+    session->SetServiceMessage(std::move(said), word, line);
+  }
+  return status;
 }
 
 std::string RefArg(const void* p) {

@@ -20,6 +20,9 @@ CvDPStatus EnterCall(AccessorRef_T accessor, std::string_view name, std::string 
 // the library's module name. Returns the word as the status. A null accessor records
 // nothing.
 CvDPStatus Fail(AccessorRef_T accessor, uint32_t word, uint32_t line);
+// Fail for a word a service answered: the record also keeps the server's words for it,
+// when its back end noted any (ServiceMessage.h), for the library's error text.
+CvDPStatus FailFromService(AccessorRef_T accessor, uint32_t word, uint32_t line);
 
 
 // Joins texts by appending. Used instead of "a" + b: GCC 12 warns wrongly (-Wrestrict) about
@@ -48,3 +51,4 @@ std::string TextArg(const CvDPText* text);
   } while (0)
 
 #define CVDP_FAIL(accessor, word) ::vesk::printsvc::Fail(accessor, word, __LINE__)
+#define CVDP_SERVICE_FAIL(accessor, word) ::vesk::printsvc::FailFromService(accessor, word, __LINE__)

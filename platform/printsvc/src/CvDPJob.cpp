@@ -129,7 +129,7 @@ CvDPStatus RunOnJob(AccessorRef_T accessor, CvDPRef_T ref, Op op) {
   CvDPStatus status = 0;
   JobKey key;
   if (JobRefOf(accessor, ref, &key, &status) == nullptr) return status;
-  if (uint32_t word = op(TheJobService(), CurrentCaller(), key)) return CVDP_FAIL(accessor, word);
+  if (uint32_t word = op(TheJobService(), CurrentCaller(), key)) return CVDP_SERVICE_FAIL(accessor, word);
   return 0;
 }
 
@@ -142,7 +142,7 @@ CvDPStatus CvDPJobGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
   if (JobRefOf(accessor, ref, &key, &status) == nullptr) return status;
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
   JobStatusInfo info;
-  if (uint32_t word = TheJobService().Status(key, &info)) return CVDP_FAIL(accessor, word);
+  if (uint32_t word = TheJobService().Status(key, &info)) return CVDP_SERVICE_FAIL(accessor, word);
   vesk::AttributeMap map;
   vesk::Value state;
   state.type = kCvDPTypeOid;
@@ -211,7 +211,7 @@ CvDPStatus CvDPJobCancel(AccessorRef_T accessor, CvDPRef_T* jobs, uint32_t count
     if (JobRefOf(accessor, jobs[i], &keys[i], &status) == nullptr) return status;
   }
   if (uint32_t word = TheJobService().Cancel(CurrentCaller(), keys)) {
-    return CVDP_FAIL(accessor, word);
+    return CVDP_SERVICE_FAIL(accessor, word);
   }
   Session* session = SessionOf(accessor);
   for (uint32_t i = 0; i < count; ++i) {
@@ -230,7 +230,7 @@ CvDPStatus CvDPJobCopy(AccessorRef_T accessor, CvDPRef_T printer, CvDPRef_T job,
   if (JobRefOf(accessor, job, &key, &status) == nullptr) return status;
   uint32_t id = 0;
   if (uint32_t word = TheJobService().Copy(CurrentCaller(), key, target->name, &id)) {
-    return CVDP_FAIL(accessor, word);
+    return CVDP_SERVICE_FAIL(accessor, word);
   }
   if (newJob != nullptr) {
     CvDPRef proto;
@@ -253,7 +253,7 @@ CvDPStatus CvDPJobMove(AccessorRef_T accessor, CvDPRef_T printer, CvDPRef_T* job
   CvDPRef* live = JobRefOf(accessor, *job, &key, &status);
   if (live == nullptr) return status;
   if (uint32_t word = TheJobService().Move(CurrentCaller(), key, target->name)) {
-    return CVDP_FAIL(accessor, word);
+    return CVDP_SERVICE_FAIL(accessor, word);
   }
   live->name = target->name;  // the same reference names the job where it is now
   return 0;

@@ -41,7 +41,21 @@ struct PendingJob {
     std::string name;  // the transferred file's name
     uint64_t bytes = 0;
     bool transferred = false;
+    // The transferred file, kept open until the job is submitted: a service that takes the
+    // bytes (a print server) gets those of the file that was checked, even if its name has
+    // gone or names another file since.
+    int fd = -1;
   };
+  PendingJob() = default;
+  PendingJob(const PendingJob&) = delete;
+  PendingJob& operator=(const PendingJob&) = delete;
+  ~PendingJob() { CloseFiles(); }
+  void CloseFiles() {
+    for (Doc& d : documents) {
+      if (d.fd >= 0) ::close(d.fd);
+      d.fd = -1;
+    }
+  }
   vesk::AttributeMap attributes;
   std::vector<Doc> documents;
   bool submitted = false;
@@ -93,11 +107,16 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Closes a descriptor on every path.
+// Closes a descriptor on every path it is not handed on.
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {
     if (fd >= 0) ::close(fd);
+  }
+  int Release() {
+    const int out = fd;
+    fd = -1;
+    return out;
   }
 };
 
@@ -110,8 +129,10 @@ const char* NotAFileWhy(mode_t mode) {
   return "it is not a regular file";
 }
 
-// Reads the whole of `path` to count its bytes; 0 or a transfer failure.
-CvDPStatus ReadDocumentFile(AccessorRef_T accessor, const std::string& path, uint64_t* bytes) {
+// Reads the whole of `path` to count its bytes and hands over the open file in *fd; 0 or
+// a transfer failure.
+CvDPStatus ReadDocumentFile(AccessorRef_T accessor, const std::string& path, uint64_t* bytes,
+                            int* fd) {
   // Ask what the name is before opening it: opening a FIFO for reading would wait for a
   // writer, and a device may never end.
   struct stat before{};
@@ -161,6 +182,7 @@ CvDPStatus ReadDocumentFile(AccessorRef_T accessor, const std::string& path, uin
   }
   if (total == 0) return TRANSFER_FAIL(accessor, kCvDPErrDocEmpty, path, "the file is empty");
   *bytes = total;
+  *fd = file.Release();
   return 0;
 }
 
@@ -228,7 +250,9 @@ CvDPStatus CvDPDocTransferFile(AccessorRef_T accessor, CvDPRef_T document, const
   PendingJob::Doc& doc = pending->documents.at(live->subId - 1);
   if (doc.transferred) return CVDP_FAIL(accessor, kCvDPErrJobState);
   uint64_t bytes = 0;
-  if (CvDPStatus s = ReadDocumentFile(accessor, local, &bytes)) return s;
+  int fd = -1;
+  if (CvDPStatus s = ReadDocumentFile(accessor, local, &bytes, &fd)) return s;
+  doc.fd = fd;
   doc.name = BaseName(local);
   doc.bytes = bytes;
   doc.transferred = true;
@@ -279,18 +303,21 @@ CvDPStatus CvDPJobSubmit(AccessorRef_T accessor, CvDPRef_T job, uint32_t flags) 
   bytes.number = static_cast<int64_t>(size);
   queued.attributes[Key(accessor, kCvDPAttrJobSize)] = {bytes};
   uint32_t documentId = 0;
+  std::vector<JobService::DocumentBytes> files;
   for (const PendingJob::Doc& d : pending->documents) {
     vesk::Document document;
     document.id = ++documentId;
     document.name = d.name;
     document.attributes = d.attributes;
     queued.documents.push_back(std::move(document));
+    files.push_back({d.fd, d.bytes});
   }
   uint32_t id = 0;
-  if (uint32_t word = TheJobService().Submit(caller, live->name, std::move(queued), &id)) {
-    return CVDP_FAIL(accessor, word);
+  if (uint32_t word = TheJobService().SubmitWithBytes(caller, live->name, std::move(queued), files, &id)) {
+    return CVDP_SERVICE_FAIL(accessor, word);
   }
   pending->submitted = true;
+  pending->CloseFiles();
   live->id = id;
   live->data.reset();
   return 0;

@@ -4,6 +4,7 @@
 
 #include "CallGate.h"
 #include "Listing.h"
+#include "Session.h"
 #include "printsvc/CvDPErrors.h"
 
 namespace vesk::printsvc {
@@ -57,4 +58,9 @@ CvDPStatus CvDPLibFree(AccessorRef_T accessor, void* memory) {
 CvDPStatus CvDPLibDisplayError(AccessorRef_T accessor) {
   CVDP_ENTER(accessor, "CvDPLibDisplayError", "");
   return 0;
+}
+
+const char* CvDPLibServerMessage(AccessorRef_T accessor) {
+  vesk::printsvc::Session* session = vesk::printsvc::SessionOf(accessor);
+  return session != nullptr ? session->ServiceMessage() : "";
 }

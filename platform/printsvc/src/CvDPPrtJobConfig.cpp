@@ -72,7 +72,7 @@ CvDPStatus CvDPPrtGetStatus(AccessorRef_T accessor, CvDPRef_T ref, CvDPASRef_T* 
   vesk::Printer* printer = PrinterOf(accessor, ref, &status);
   if (printer == nullptr) return status;
   if (out == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  if (uint32_t word = ipp::CatchUpPrinter(printer->name)) return CVDP_FAIL(accessor, word);
+  if (uint32_t word = ipp::CatchUpPrinter(printer->name)) return CVDP_SERVICE_FAIL(accessor, word);
   CvDPOidSet wanted;
   for (uint32_t entry : {kCvDPAttrStateReasons, kCvDPAttrPrinterStateLevel,
                          kCvDPAttrPrinterStateText, kCvDPAttrPrinterStateFlag}) {

@@ -190,7 +190,7 @@ CvDPStatus CvDPPrtListInstalledPrinters2(AccessorRef_T accessor, CvDPListCallbac
   CVDP_ENTER(accessor, "CvDPPrtListInstalledPrinters2", "");
   if (SessionOf(accessor) == nullptr) return static_cast<CvDPStatus>(kCvDPErrBadArgument);
   if (callback == nullptr) return CVDP_FAIL(accessor, kCvDPErrBadArgument);
-  if (uint32_t word = ipp::CatchUpPrinters()) return CVDP_FAIL(accessor, word);
+  if (uint32_t word = ipp::CatchUpPrinters()) return CVDP_SERVICE_FAIL(accessor, word);
   struct Listed {
     std::u16string name;
     std::u16string port;
@@ -360,7 +360,7 @@ CvDPStatus CvDPPrtListJobs(AccessorRef_T accessor, CvDPRef_T printer, uint32_t f
   }
   std::vector<JobEntry> entries;
   if (uint32_t word = TheJobService().ListJobs(live->name, flags, matches, &entries)) {
-    return CVDP_FAIL(accessor, word);
+    return CVDP_SERVICE_FAIL(accessor, word);
   }
   // Everything the items point to, made before the first callback.
   struct Listed {

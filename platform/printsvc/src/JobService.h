@@ -71,6 +71,21 @@ class JobService {
   // queue of `printer`; *newId is the id it was given.
   virtual uint32_t Submit(const JobCaller& caller, const std::string& printer, vesk::Job job,
                           uint32_t* newId) = 0;
+
+  // The bytes of one document of a job being submitted: the transferred file, open for
+  // reading (the descriptor stays the caller's), in the order of the job's documents.
+  struct DocumentBytes {
+    int fd = -1;
+    uint64_t size = 0;
+  };
+  // Submit for a service that needs the documents' bytes (a print server). The world
+  // keeps only the job's record, so by default this is Submit.
+  virtual uint32_t SubmitWithBytes(const JobCaller& caller, const std::string& printer,
+                                   vesk::Job job, const std::vector<DocumentBytes>& documents,
+                                   uint32_t* newId) {
+    (void)documents;
+    return Submit(caller, printer, std::move(job), newId);
+  }
 };
 
 // The service the families use: the world's unless another was installed.

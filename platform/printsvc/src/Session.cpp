@@ -1,11 +1,14 @@
 #include "Session.h"
 
+#include <string_view>
+
 #include "AttributeSet.h"
 #include "KnownIdentifiers.h"
 #include "ObjectRef.h"
 #include "OidSet.h"
 #include "ProgramProfiles.h"
 #include "directory/CvDSContext.h"
+#include "printsvc/CvDPErrors.h"
 
 namespace vesk::printsvc {
 
@@ -63,6 +66,12 @@ void Session::OpenConverters() {
   unicodeToLocal_ = vesk::locale::CreateConverter(vesk::locale::Direction::UnicodeToLocal);
   handles_.localToUnicode = localToUnicode_.get();
   handles_.unicodeToLocal = unicodeToLocal_.get();
+}
+
+const char* Session::ServiceMessage() const {
+  const bool same = accessor_->errorWord == serviceWord_ && accessor_->line == serviceLine_ &&
+                    std::string_view(moduleName_.data()) == kCvDPModuleName;
+  return same ? serviceMessage_.c_str() : "";
 }
 
 int32_t Session::DirectoryContext(CvDSContext_T* out) {

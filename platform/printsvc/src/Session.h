@@ -69,6 +69,17 @@ class Session {
   Registry<CvDPOid>& Oids() { return oids_; }
   Registry<CvDPRef>& Refs() { return refs_; }
 
+  // The print server's words for the failure the error record holds, kept with the word
+  // and line they belong to (a later failure's record does not show them).
+  void SetServiceMessage(std::string text, uint32_t word, uint32_t line) {
+    serviceMessage_ = std::move(text);
+    serviceWord_ = word;
+    serviceLine_ = line;
+  }
+  void ClearServiceMessage() { serviceMessage_.clear(); }
+  // The words when the accessor's record is still the failure they came with, else "".
+  const char* ServiceMessage() const;
+
  private:
   void FillAttributeTable();
   void OpenConverters();
@@ -84,6 +95,9 @@ class Session {
   std::unique_ptr<vesk::locale::Converter> localToUnicode_;
   std::unique_ptr<vesk::locale::Converter> unicodeToLocal_;
   CvDSContext_T directoryContext_ = kCvDSNoContext;
+  std::string serviceMessage_;
+  uint32_t serviceWord_ = 0;
+  uint32_t serviceLine_ = 0;
 
   // Declared last: released first, while the session is whole (values of type 55 in sets
   // release references through it).

@@ -2,17 +2,28 @@
 // file queues, and its own lp/lpstat as the independent peer that says what the server
 // holds after each call.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PrintsvcFixture.h"
+#include "core/ErrorText.h"
+#include "core/Memory.h"
 #include "printsvc/CvDP.h"
+#include "printsvc/CvDPAS.h"
+#include "printsvc/CvDPAttrTable.h"
+#include "printsvc/CvDPDoc.h"
+#include "printsvc/CvDPLib.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPIpp.h"
 #include "printsvc/CvDPPsm.h"
@@ -150,11 +161,97 @@ class IppBackEndTest : public PrintsvcTest {
     return id;
   }
 
+  // Prints `files` as one job named `name` through the job family's submission calls, as
+  // the viewer's PrintFile does, with `copies` in the document set when not 0. The status
+  // of the call that failed, or 0 with *job the submitted job's reference.
+  CvDPStatus PrintThroughLibrary(const std::vector<std::string>& files, const std::string& name,
+                                 uint32_t copies, CvDPRef_T* job = nullptr,
+                                 const std::string& queue = {}) {
+    CvDPASRef_T jobSet = nullptr, docSet = nullptr;
+    CvDPRef_T made = nullptr;
+    std::vector<CvDPRef_T> documents;
+    const std::u16string name16 = Wide(name);
+    auto run = [&]() -> CvDPStatus {
+      if (CvDPStatus s = CvDPASCreateRef(accessor_, 2, &jobSet)) return s;
+      if (CvDPStatus s = CvDPASCreateRef(accessor_, 2, &docSet)) return s;
+      CvDPAttributeValue v{};
+      v.type = 6;
+      v.text = {static_cast<uint32_t>((name16.size() + 1) * 2), const_cast<char16_t*>(name16.c_str())};
+      const CvDPOid* nameOid = CvDPAttrTableOid(accessor_, kCvDPAttrJobName);
+      CvDPASAddAttribute(accessor_, jobSet, nameOid, kCvDPASOpSetValues);
+      CvDPASAddAttrValue(accessor_, jobSet, nameOid, &v);
+      if (copies != 0) {
+        CvDPAttributeValue c{};
+        c.type = 13;
+        c.number = copies;
+        const CvDPOid* copiesOid = CvDPAttrTableOid(accessor_, kCvDPAttrCopyCount);
+        CvDPASAddAttribute(accessor_, docSet, copiesOid, kCvDPASOpSetValues);
+        CvDPASAddAttrValue(accessor_, docSet, copiesOid, &c);
+      }
+      CvDPRef_T printer = Printer(queue.empty() ? queue_ : queue);
+      if (CvDPStatus s = CvDPJobCreateRef(accessor_, printer, jobSet, &made)) return s;
+      for (const std::string& file : files) {
+        CvDPRef_T document = nullptr;
+        if (CvDPStatus s = CvDPDocCreateRef(accessor_, made, -1, docSet, &document)) return s;
+        documents.push_back(document);
+        Text16 path(Wide(file));
+        if (CvDPStatus s = CvDPDocTransferFile(accessor_, document, &path.record, 0, 0)) return s;
+      }
+      return CvDPJobSubmit(accessor_, made, 0);
+    };
+    const CvDPStatus status = run();
+    for (CvDPRef_T& d : documents) CvDPDocReleaseRef(accessor_, &d);
+    if (status == 0 && job != nullptr) {
+      *job = made;
+    } else if (made != nullptr) {
+      CvDPJobReleaseRef(accessor_, &made);
+    }
+    if (jobSet != nullptr) CvDPASReleaseRef(accessor_, &jobSet);
+    if (docSet != nullptr) CvDPASReleaseRef(accessor_, &docSet);
+    return status;
+  }
+
+  // A file of the test's folder holding `bytes`.
+  std::string File(const std::string& name, const std::string& bytes) {
+    return server->WriteFile(name, bytes);
+  }
+
+  // The library's one line for the accessor's error record.
+  std::string ErrorText() {
+    char* text = nullptr;
+    CreateErrorStringFromLibError(accessor_, &text);
+    std::string out = text != nullptr ? text : "";
+    MyFree(text);
+    return out;
+  }
+
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The device file of `queue` once it holds `bytes` bytes (it is written as the job prints).
+  std::string OutputOnce(const std::string& queue, size_t bytes) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string out;
+    while (std::chrono::steady_clock::now() < until) {
+      out = Contents(server->OutputOf(queue));
+      if (out.size() >= bytes) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return out;
+  }
+
   std::string queue_;
   std::vector<CvDPRef_T> refs_;
 };
 
 constexpr const char* kPending = "1.0.10175.1.0.0.6.18.1";
+
+// The user the library's requests are made as (the login's): the owner lpstat shows.
+std::string IppServerUser() {
+  const passwd* me = ::getpwuid(::getuid());
+  return me != nullptr ? me->pw_name : "";
+}
 constexpr const char* kPaused = "1.0.10175.1.0.0.6.18.11";
 
 TEST_F(IppBackEndTest, TheServersQueuesAreInstalledPrintersAndTheirJobsMatchLpstat) {
@@ -296,6 +393,99 @@ TEST_F(IppBackEndTest, PrinterStatesReadAsTheServerShowsThem) {
   }
 }
 
+TEST_F(IppBackEndTest, AFilePrintedThroughTheLibraryIsTheServersJobAndItsBytesReachTheDevice) {
+  // Named as if it were text: its format is told by what it holds.
+  const std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj << >> endobj\n%%EOF\n";
+  const std::vector<Listed> before = LpstatJobs(queue_);
+  CvDPRef_T job = nullptr;
+  ASSERT_EQ(PrintThroughLibrary({File("report.txt", pdf)}, "/home/alice/report.txt", 2, &job), 0)
+      << ErrorText();
+  const std::vector<Listed> after = LpstatJobs(queue_);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back().owner, IppServerUser());
+  const std::vector<JobRow> rows = Jobs(queue_);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back().id, after.back().id);
+  EXPECT_EQ(rows.back().name, "/home/alice/report.txt");
+
+  // The reference the submission made names the server's job.
+  CvDPASRef_T status = nullptr;
+  ASSERT_EQ(CvDPJobGetStatus(accessor_, job, &status), 0);
+  CvDPASReleaseRef(accessor_, &status);
+  ASSERT_EQ(CvDPJobPause(accessor_, job), 0);
+  EXPECT_EQ(LpstatAlerts(queue_)[after.back().id], "job-hold-until-specified");
+  ASSERT_EQ(CvDPJobResume(accessor_, job), 0);
+  CvDPJobReleaseRef(accessor_, &job);
+
+  // Two copies of the bytes as they were, typed by their content.
+  server->Run({"cupsenable", queue_});
+  EXPECT_EQ(OutputOnce(queue_, 2 * pdf.size()), pdf + pdf);
+  EXPECT_EQ(Contents(server->OutputOf(queue_) + ".formats"), "application/pdf\n");
+}
+
+TEST_F(IppBackEndTest, AJobOfTwoDocumentsIsOneServerJobThatPrintsBothInOrder) {
+  const std::string text = "Dear customer,\n\tthank you.\n";
+  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string("\0\0\0\rIHDR", 8);
+  const std::vector<std::string> files = {File("letter", text), File("logo.pdf", png)};
+  // Waiting, it can be cancelled through its reference like any job.
+  CvDPRef_T job = nullptr;
+  ASSERT_EQ(PrintThroughLibrary(files, "letter", 0, &job), 0) << ErrorText();
+  ASSERT_EQ(LpstatJobs(queue_).size(), 1u);
+  ASSERT_EQ(CvDPJobCancel(accessor_, &job, 1, 0), 0) << ErrorText();
+  EXPECT_TRUE(LpstatJobs(queue_).empty());
+  if (job != nullptr) CvDPJobReleaseRef(accessor_, &job);
+
+  ASSERT_EQ(PrintThroughLibrary(files, "letter", 0), 0) << ErrorText();
+  ASSERT_EQ(LpstatJobs(queue_).size(), 1u) << "one job, not one per document";
+  server->Run({"cupsenable", queue_});
+  EXPECT_EQ(OutputOnce(queue_, text.size() + png.size()), text + png);
+}
+
+TEST_F(IppBackEndTest, RefusalsGiveTheirWordWithTheServersWordsAndQueueNothing) {
+  const std::string other = queue_ + "_b";
+  server->Run({"cupsreject", other});
+  const uint32_t waiting = Submit();
+  Jobs(queue_);
+  CvDPRef_T cancelled = Job(waiting);
+  server->Run({"cancel", queue_ + "-" + std::to_string(waiting)});
+  struct Case {
+    const char* what;
+    std::function<CvDPStatus()> run;
+    uint32_t word;
+    const char* said;  // what the server's words hold; null: no server words
+  } cases[] = {
+      {"printing to a queue that accepts no jobs",
+       [&] { return PrintThroughLibrary({File("a.txt", "text\n")}, "a.txt", 0, nullptr, other); },
+       kCvDPErrJobState, "not accepting jobs"},
+      {"printing a file that is not there",
+       [&] { return PrintThroughLibrary({server->Folder() + "/missing.txt"}, "m", 0); },
+       kCvDPErrDocNoFile, nullptr},
+      {"holding a job that was cancelled",
+       [&] { return CvDPJobPause(accessor_, cancelled); }, kCvDPErrJobState,
+       "cannot be altered"},
+      // A refusal of the library's own after one of the server's says nothing of the server.
+      {"a job reference that is not one", [&] { return CvDPJobPause(accessor_, Printer(queue_)); },
+       kCvDPErrBadReference, nullptr},
+  };
+  const std::vector<Listed> before = LpstatJobs(queue_), beforeOther = LpstatJobs(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(static_cast<uint32_t>(c.run()), c.word);
+    const std::string text = ErrorText();
+    const size_t at = text.find(" (server: ");
+    if (c.said == nullptr) {
+      EXPECT_EQ(at, std::string::npos) << text;
+      EXPECT_STREQ(CvDPLibServerMessage(accessor_), "");
+    } else {
+      ASSERT_NE(at, std::string::npos) << text;
+      EXPECT_NE(text.find(c.said, at), std::string::npos) << text;
+      EXPECT_EQ(text.back(), ')') << text;
+    }
+    EXPECT_EQ(LpstatJobs(queue_), before);
+    EXPECT_EQ(LpstatJobs(other), beforeOther);
+  }
+}
+
 TEST(IppServerGoneTest, AServerThatStopsAnsweringOrGoesAwayGivesTheNoConnectionWord) {
   PrivateCupsServer own;
   if (!own.Up()) GTEST_SKIP() << "no print server of our own: " << own.Why();
@@ -317,12 +507,16 @@ TEST(IppServerGoneTest, AServerThatStopsAnsweringOrGoesAwayGivesTheNoConnectionW
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtListJobs(accessor, printer, 0, nullptr, none, nullptr)),
             kCvDPErrNoConnection);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(std::string(CvDPLibServerMessage(accessor)),
+            "The print server " + own.Address() + " did not answer within 500 ms.");
   ::kill(pid, SIGCONT);
   ASSERT_EQ(CvDPPrtListJobs(accessor, printer, 0, nullptr, none, nullptr), 0) << "answers again";
 
   own.Stop();
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtListJobs(accessor, printer, 0, nullptr, none, nullptr)),
             kCvDPErrNoConnection);
+  EXPECT_EQ(std::string(CvDPLibServerMessage(accessor)).rfind("The print server " + own.Address(), 0), 0u)
+      << CvDPLibServerMessage(accessor);
   CvDPASRef_T status = nullptr;
   EXPECT_EQ(static_cast<uint32_t>(CvDPPrtGetStatus(accessor, printer, &status)),
             kCvDPErrNoConnection);

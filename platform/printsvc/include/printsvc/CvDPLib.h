@@ -21,3 +21,9 @@ CvDPStatus CvDPLibFree(AccessorRef_T accessor, void* memory);
 // window of its own: the call is logged (so callers can be seen to show it) and leaves the
 // record as it is.
 CvDPStatus CvDPLibDisplayError(AccessorRef_T accessor);
+
+// The print server's own words for the failure the accessor's error record holds ("Job #12
+// is already canceled - can't cancel."), when the failure was a server's refusal; "" for
+// every other record, and once another failure has replaced it. Never a password or a
+// credential. The text belongs to the accessor.
+const char* CvDPLibServerMessage(AccessorRef_T accessor);

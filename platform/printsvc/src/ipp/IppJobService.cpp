@@ -3,10 +3,12 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "TextUtil.h"
 #include "ipp/IppMirror.h"
 #include "ipp/IppStates.h"
+#include "ipp/IppSubmit.h"
 #include "printsvc/CvDPErrors.h"
 #include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPPrt.h"
@@ -16,6 +18,8 @@ namespace vesk::printsvc::ipp {
 namespace {
 
 constexpr const char* kJobOwnerKey = "1.3.6.1.4.1.32473.1.2.50.91";
+constexpr const char* kJobPriorityKey = "1.3.6.1.4.1.32473.1.2.50.92";
+constexpr const char* kCopyCountKey = "1.3.6.1.4.1.32473.1.2.50.94";
 
 // What a listing needs of each job, and what a status read needs besides.
 const char* const kListedAttributes[] = {"job-id",           "job-name",  "job-originating-user-name",
@@ -53,6 +57,14 @@ uint32_t OwnersOf(const std::vector<JobMatch>& matches, std::vector<std::vector<
     for (const vesk::Value& v : m.values) names.push_back(v.text);
   }
   return 0;
+}
+
+// The first number `key` holds in `map`, 0 when it holds none.
+int NumberIn(const vesk::AttributeMap& map, const char* key) {
+  auto it = map.find(key);
+  if (it == map.end() || it->second.empty()) return 0;
+  const int64_t n = it->second.front().number;
+  return n > 0 && n <= INT32_MAX ? static_cast<int>(n) : 0;
 }
 
 bool OwnedByOneOf(const JobEntry& e, const std::vector<std::string>& names) {
@@ -217,6 +229,25 @@ uint32_t IppJobService::Interrupt(const JobCaller&, const JobKey&) { return kCvD
 
 uint32_t IppJobService::Submit(const JobCaller&, const std::string&, vesk::Job, uint32_t*) {
   return kCvDPErrNotSupported;
+}
+
+uint32_t IppJobService::SubmitWithBytes(const JobCaller&, const std::string& printer,
+                                        vesk::Job job, const std::vector<DocumentBytes>& documents,
+                                        uint32_t* newId) {
+  if (documents.empty() || documents.size() != job.documents.size()) return kCvDPErrJobState;
+  IppNewJob request;
+  request.name = job.name;
+  // Copies are a document setting of a configuration; a job set may carry them too.
+  request.copies = NumberIn(job.documents.front().attributes, kCopyCountKey);
+  if (request.copies == 0) request.copies = NumberIn(job.attributes, kCopyCountKey);
+  request.priority = NumberIn(job.attributes, kJobPriorityKey);
+  for (size_t i = 0; i < documents.size(); ++i) {
+    request.documents.push_back({job.documents[i].name, documents[i].fd});
+  }
+  uint32_t id = 0;
+  if (uint32_t word = SubmitToServer(*server_, printer, request, &id)) return word;
+  *newId = id;
+  return 0;
 }
 
 }  // namespace vesk::printsvc::ipp

@@ -26,10 +26,12 @@ class IppJobService final : public JobService {
   uint32_t Reorder(const JobCaller& caller, const JobKey& job, uint32_t after) override;
   uint32_t Promote(const JobCaller& caller, const JobKey& job) override;
   uint32_t Interrupt(const JobCaller& caller, const JobKey& job) override;
-  // The job family hands over the job's record without its documents' bytes, which a
-  // server needs (Print-Job): refused as not supported until the bytes come along.
+  // A record without its documents' bytes cannot be printed: refused as not supported.
   uint32_t Submit(const JobCaller& caller, const std::string& printer, vesk::Job job,
                   uint32_t* newId) override;
+  // Print-Job (or Create-Job and Send-Document) with the job's name, copies and priority.
+  uint32_t SubmitWithBytes(const JobCaller& caller, const std::string& printer, vesk::Job job,
+                           const std::vector<DocumentBytes>& documents, uint32_t* newId) override;
 
  private:
   // One job operation on printer-uri + job-id (Hold-Job, Release-Job, Cancel-Job, ...).

@@ -2,9 +2,13 @@
 
 #include <cups/cups.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "ServiceMessage.h"
 #include "ipp/IppExchange.h"
 #include "printsvc/CvDPErrors.h"
 
@@ -12,7 +16,13 @@ namespace vesk::printsvc::ipp {
 
 namespace {
 
-thread_local std::string lastMessage;
+// Plain characters, so that a request made while the process ends (the events let go by a
+// static's destructor) finds it still there.
+thread_local char lastMessage[kServiceMessageBytes + 1];
+
+void SetLastMessage(const std::string& text) {
+  std::snprintf(lastMessage, sizeof lastMessage, "%s", text.c_str());
+}
 
 const std::vector<std::string>& NoTexts() {
   static const std::vector<std::string> none;
@@ -134,6 +144,17 @@ std::string IppServer::User() { return cupsUser(); }
 
 std::string IppServer::LastMessage() { return lastMessage; }
 
+// What went wrong when no answer came: libcups' text for a transport failure is often only
+// errno's ("Success" after a timeout), so the words are made here.
+std::string IppServer::TransportFailureText(int error) const {
+  const std::string server = "The print server " + host_ + ":" + std::to_string(port_);
+  if (error == ETIMEDOUT || error == EAGAIN) {
+    return server + " did not answer within " + std::to_string(timeoutMs_) + " ms.";
+  }
+  if (error == 0) return server + " closed the connection.";
+  return server + " cannot be reached: " + std::strerror(error) + ".";
+}
+
 http_t* IppServer::Connection() {
   if (http_ != nullptr) return http_;
   http_ = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
@@ -147,38 +168,57 @@ void IppServer::Drop() {
   http_ = nullptr;
 }
 
-uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer* answer) {
+uint32_t IppServer::Send(ipp_t* request, const std::string& resource, IppAnswer* answer,
+                         int documentFd) {
   std::lock_guard lock(mutex_);
   answer->objects.clear();
   cupsSetPasswordCB2(NoPassword, nullptr);  // libcups keeps it per thread
   http_t* http = Connection();
   if (http == nullptr) {
     ippDelete(request);
-    lastMessage = "The print server " + host_ + ":" + std::to_string(port_) + " does not answer.";
+    SetLastMessage("The print server " + host_ + ":" + std::to_string(port_) + " does not answer.");
+    NoteServiceMessage(lastMessage);
     answer->status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     return kCvDPErrNoConnection;
   }
+  if (documentFd >= 0 && ::lseek(documentFd, 0, SEEK_SET) != 0) {
+    ippDelete(request);
+    SetLastMessage("The document could not be read again.");
+    NoteServiceMessage(lastMessage);
+    answer->status = IPP_STATUS_ERROR_DOCUMENT_ACCESS;
+    return ErrorWordOfIppStatus(answer->status);
+  }
   int httpCode = HTTP_STATUS_ERROR;
-  ipp_t* response = Exchange(http, request, resource, &httpCode);  // frees the request
+  ipp_t* response = nullptr;
+  if (documentFd >= 0) {
+    // A document's bytes follow its request: libcups' own exchange sends them from the file
+    // (the answer to it is short).
+    response = cupsDoIORequest(http, request, resource.c_str(), documentFd, -1);
+    if (response == nullptr) httpCode = httpGetStatus(http);
+  } else {
+    response = Exchange(http, request, resource, &httpCode);  // frees the request
+  }
   if (response == nullptr) {
     // No answer: the server refused the request as such, went away, or stopped answering
     // within the limit.
     answer->status = IppStatusOfHttp(httpCode);
-    lastMessage = httpCode == HTTP_STATUS_ERROR
-                      ? "The print server " + host_ + ":" + std::to_string(port_) +
-                            " stopped answering" +
-                            (httpError(http) != 0 ? std::string(": ") + std::strerror(httpError(http)) : "") + "."
-                      : std::string(httpStatus(static_cast<http_status_t>(httpCode)));
+    SetLastMessage(httpCode == HTTP_STATUS_ERROR
+                       ? TransportFailureText(httpError(http))
+                       : std::string(httpStatus(static_cast<http_status_t>(httpCode))));
+    NoteServiceMessage(lastMessage);
     Drop();
     const uint32_t word = ErrorWordOfIppStatus(answer->status);
     return word != 0 ? word : kCvDPErrNoConnection;
   }
   answer->status = ippGetStatusCode(response);
+  // The server's own words, or the status's name when it sent none.
   const char* text = ippGetString(ippFindAttribute(response, "status-message", IPP_TAG_TEXT), 0, nullptr);
-  lastMessage = text != nullptr ? text : "";
+  SetLastMessage(ShownServiceText(text != nullptr ? text : answer->status >= 0x0100 ? ippErrorString(static_cast<ipp_status_t>(answer->status)) : ""));
   ReadObjects(response, &answer->objects);
   ippDelete(response);
-  return ErrorWordOfIppStatus(answer->status);
+  const uint32_t word = ErrorWordOfIppStatus(answer->status);
+  if (word != 0) NoteServiceMessage(lastMessage);
+  return word;
 }
 
 uint32_t ErrorWordOfIppStatus(int status) {

@@ -51,15 +51,20 @@ class IppServer {
   // The user the requests are made for: libcups' own (cupsUser).
   static std::string User();
 
-  // Sends `request` (taken over) to `resource` and reads the answer. 0, or the error
-  // word of the IPP status or of the transport failure.
-  uint32_t Send(ipp_t* request, const std::string& resource, IppAnswer* answer);
+  // Sends `request` (taken over) to `resource`, followed by the bytes of `documentFd` from
+  // its start when it is not -1, and reads the answer. 0, or the error word of the IPP
+  // status or of the transport failure; a failure's text is noted for the client call
+  // (ServiceMessage.h).
+  uint32_t Send(ipp_t* request, const std::string& resource, IppAnswer* answer,
+                int documentFd = -1);
   // The server's text for the last failure of this thread's requests (never a password).
   static std::string LastMessage();
 
  private:
   http_t* Connection();
   void Drop();
+  // The words for an exchange that got no answer, by the connection's errno.
+  std::string TransportFailureText(int error) const;
 
   std::string host_;
   int port_;
