@@ -54,6 +54,62 @@ std::string Joined(const std::vector<std::string>& words, const char* between) {
   return text;
 }
 
+// Whether bash may take `word` as it stands in a list of words to complete.
+bool PlainWord(const std::string& word) {
+  return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+                              std::string::npos;
+}
+
+// The completion cases of a form's arguments that take one of a few words: each matches
+// "POSITION: COMMAND WORD ..." (the words before the cursor that are not options) and
+// offers the argument's values. The words before it may be any word, except one that stands
+// for itself ("set" in "NAME set FIELD VALUE"); an argument after an optional or repeating
+// one has no fixed position and is left to the shell.
+std::string ChoiceCases(const CommandVerb& verb) {
+  std::string cases;
+  std::vector<std::vector<std::string>> before;  // the words each earlier position may be
+  before.push_back({verb.command});
+  if (!verb.words.empty()) before.push_back(verb.words);
+  for (std::string slot : Words(verb.arguments)) {
+    if (slot.front() == '[' || slot.ends_with("...") || slot.ends_with("]")) break;
+    const auto check = std::find_if(verb.checks.begin(), verb.checks.end(),
+                                    [&](const ArgumentCheck& c) { return c.name == slot; });
+    if (check != verb.checks.end() && !check->choices.empty()) {
+      std::vector<std::string> values;
+      for (const std::string& value : check->choices) {
+        if (PlainWord(value)) values.push_back(value);
+      }
+      // Every combination of the earlier words, as "3: acl add "*.
+      std::vector<std::string> patterns{"\"" + std::to_string(before.size()) + ":"};
+      for (const std::vector<std::string>& position : before) {
+        std::vector<std::string> longer;
+        for (const std::string& pattern : patterns) {
+          if (position.empty()) {
+            longer.push_back(pattern + " \"*\"");
+            continue;
+          }
+          for (const std::string& word : position) longer.push_back(pattern + " " + word);
+        }
+        patterns = std::move(longer);
+      }
+      for (std::string& pattern : patterns) {
+        pattern += "\"";
+        // A pattern that ends in a wild word ends there.
+        if (pattern.ends_with("\"*\"\"")) pattern.resize(pattern.size() - 2);
+      }
+      if (!values.empty()) cases += "      " + Joined(patterns, "|") + ") words=\"" + Joined(values, " ") + "\" ;;\n";
+    }
+    std::vector<std::string> itself;
+    if (slot.find_first_not_of("abcdefghijklmnopqrstuvwxyz|") == std::string::npos) {
+      std::istringstream parts(slot);
+      for (std::string part; std::getline(parts, part, '|');) itself.push_back(part);
+    }
+    before.push_back(itself);  // empty: any word
+  }
+  return cases;
+}
+
 bool Answers(const CommandVerb& verb, std::string_view word) {
   if (std::find(verb.words.begin(), verb.words.end(), word) != verb.words.end()) return true;
   // An old second word; an old third word ("broker methods B delete") is not one.
@@ -204,7 +260,8 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
   std::vector<std::string> order;
   std::map<std::string, std::set<std::string>> subs;
   std::set<std::string> valued{"--world", "--state"}, files{"--world", "--state"};
-  std::string verbCases, bareCases;
+  std::string verbCases, bareCases, choiceCases;
+  std::map<std::string, std::vector<std::string>> optionChoices;
   for (const CommandFamily& family : table) {
     for (const std::string& word : family.words) {
       if (!subs.contains(word)) order.push_back(word);
@@ -213,6 +270,9 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
     for (const CommandOption& option : family.options) {
       if (!option.value.empty()) valued.insert(option.name);
       if (option.value == "FILE") files.insert(option.name);
+      for (const std::string& value : option.choices) {
+        if (PlainWord(value)) optionChoices[option.name].push_back(value);
+      }
     }
     const std::vector<CommandVerb> verbs = family.verbs();
     // A command used without a second word matches "COMMAND "*: its second words that
@@ -222,6 +282,7 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
       if (verb.words.empty() && !verb.options.empty()) bare.insert(verb.command);
     }
     for (const CommandVerb& verb : verbs) {
+      choiceCases += ChoiceCases(verb);
       subs[verb.command].insert(verb.words.begin(), verb.words.end());
       if (verb.options.empty() && (verb.words.empty() || !bare.contains(verb.command))) continue;
       const std::string options =
@@ -249,19 +310,25 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
       if (word.starts_with("-")) options += (options.empty() ? "" : " ") + word.substr(0, word.find(','));
     }
   }
+  std::string optionValues;
+  for (const auto& [name, values] : optionChoices) {
+    if (files.contains(name)) continue;
+    optionValues += "    " + name + ") COMPREPLY=($(compgen -W \"" + Joined(values, " ") +
+                    "\" -- \"$cur\")); return ;;\n";
+  }
   return "# bash completion for vesk-admin, made from its command table\n"
          "_vesk_admin() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} words=\"\"\n"
          "  case $prev in\n"
          "    " + Joined({files.begin(), files.end()}, "|") +
-         ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+         ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n" + optionValues +
          "  esac\n"
-         "  local i command=\"\" sub=\"\" position=0 options=\"" + options + "\"\n"
+         "  local i command=\"\" sub=\"\" line=\"\" position=0 options=\"" + options + "\"\n"
          "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
          "    case ${COMP_WORDS[i]} in\n"
          "      " + Joined({valued.begin(), valued.end()}, "|") + ") ((i++)) ;;\n"
          "      -*) ;;\n"
-         "      *) ((position++))\n"
+         "      *) ((position++)); line=\"$line ${COMP_WORDS[i]}\"\n"
          "         if [[ -z $command ]]; then command=${COMP_WORDS[i]}\n"
          "         elif [[ -z $sub ]]; then sub=${COMP_WORDS[i]}; fi ;;\n"
          "    esac\n"
@@ -279,6 +346,11 @@ std::string BashCompletion(const std::vector<CommandFamily>& table) {
          "    esac\n"
          "  elif ((position == 2)) && [[ $command == help ]]; then\n"
          "    case $sub in\n" + cases +
+         "    esac\n"
+         "  fi\n"
+         "  # An argument that takes one of a few words, at its position in its form.\n"
+         "  if [[ -z $words ]]; then\n"
+         "    case \"$position:$line\" in\n" + choiceCases +
          "    esac\n"
          "  fi\n"
          "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"

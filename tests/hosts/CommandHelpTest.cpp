@@ -156,35 +156,61 @@ TEST(CommandHelpTest, GlobalOptionsStandAnywhere) {
   EXPECT_FALSE(std::filesystem::exists(state.substr(std::string("--state=").size()) + ".lock"));
 }
 
+// What the installed completion offers for the word `current` of `words` (a bash array).
+std::string Complete(const std::string& words, int current) {
+  return Shell("bash -c 'source \"" VESK_ADMIN_COMPLETION "\"; COMP_WORDS=(" + words +
+               "); COMP_CWORD=" + std::to_string(current) + "; _vesk_admin; echo \"${COMPREPLY[*]}\"'");
+}
+
 TEST(CommandHelpTest, TheInstalledCompletionCompletesCommandsSubcommandsAndOptions) {
   const std::string script = FileText(VESK_ADMIN_COMPLETION);
   EXPECT_EQ(script, RunAdminLine({"completion", "bash"}).out);  // made from the same table
-  auto complete = [&](const std::string& words, int current) {
-    return Shell("bash -c 'source \"" VESK_ADMIN_COMPLETION "\"; COMP_WORDS=(" + words +
-                 "); COMP_CWORD=" + std::to_string(current) +
-                 "; _vesk_admin; echo \"${COMPREPLY[*]}\"'");
-  };
-  EXPECT_EQ(complete("vesk-admin con", 1), "controls configure config\n");  // the table's order
-  EXPECT_EQ(complete("vesk-admin config \"\"", 2), "add copy list remove rename set show\n");
-  EXPECT_EQ(complete("vesk-admin --state s.json queues \"\"", 4), "add interval list remove\n");
-  EXPECT_EQ(complete("vesk-admin --st", 1), "--state\n");
-  EXPECT_EQ(complete("vesk-admin manager start PSM A --w", 5), "--world --wait\n");  // its own too
-  EXPECT_EQ(complete("vesk-admin tree --w", 2), "--world\n");
-  EXPECT_EQ(complete("vesk-admin notify \"\"", 2), "edit events set show\n");  // both families
-  EXPECT_EQ(complete("vesk-admin help sp", 2), "spool\n");
+  EXPECT_EQ(Complete("vesk-admin con", 1), "controls configure config\n");  // the table's order
+  EXPECT_EQ(Complete("vesk-admin config \"\"", 2), "add copy list remove rename set show\n");
+  EXPECT_EQ(Complete("vesk-admin --state s.json queues \"\"", 4), "add interval list remove\n");
+  EXPECT_EQ(Complete("vesk-admin --st", 1), "--state\n");
+  EXPECT_EQ(Complete("vesk-admin manager start PSM A --w", 5), "--world --wait\n");  // its own too
+  EXPECT_EQ(Complete("vesk-admin tree --w", 2), "--world\n");
+  EXPECT_EQ(Complete("vesk-admin notify \"\"", 2), "edit events set show\n");  // both families
+  EXPECT_EQ(Complete("vesk-admin help sp", 2), "spool\n");
   // The second words of every command, also after help, and the options of each form.
-  EXPECT_EQ(complete("vesk-admin help manager \"\"", 3),
+  EXPECT_EQ(Complete("vesk-admin help manager \"\"", 3),
             "add agents disable enable pause remove resume show shutdown start\n");
-  EXPECT_EQ(complete("vesk-admin job \"\"", 2),
+  EXPECT_EQ(Complete("vesk-admin job \"\"", 2),
             "cancel copy interrupt move pause promote reorder reprint resume\n");
-  EXPECT_EQ(complete("vesk-admin stats \"\"", 2), "reset show\n");
-  EXPECT_EQ(complete("vesk-admin manager shutdown PSM A --t", 5), "--tsv --type\n");
-  EXPECT_EQ(complete("vesk-admin manager start --message hi PSM A --w", 7), "--world --wait\n");
-  EXPECT_EQ(complete("vesk-admin attr get Desk --d", 4), "--directory\n");
-  EXPECT_EQ(complete("vesk-admin props Desk --j", 3), "--json --job\n");
-  EXPECT_EQ(complete("vesk-admin props Desk --d", 3), "\n");  // --directory is attr's
-  EXPECT_EQ(complete("vesk-admin dialog 225 --p", 3), "--png\n");
-  EXPECT_EQ(complete("vesk-admin dialog list --p", 3), "\n");  // dialog list draws nothing
+  EXPECT_EQ(Complete("vesk-admin stats \"\"", 2), "reset show\n");
+  EXPECT_EQ(Complete("vesk-admin manager shutdown PSM A --t", 5), "--tsv --type\n");
+  EXPECT_EQ(Complete("vesk-admin manager start --message hi PSM A --w", 7), "--world --wait\n");
+  EXPECT_EQ(Complete("vesk-admin attr get Desk --d", 4), "--directory\n");
+  EXPECT_EQ(Complete("vesk-admin props Desk --j", 3), "--json --job\n");
+  EXPECT_EQ(Complete("vesk-admin props Desk --d", 3), "\n");  // --directory is attr's
+  EXPECT_EQ(Complete("vesk-admin dialog 225 --p", 3), "--png\n");
+  EXPECT_EQ(Complete("vesk-admin dialog list --p", 3), "\n");  // dialog list draws nothing
+}
+
+// An argument or option that takes one of a few words is completed with them at its own
+// position, counted over the words that are not options, and nowhere else.
+TEST(CommandHelpTest, TheCompletionOffersTheValuesOfChoiceArguments) {
+  const struct {
+    const char* words;
+    int current;
+    const char* offered;
+  } cases[] = {
+      {"vesk-admin acl list Desk \"\"", 4, "managers operators users 0 1 2\n"},
+      {"vesk-admin acl remove Desk o", 4, "operators\n"},
+      {"vesk-admin acl add Desk users \"\"", 5, "\n"},  // MEMBER is any name
+      {"vesk-admin acl add \"\"", 3, "\n"},             // OBJECT too
+      {"vesk-admin --state s.json broker disable B \"\"", 6, "registry notification resource\n"},
+      {"vesk-admin spool set P --tsv l", 5, "limit1 limit2\n"},  // a flag takes no position
+      {"vesk-admin printer Desk set \"\"", 4,
+       "description location module note first-service second-service\n"},
+      {"vesk-admin printer Desk pause \"\"", 4, "\n"},  // FIELD follows set only
+      {"vesk-admin help acl list \"\"", 4, "\n"},
+      {"vesk-admin manager shutdown PSM A --type c", 6, "current-job\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Complete(c.words, c.current), c.offered) << c.words;
+  }
 }
 
 TEST(CommandHelpTest, TheInstalledManualPageNamesEveryCommandAndFormats) {

@@ -7,15 +7,17 @@
 
 #include "AdminCommands.h"
 #include "support/AdminCommandTest.h"
+#include "support/SalesWorld.h"
 
 namespace vesk::admin {
 namespace {
 
 class ScriptCommandTest : public test::AdminCommandTest {
  protected:
-  ScriptCommandTest() : AdminCommandTest("script") {}
+  ScriptCommandTest() : AdminCommandTest("script") { UseWorld(test::SalesWorld()); }
+  std::string ScriptPath() const { return (dir_ / "session.ui").string(); }
   int Script(const std::string& text) {
-    const std::string path = (dir_ / "session.ui").string();
+    const std::string path = ScriptPath();
     std::ofstream(path) << text;
     return Run({"script", path});
   }
@@ -43,22 +45,37 @@ TEST_F(ScriptCommandTest, OpenLinesRunTheDialogsOneAfterTheOther) {
   EXPECT_TRUE(Says("Notification settings of alice.Sales.Acme on SalesLaser: saved"));
   EXPECT_TRUE(Says("configuration Two copies held of SalesLaser: saved"));
   EXPECT_TRUE(Says("nothing was written"));
+  // The configuration keeps the mail address as the bytes of its profile's address.
+  std::string hex;
+  for (unsigned char c : std::string("desk@acme.example")) {
+    hex += "0123456789ABCDEF"[c >> 4];
+    hex += "0123456789ABCDEF"[c & 15];
+  }
+  EXPECT_TRUE(Has(StateText(), "\"bytes\": \"" + hex + "\""));
 }
 
 TEST_F(ScriptCommandTest, AWrongOpenLineStopsTheScriptWithItsLine) {
+  ASSERT_EQ(Script("open notify alice.Sales.Acme SalesLaser\ntab 1\nselect 620 0\nkey Space\nok\n"), kExitOk)
+      << err_.str();
+  const std::string before = Written();
+  ASSERT_FALSE(StateText().empty());
+  const std::string at = "vesk-admin: script: " + ScriptPath() + ":1: ";
   struct Case {
     const char* script;
-    const char* says;
+    std::string err;
   } cases[] = {
-      {"open viewer SalesLaser\n", "session.ui:1: open viewer: open takes notify"},
-      {"open notify alice.Sales.Acme NoSuchPrinter\n", "session.ui:1: open notify: no printer NoSuchPrinter"},
-      {"open configure SalesLaser --job 999\nok\n", "session.ui:1: open configure: SalesLaser holds no job 999"},
-      {"tab 1\n", "session.ui:1: tab: no dialog is open"},
+      {"open viewer SalesLaser\n",
+       at + "open viewer: open takes notify USER PRINTER or configure PRINTER [--config NAME | --defaults | --job ID]\n"},
+      {"open notify alice.Sales.Acme NoSuchPrinter\n", at + "open notify: no printer NoSuchPrinter\n"},
+      {"open configure SalesLaser --job 999\nok\n", at + "open configure: SalesLaser holds no job 999\n"},
+      {"tab 1\n", at + "tab: no dialog is open (an open line comes first)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Script(c.script), kExitFailed);
-    EXPECT_TRUE(Complains(c.says)) << err_.str();
+    EXPECT_EQ(err_.str(), c.err);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(Written(), before);
   }
 }
 

@@ -9,16 +9,18 @@
 
 #include "AdminCommands.h"
 #include "support/AdminCommandTest.h"
+#include "support/SalesWorld.h"
 
 namespace vesk::admin {
 namespace {
 
 class SpoolChooseTest : public test::AdminCommandTest {
  protected:
-  SpoolChooseTest() : AdminCommandTest("spoolchoose") {}
+  SpoolChooseTest() : AdminCommandTest("spoolchoose") { UseWorld(test::SalesWorld()); }
 
+  std::string ScriptPath() const { return (dir_ / "choose.ui").string(); }
   int Choose(const std::string& script, const std::string& server = "CN=FS1.O=Acme") {
-    const std::string path = (dir_ / "choose.ui").string();
+    const std::string path = ScriptPath();
     std::ofstream(path) << script;
     return Run({"spool", "choose", "SalesLaser", server, "--script", path});
   }
@@ -39,13 +41,33 @@ TEST_F(SpoolChooseTest, TheScriptedChoiceIsSavedWithItsSizesShown) {
 TEST_F(SpoolChooseTest, CancelFailureAndBadLinesLeaveTheStateAlone) {
   ASSERT_EQ(Run({"spool", "show", "SalesLaser"}), kExitOk);
   ASSERT_EQ(Choose("ok\n"), kExitOk) << err_.str();  // row 0, the volume it has already
-  const std::string before = StateText();
+  const std::string before = Written();
+  const std::string help = "\nsee 'vesk-admin help spool'\n";
   EXPECT_EQ(Choose("select 1501 1\ncancel\n"), kExitOk);
-  EXPECT_TRUE(Says("nothing was written"));
-  EXPECT_NE(Choose("select 1501 \"CN=NOPE.O=Acme\"\nok\n"), kExitOk);
-  EXPECT_EQ(Run({"spool", "choose", "SalesLaser", "CN=FS1.O=Acme"}), kExitUsage);
-  EXPECT_EQ(Run({"spool", "set", "SalesLaser", "volume", "x", "--png", "a.png"}), kExitUsage);
-  EXPECT_EQ(StateText(), before);
+  EXPECT_EQ(out_.str(), "The volumes of CN=FS1.O=Acme: cancelled, nothing was written\n");
+  EXPECT_EQ(Written(), before);
+  struct Refusal {
+    std::vector<std::string> words;  // empty: the script below
+    const char* script;
+    int status;
+    std::string err;  // its first line
+  } refusals[] = {
+      {{}, "select 1501 \"CN=NOPE.O=Acme\"\nok\n", kExitFailed,
+       "vesk-admin: spool: " + ScriptPath() + ":1: select: no row \"CN=NOPE.O=Acme\""},
+      {{"spool", "choose", "SalesLaser", "CN=FS1.O=Acme"}, nullptr, kExitUsage,
+       "vesk-admin: spool: spool choose takes --script FILE or --png FILE"},
+      {{"spool", "set", "SalesLaser", "volume", "x", "--png", "a.png"}, nullptr, kExitUsage,
+       "vesk-admin: spool: --png does not go with spool set"},
+  };
+  for (const Refusal& r : refusals) {
+    const int status = r.words.empty() ? Choose(r.script) : Run(r.words);
+    EXPECT_EQ(status, r.status) << r.err;
+    EXPECT_EQ(err_.str().substr(0, err_.str().find('\n')), r.err);
+    if (r.status == kExitUsage) {
+      EXPECT_TRUE(Complains(help)) << err_.str();
+    }
+    EXPECT_EQ(Written(), before) << r.err;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runtime/FaultInjector.h"
 #include "runtime/CallLog.h"
 #include "support/AdminCommandTest.h"
+#include "support/SalesWorld.h"
 #include "support/WorldBuilder.h"
 #include "PrinterFixture.h"
 
@@ -43,16 +44,7 @@ vesk::World ConfigWorld() {
     for (const char* text : texts) b.Attribute(id, NameOrOidTextValue(38, text));
   };
   const auto media = [&names] { names(OwnId(3, 0, 21), {"Letter", "A4", "Legal"}); };
-  const auto configurations = [&b] {
-    b.JobConfig("Draft", {{kUserHold, {NumberValue(34, 0)}}, {kPriority, {NumberValue(57, 50)}}},
-                {{kCopies, {NumberValue(13, 1)}}})
-        .JobConfig("Two copies held",
-                   {{OwnId(1, 0, 30), {NumberValue(34, 1)}},
-                    {kUserHold, {NumberValue(34, 1)}},
-                    {kFirstMessage, {NameOrOidTextValue(4, "Job is waiting")}},
-                    {kPriority, {NumberValue(57, 100)}}},
-                   {{kMedium, {NameOrOidTextValue(74, "A4")}}, {kCopies, {NumberValue(13, 2)}}});
-  };
+  const auto configurations = [&b] { SalesConfigurations(b); };
   // The plain defaults, and the locks under `locks` ("default" or the directory name).
   const auto defaults = [&b](const std::string& locks) {
     b.DefaultObject(EntryId(70), "default",

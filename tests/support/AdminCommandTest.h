@@ -104,6 +104,9 @@ class AdminCommandTest : public ::testing::Test {
   vesk::World Saved() const { return LoadWorld(StatePath()); }
   // The state file's bytes; "" while there is none.
   std::string StateText() const { return FileText(StatePath()); }
+  // What the runs have written: the state file's bytes and every file the host keeps beside
+  // it (uploaded drivers, log files). A refused or failed run leaves it as it was.
+  std::string Written() const { return StateText() + KeptFilesText(dir_); }
   static std::string FileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -66,19 +66,7 @@ class AdminWrite : public WriteUnderTest {
     } else {
       observed = WorldText(world_);
     }
-    std::error_code ec;
-    std::vector<std::filesystem::path> kept;
-    for (std::filesystem::recursive_directory_iterator it(dir_ / "files", ec), end; !ec && it != end;
-         it.increment(ec)) {
-      if (it->is_regular_file(ec)) kept.push_back(it->path());
-    }
-    std::sort(kept.begin(), kept.end());
-    for (const std::filesystem::path& file : kept) {
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      observed += "\n--- " + std::filesystem::relative(file, dir_).string() + "\n" + text.str();
-    }
+    observed += KeptFilesText(dir_);
     return observed;
   }
   bool StartsAfresh() const override { return true; }
