@@ -2,31 +2,53 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace vesk::printsvc::ipp {
 
 namespace {
 
-// ippReadIO wants every byte it asks for. The connection's buffer is filled a whole read
-// at a time (httpPeek) whenever it runs empty, and the values are taken from it.
+// ippReadIO asks for a few bytes at a time and wants every one of them. Handing each ask to
+// the connection would move the rest of its buffer down every time, so the answer is taken
+// from the connection a whole buffer at a time and the asks are served from here.
+struct AnswerReader {
+  http_t* http;
+  size_t at = 0;
+  size_t end = 0;
+  char data[32768];
+};
+
 ssize_t ReadBuffered(void* context, ipp_uchar_t* buffer, size_t bytes) {
-  auto* http = static_cast<http_t*>(context);
+  auto* reader = static_cast<AnswerReader*>(context);
   size_t done = 0;
   while (done < bytes) {
-    if (httpGetReady(http) == 0) {
-      char first;
-      if (httpPeek(http, &first, 1) <= 0) break;
+    if (reader->at == reader->end) {
+      // Waits, within the connection's time limit, for the next part of the answer.
+      if (httpGetReady(reader->http) == 0) {
+        char first;
+        if (httpPeek(reader->http, &first, 1) <= 0) break;
+      }
+      const ssize_t n = httpRead2(reader->http, reader->data, sizeof reader->data);
+      if (n <= 0) break;
+      reader->at = 0;
+      reader->end = static_cast<size_t>(n);
     }
-    const ssize_t n = httpRead2(http, reinterpret_cast<char*>(buffer) + done, bytes - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+    const size_t take = std::min(bytes - done, reader->end - reader->at);
+    std::memcpy(buffer + done, reader->data + reader->at, take);
+    reader->at += take;
+    done += take;
   }
   return done > 0 ? static_cast<ssize_t>(done) : -1;
 }
 
 ipp_t* ReadAnswer(http_t* http) {
+  auto reader = std::make_unique<AnswerReader>();
+  reader->http = http;
   ipp_t* response = ippNew();
   ipp_state_t state;
-  while ((state = ippReadIO(http, ReadBuffered, 1, nullptr, response)) != IPP_STATE_DATA) {
+  while ((state = ippReadIO(reader.get(), ReadBuffered, 1, nullptr, response)) != IPP_STATE_DATA) {
     if (state == IPP_STATE_ERROR) {
       ippDelete(response);
       return nullptr;
