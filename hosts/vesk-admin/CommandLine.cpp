@@ -108,12 +108,23 @@ std::string ChooseFrom(const std::vector<std::string>& valid, const std::string&
                       (valid.empty() ? std::string("there are none") : "one of: " + list) + ")");
 }
 
+size_t WordUnits(std::string_view word) {
+  size_t units = 0;
+  for (unsigned char c : word) {
+    if ((c & 0xC0) == 0x80) continue;  // continues a character already counted
+    units += c >= 0xF0 && c <= 0xF4 ? 2 : 1;  // four-byte characters take a surrogate pair
+  }
+  return units;
+}
+
 void CheckWordLengths(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].size() > kMaxWordBytes) {
-      throw UsageError("word " + std::to_string(i + 1) + " of the command line is " +
-                       std::to_string(args[i].size()) + " bytes long; a value may have at most " +
-                       std::to_string(kMaxWordBytes));
+    // Counting bytes first keeps the count of a huge word from walking all of it twice.
+    if (args[i].size() <= kMaxWordUnits) continue;
+    const size_t units = WordUnits(args[i]);
+    if (units > kMaxWordUnits) {
+      throw UsageError("word " + std::to_string(i + 1) + " of the command line is " + std::to_string(units) +
+                       " characters long; a value may have at most " + std::to_string(kMaxWordUnits));
     }
   }
 }

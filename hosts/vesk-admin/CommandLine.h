@@ -72,11 +72,14 @@ std::string ErrorWordHint(AccessorRef_T accessor);
 std::string ChooseFrom(const std::vector<std::string>& valid, const std::string& given,
                        const std::string& what);
 
-// The longest word of a command line in bytes: the library holds no longer text (its
-// blocks end at 64 KiB, the terminator included).
-inline constexpr size_t kMaxWordBytes = 65534;
+// The longest word of a command line, in the 16-bit units the library keeps a text in: a
+// text value's length in bytes, its terminator included, is a 16-bit count.
+inline constexpr size_t kMaxWordUnits = 32766;
 
-// Throws UsageError for a word of `args` longer than kMaxWordBytes, naming its position.
+// The 16-bit units the UTF-8 `word` takes (a byte that starts no character counts as one).
+size_t WordUnits(std::string_view word);
+
+// Throws UsageError for a word of `args` longer than kMaxWordUnits, naming its position.
 void CheckWordLengths(const std::vector<std::string>& args);
 
 // `message` with every word longer than 4096 bytes cut to its start and its length, so

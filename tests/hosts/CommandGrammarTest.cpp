@@ -8,6 +8,7 @@
 
 #include "AdminCommands.h"
 #include "CommandGrammar.h"
+#include "CommandLine.h"
 
 namespace vesk::admin {
 namespace {
@@ -179,6 +180,43 @@ TEST(CommandGrammarTest, HelpNamesTheSecondWordItWasGivenWith) {
     const ParsedRun run = Parse(c.line);
     EXPECT_EQ(run.error, "") << Joined(c.line);
     EXPECT_EQ(run.helpTopic, c.topic) << Joined(c.line);
+  }
+}
+
+// A word's length is counted in the 16-bit units the library keeps its texts in, not in
+// bytes: two-byte characters fit as many as plain letters, four-byte ones count twice.
+TEST(CommandGrammarTest, WordsAreMeasuredInTheUnitsTheLibraryKeeps) {
+  auto repeat = [](const std::string& piece, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    std::string word;
+    size_t units;
+    bool taken;
+  };
+  const Case cases[] = {
+      {repeat("v", kMaxWordUnits), kMaxWordUnits, true},
+      {repeat("v", kMaxWordUnits + 1), kMaxWordUnits + 1, false},
+      {repeat("\u00e9", kMaxWordUnits), kMaxWordUnits, true},           // 65,532 bytes
+      {repeat("\u6253", kMaxWordUnits / 2 + 1), kMaxWordUnits / 2 + 1, true},
+      {repeat("\U0001D11E", kMaxWordUnits / 2 + 1), kMaxWordUnits + 2, false},  // 65,536 bytes
+      {"\xff\xfe", 2, true},  // bytes that start no character count one each
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WordUnits(c.word), c.units) << c.word.size() << " bytes";
+    bool taken = true;
+    try {
+      CheckWordLengths({"attr", "set", "P", "Location", c.word});
+    } catch (const UsageError& e) {
+      taken = false;
+      EXPECT_NE(std::string(e.what()).find("word 5 of the command line is " + std::to_string(c.units) +
+                                           " characters long"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(taken, c.taken) << c.word.size() << " bytes";
   }
 }
 
