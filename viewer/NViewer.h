@@ -95,6 +95,10 @@ inline constexpr uint32_t kRightsUser = 0x4;
 // Job rights of a row.
 inline constexpr uint32_t kJobRightsOperator = 2;
 inline constexpr uint32_t kJobRightsOwner = 4;
+// Set in the rights word and in every row's rights while a print server keeps the jobs:
+// promote, interrupt and a copy to another printer have no peer there, so hosts offer
+// them disabled whatever else the rights allow.
+inline constexpr uint32_t kJobRightsServerQueue = 0x100;
 
 class NViewer;
 

@@ -17,6 +17,7 @@
 #include "printsvc/CvDPAS.h"
 #include "printsvc/CvDPAttrTable.h"
 #include "printsvc/CvDPFlt.h"
+#include "printsvc/CvDPIpp.h"
 #include "printsvc/CvDPJob.h"
 #include "printsvc/CvDPNSrv.h"
 #include "printsvc/CvDPPrt.h"
@@ -132,9 +133,10 @@ char16_t* NViewer::CurrentUserName() const {
 }
 
 uint32_t NViewer::ComputeRightsWord() {
+  const uint32_t server = CvDPIppInUse() ? kJobRightsServerQueue : 0;
   uint8_t flags = 0;
   if (CvDPPrtGetRefType(accessor_, printer_, &flags) == 0 && (flags & kCvDPRefTypeAgentAttrs) != 0) {
-    return kRightsRole1 | kRightsOperator | kRightsUser;
+    return kRightsRole1 | kRightsOperator | kRightsUser | server;
   }
   uint32_t rights = 0;
   CvDPNSrvFQNBuffer fqn{};
@@ -151,7 +153,7 @@ uint32_t NViewer::ComputeRightsWord() {
     }
   }
   if (object != nullptr) CvDPNSrvReleaseRef(accessor_, &object);
-  return rights == 0 ? kRightsUser : rights;
+  return (rights == 0 ? kRightsUser : rights) | server;
 }
 
 int NViewer::CheckJobViewer() const {
@@ -332,6 +334,7 @@ int NViewer::AddJobA(const CvDPPrtJobListItem* entry) {
     }
     MyFree(looked);
   }
+  if (CvDPIppInUse()) item->rights |= kJobRightsServerQueue;
   return InsertItem(item);
 }
 
@@ -349,6 +352,7 @@ int NViewer::AddJobById(unsigned long id, int position) {
   if (item != nullptr) {
     SetViewerImages(item);
     item->jobIdOrRegistered = static_cast<uint32_t>(id);
+    if (CvDPIppInUse()) item->rights = kJobRightsServerQueue;
     item->job.position = static_cast<uint32_t>(position);
     item->job.submitted = SubmissionTime(0);
     CvDPASAVPStruct avp{};

@@ -30,6 +30,7 @@
 #include "SpoolCommands.h"
 #include "ManagerCommands.h"
 #include "DirectoryTree.h"
+#include "IppServerScope.h"
 #include "Report.h"
 #include "ServiceObjects.h"
 #include "directory/CvDSContext.h"
@@ -275,17 +276,26 @@ std::vector<CommandOption> ConfigFamilyOptions(bool limits) {
   return options;
 }
 
+// What a print server (--ipp) carries: its printers and jobs. The listing of printers and a
+// printer's own page read them; the jobs family lists and operates on them (an operation the
+// server has no peer for is refused by it). Everything else is this workstation's world.
+bool PrintersOnServer(const CommandLineWords& line) {
+  return !line.words.empty() && line.words[0] == "printers";
+}
+bool PrinterPageOnServer(const CommandLineWords& line) { return line.words.size() == 2; }
+bool JobsOnServer(const CommandLineWords&) { return true; }
+
 // One line per command family: its words, whether it reads the world, its runner, its
 // forms and the options they name. A new family is its own file and one line here.
 const std::vector<CommandFamily>& CommandTable() {
   static const std::vector<CommandFamily> table{
       {{"overview", "tree", "printers", "managers", "brokers"}, true, RunOverviewCommand,
-       OverviewCommandVerbs},
+       OverviewCommandVerbs, {}, PrintersOnServer},
       {{"dialog", "error"}, false, RunDialogCommand, DialogCommandVerbs, {kPngOption}},
       {{"controls"}, false, RunControlsCommand, ControlsCommandVerbs, {kPngOption}},
       {{"attr", "props"}, true, RunAttrCommand, AttrCommandVerbs,
        {{"--directory", ""}, {"--job", "ID"}}},
-      {{"printer"}, true, RunPrinterCommand, PrinterCommandVerbs},
+      {{"printer"}, true, RunPrinterCommand, PrinterCommandVerbs, {}, PrinterPageOnServer},
       {{"manager"}, true, RunManagerCommand, ManagerCommandVerbs,
        {{"--message", "TEXT"},
         {"--type", "WHEN", {"now", "current-job", "all-jobs"}},
@@ -304,7 +314,7 @@ const std::vector<CommandFamily>& CommandTable() {
       {{"script"}, true, RunScriptCommand, ScriptCommandVerbs},
       {{"config"}, true, RunConfigCommand, ConfigCommandVerbs, ConfigFamilyOptions(false)},
       {{"defaults"}, true, RunDefaultsCommand, DefaultsCommandVerbs, ConfigFamilyOptions(true)},
-      {{"jobs", "job"}, true, RunJobCommand, JobCommandVerbs, {{"--mine", ""}}},
+      {{"jobs", "job"}, true, RunJobCommand, JobCommandVerbs, {{"--mine", ""}}, JobsOnServer},
       {{"completion", "man"}, false, RunMadeCommand, MadeCommandVerbs},
   };
   return table;
@@ -344,11 +354,20 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << *text;
     return kExitOk;
   }
+  const bool onServer = !parsed.line.ipp.empty();
+  if (onServer && (parsed.family->onServer == nullptr || !parsed.family->onServer(parsed.line))) {
+    err << "vesk-admin: " << parsed.command << " is not supported on a print server (--ipp): it works "
+        << "on this workstation's world\nsee 'vesk-admin --help'\n";
+    return kExitFailed;
+  }
   SetVerbose(parsed.verbose);
   SetOutputFormat(parsed.format);
   SetReportEnded(false);
   WorldTransaction transaction(parsed.reset);
   CurrentTransaction current(transaction);
+  // A print server keeps its printers and jobs itself: nothing of a run on one is saved.
+  IppServerScope server("vesk-admin");
+  CurrentServer currentServer(server, parsed.line.ipp);
   // The report waits for the save: a run whose change cannot be saved reports nothing done.
   std::ostringstream report;
   int status = parsed.family->run(parsed.line, report, err).value_or(kExitUsage);
@@ -359,7 +378,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         << "'\n";
     status = kExitUsage;
   }
-  if (status == kExitOk) {
+  if (status == kExitOk && !onServer) {
     try {
       transaction.Commit();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "world/WorldTransaction.h"
 
@@ -26,9 +27,31 @@ class CurrentTransaction {
   WorldTransaction* previous_;
 };
 
+class IppServerScope;
+
+// Makes `server` (with its address) the print server the run's world takes its printers and
+// jobs from, for its lifetime: OpenAdminWorld takes it into use once the world is loaded.
+class CurrentServer {
+ public:
+  CurrentServer(IppServerScope& server, std::string uri);
+  ~CurrentServer();
+  CurrentServer(const CurrentServer&) = delete;
+  CurrentServer& operator=(const CurrentServer&) = delete;
+
+ private:
+  struct Slot {
+    IppServerScope* server = nullptr;
+    std::string uri;
+  } previous_;
+  friend OpenedWorld OpenAdminWorld(const std::filesystem::path&, const std::filesystem::path&,
+                                    StateAccess);
+  static Slot& Current();
+};
+
 // Opens the world in the current transaction (std::logic_error without one); see
 // WorldTransaction::Open. `access` says whether the command may change the world (an
-// exclusive lock) or only reads it.
+// exclusive lock) or only reads it. With a current server its printers and jobs are then read
+// into the world (std::runtime_error, saying why, when it cannot be used).
 OpenedWorld OpenAdminWorld(const std::filesystem::path& worldFile,
                            const std::filesystem::path& stateFile,
                            StateAccess access = StateAccess::kWrite);

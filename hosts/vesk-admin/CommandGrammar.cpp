@@ -276,7 +276,7 @@ ParsedRun ParseCommandLine(const std::vector<CommandFamily>& table,
   // The forms of every command word, in the table's order.
   std::vector<Form> forms;
   std::vector<std::string> order;
-  std::set<std::string> valued{"--world", "--state"};
+  std::set<std::string> valued{"--world", "--state", "--ipp"};
   for (const CommandFamily& family : table) {
     for (const std::string& word : family.words) {
       if (std::find(order.begin(), order.end(), word) == order.end()) order.push_back(word);
@@ -307,6 +307,7 @@ ParsedRun ParseCommandLine(const std::vector<CommandFamily>& table,
   };
   app.add_option("--world", run.line.world)->type_name("FILE")->check(nonEmpty("a file name"));
   app.add_option("--state", run.line.state)->type_name("FILE")->check(nonEmpty("a file name"));
+  app.add_option("--ipp", run.line.ipp)->type_name("URI")->check(nonEmpty("a print server's address"));
   app.add_flag("--reset", run.reset)->disable_flag_override();
   app.add_flag("-v,--verbose", run.verbose)->disable_flag_override();
   app.add_flag("-h,--help", run.help)->disable_flag_override();

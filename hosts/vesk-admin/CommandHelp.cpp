@@ -212,6 +212,9 @@ const CommandRows& GlobalOptionRows() {
       {"--state FILE", "the saved world, where changes go (default: "
                        "$XDG_STATE_HOME/vesk/world.json)"},
       {"--reset", "discard the saved world and start again from --world"},
+      {"--ipp URI", "the printers and jobs of the print server at URI (ipp://HOST:PORT/): "
+                    "printers, printer NAME, jobs and job run there, nothing is saved, and the "
+                    "other commands are refused"},
       {"-v, --verbose", "show the details of a failure: status, error word, line, module"},
       {"--json", "print what a show or listing command shows as one JSON object"},
       {"--tsv", "print it as tab-separated fields without a header"},

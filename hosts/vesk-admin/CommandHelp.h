@@ -63,6 +63,9 @@ struct CommandFamily {
   std::optional<int> (*run)(const CommandLineWords& line, std::ostream& out, std::ostream& err);
   std::vector<CommandVerb> (*verbs)();     // its forms, in the order the help lists them
   std::vector<CommandOption> options = {};  // the options its forms name
+  // Whether a line of the family can run on a print server (--ipp); null: none can, its
+  // forms are the world's own.
+  bool (*onServer)(const CommandLineWords& line) = nullptr;
 };
 
 // The usage of a form: "queues add PRINTER QUEUE SECONDS".

@@ -33,6 +33,7 @@ class NotFoundError : public std::runtime_error {
 struct CommandLineWords {
   std::string world;
   std::string state;
+  std::string ipp;  // --ipp: the print server whose printers and jobs the command reads
   std::vector<std::string> words;  // the command word and its arguments
   std::vector<std::pair<std::string, std::string>> options;  // {"--png", FILE}; a flag has ""
   // The clauses after the arguments of a form that takes them: {"on", OBJECT, CLASS}, in

@@ -239,7 +239,7 @@ std::optional<int> RunInfoCommand(const InfoCommandLine& line, std::ostream& out
   for (const std::string& note : transaction.Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
-  IppServerScope ipp;
+  admin::IppServerScope ipp("vesk-printers");
   if (!ipp.Use(line.ipp, err)) return kExitFailed;
   bool save = false;
   const int status = command->run(line, session.Accessor(), out, err, &save);

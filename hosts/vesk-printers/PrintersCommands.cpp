@@ -327,7 +327,7 @@ int RunPrinterCommand(const PrinterCommand& command, const Options& o, std::ostr
   for (const std::string& note : transaction.Notes()) err << "vesk-printers: note: " << note << "\n";
   admin::AdminSession session;
   admin::StartedLibrary library;
-  IppServerScope ipp;
+  admin::IppServerScope ipp("vesk-printers");
   if (!ipp.Use(o.ipp, err)) return kExitFailed;
   WindowOptions options = o.window;
   options.multiSelect = command.multipleRows;
@@ -379,7 +379,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   admin::StartedLibrary library;
   // With a print server, its printers and jobs are served instead of the world's, and
   // nothing of them is saved: the server keeps its own.
-  IppServerScope ipp;
+  admin::IppServerScope ipp("vesk-printers");
   if (!ipp.Use(o.ipp, err)) return kExitFailed;
   if (operation) {
     const int status = admin::RunJobOperation(session.Accessor(), *request, out, err);

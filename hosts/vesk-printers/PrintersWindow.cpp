@@ -67,7 +67,10 @@ PrintersWindow::PrintersWindow(AccessorRef_T accessor, WindowOptions options)
   int x = 8;
   for (auto [slot, id, text] : {std::tuple{&pause_, kPauseJobButton, "&Pause"},
                                 std::tuple{&resume_, kResumeJobButton, "&Resume"},
-                                std::tuple{&cancel_, kCancelJobButton, "&Cancel"}}) {
+                                std::tuple{&cancel_, kCancelJobButton, "&Cancel"},
+                                std::tuple{&promote_, kPromoteJobButton, "Pr&omote"},
+                                std::tuple{&interrupt_, kInterruptJobButton, "&Interrupt"},
+                                std::tuple{&copy_, kCopyJobButton, "Cop&y..."}}) {
     *slot = new JobButton(this, id, text, x, kButtonsTop, kButtonWidth, kButtonHeight);
     (*slot)->Attr.Style |= WS_TABSTOP;
     x += kButtonWidth + 8;
@@ -102,7 +105,7 @@ void PrintersWindow::SetupWindow() {
 void PrintersWindow::MoveFocus(bool backwards) {
   std::vector<TWindow*> stops{printers_};
   if (jobs_ != nullptr) stops.push_back(jobs_);
-  for (TWindow* b : {static_cast<TWindow*>(pause_), static_cast<TWindow*>(resume_), static_cast<TWindow*>(cancel_)}) {
+  for (TButton* b : {pause_, resume_, cancel_, promote_, interrupt_, copy_}) {
     if (b->IsWindowEnabled()) stops.push_back(b);
   }
   // The stop that holds the focus (a viewer's focus is on its table or icon view).
@@ -123,6 +126,13 @@ void PrintersWindow::UpdateJobButtons() {
   pause_->EnableWindow(job && !paused);
   resume_->EnableWindow(job && paused);
   cancel_->EnableWindow(job);
+  unsigned long rights = 0;
+  if (job && jobs_->GetJobRights(&rights, jobs_->GetSelectedItem(-1)) != kNVOk) rights = 0;
+  const bool peer = (rights & kJobRightsServerQueue) == 0;
+  const bool operatorRights = (rights & kJobRightsOperator) != 0;
+  promote_->EnableWindow(job && peer && operatorRights);
+  interrupt_->EnableWindow(job && peer && operatorRights);
+  copy_->EnableWindow(job && peer && (rights & (kJobRightsOperator | kJobRightsOwner)) != 0);
 }
 
 namespace {
@@ -192,12 +202,18 @@ void PrintersWindow::RunJobButton(int button) {
     switch (button) {
       case kPauseJobButton: code = jobs_->PauseJob(row); break;
       case kResumeJobButton: code = jobs_->ResumeJob(row); break;
+      case kPromoteJobButton: code = jobs_->PromoteJob(row); break;
+      case kInterruptJobButton: code = jobs_->InteruptJob(row); break;
+      case kCopyJobButton: code = jobs_->CopyJob(row); break;  // the viewer asks where to
       default: code = jobs_->CancelJob(row, 1); break;  // the viewer asks first
     }
   });
-  const char* what = button == kPauseJobButton    ? "held"
-                     : button == kResumeJobButton ? "released"
-                                                  : "cancelled";
+  const char* what = button == kPauseJobButton       ? "held"
+                     : button == kResumeJobButton    ? "released"
+                     : button == kPromoteJobButton   ? "promoted"
+                     : button == kInterruptJobButton ? "printed next"
+                     : button == kCopyJobButton      ? "copied"
+                                                     : "cancelled";
   std::string text;
   if (!failure.empty()) {
     text = std::string("The document was not ") + what + ": " + failure;
@@ -308,8 +324,7 @@ LRESULT PrintersWindow::WindowProc(UINT msg, WPARAM p1, LPARAM p2) {
       }
       return TWindow::WindowProc(msg, p1, p2);
     case WM_COMMAND:
-      if (HIWORD(p1) == BN_CLICKED && (LOWORD(p1) == kPauseJobButton || LOWORD(p1) == kResumeJobButton ||
-                                       LOWORD(p1) == kCancelJobButton)) {
+      if (HIWORD(p1) == BN_CLICKED && LOWORD(p1) >= kPauseJobButton && LOWORD(p1) <= kCopyJobButton) {
         RunJobButton(LOWORD(p1));
         return 0;
       }

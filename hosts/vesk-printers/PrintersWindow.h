@@ -30,6 +30,9 @@ struct WindowOptions {
 inline constexpr int kPauseJobButton = 201;
 inline constexpr int kResumeJobButton = 202;
 inline constexpr int kCancelJobButton = 203;
+inline constexpr int kPromoteJobButton = 204;
+inline constexpr int kInterruptJobButton = 205;
+inline constexpr int kCopyJobButton = 206;
 
 class PrintersWindow : public TWindow {
  public:
@@ -55,7 +58,9 @@ class PrintersWindow : public TWindow {
   };
   const std::vector<ExtensionMenu>& ExtensionMenus() const { return menus_; }
   // Enables the job buttons for the selected job: Cancel for any, Pause or Resume as it is
-  // held or not. Called when the selection or the jobs change.
+  // held or not; Promote and Interrupt for an operator, Copy for an operator or the owner,
+  // none of the three on a print server's job (they have no peer there). Called when the
+  // selection or the jobs change.
   void UpdateJobButtons();
 
  private:
@@ -78,6 +83,9 @@ class PrintersWindow : public TWindow {
   TButton* pause_ = nullptr;
   TButton* resume_ = nullptr;
   TButton* cancel_ = nullptr;
+  TButton* promote_ = nullptr;
+  TButton* interrupt_ = nullptr;
+  TButton* copy_ = nullptr;
   std::string jobsPrinter_;
   std::vector<ExtensionMenu> menus_;
   std::string attaching_;  // the printer whose extension is being set up

@@ -7,7 +7,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,12 +18,16 @@
 #include "AdminSession.h"
 #include "JobCommands.h"
 #include "PrintersWindow.h"
+#include "owl/Render.h"
 #include "owl/UiDriver.h"
 #include "printsvc/CvDPIpp.h"
 #include "printsvc/CvDPErrors.h"
 #include "support/ChildProcess.h"
 #include "PrintersHostTest.h"
 #include "support/PrivateCupsServer.h"
+#include "support/WorldBuilder.h"
+#include "world/WorldFile.h"
+#include "world/WorldRegistry.h"
 
 namespace vesk::printers {
 namespace {
@@ -238,6 +244,77 @@ TEST_F(PrintersIppTest, AServerThatCannotBeUsedIsRefusedWithItsAddress) {
     EXPECT_EQ(run.status, admin::kExitFailed) << bad;
     EXPECT_NE(run.err.find("the print server " + bad + " cannot be used"), std::string::npos)
         << run.err;
+  }
+}
+
+// What the window offers for the selected job of an operator: on the world every job
+// operation the rights allow; on a print server the same rights, but promote, interrupt and
+// copy have no peer there and are offered disabled, while pause and cancel stay.
+TEST_F(PrintersIppTest, OperationsWithoutAPeerAreOfferedDisabledToAnOperatorOnTheServer) {
+  ASSERT_NE(Print("held.txt"), 0u);
+  struct Offer {
+    unsigned long rights = 0;
+    std::vector<bool> enabled;  // pause, cancel, promote, interrupt, copy
+  };
+  // The last job selected; `then` (when given) clicks on.
+  const auto offered = [&](const std::string& png, const WindowOptions& options,
+                           const std::function<void(owl::UiDriver&)>& then) {
+    Offer offer;
+    admin::AdminSession session;
+    admin::StartedLibrary library;
+    PrintersWindow window(session.Accessor(), options);
+    EXPECT_TRUE(window.Create());
+    const int last = window.Jobs() != nullptr ? window.Jobs()->GetCount() - 1 : -1;
+    if (last < 0) {
+      ADD_FAILURE() << "no job is shown";
+      return offer;
+    }
+    window.Jobs()->DeselectAll();
+    window.Jobs()->SelectItem(last);
+    window.UpdateJobButtons();
+    EXPECT_EQ(window.Jobs()->GetJobRights(&offer.rights, last), kNVOk);
+    EXPECT_EQ(window.Jobs()->GetItemInfoPtr(last)->rights & kJobRightsServerQueue,
+              offer.rights & kJobRightsServerQueue) << "the row says what the viewer says";
+    owl::UiDriver ui;
+    for (int id : {kPauseJobButton, kCancelJobButton, kPromoteJobButton, kInterruptJobButton, kCopyJobButton}) {
+      offer.enabled.push_back(ui.IsEnabled(id));
+    }
+    EXPECT_TRUE(owl::RenderToPng(window, (dir_ / png).string()));
+    if (then) then(ui);
+    window.Destroy();
+    return offer;
+  };
+
+  Offer world;
+  {
+    test::ScopedWorld scoped(test::WorldBuilder().Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales")
+                                 .LoggedIn("alice").Printer("front").WithDirectoryObject("Sales")
+                                 .InstalledOnWorkstation().AgentAttributesWritable().State("paused")
+                                 .Job("first.txt", "CN=bob.OU=Sales.O=Acme")
+                                 .Job("held.txt", "CN=bob.OU=Sales.O=Acme").Build());
+    WindowOptions options;
+    options.statePath = dir_ / "state" / "world.json";
+    std::filesystem::create_directories(options.statePath.parent_path());
+    world = offered("world.png", options, [](owl::UiDriver& ui) { EXPECT_TRUE(ui.Click(kPromoteJobButton)); });
+    const World saved = LoadWorld(options.statePath);
+    const std::vector<Job>& jobs = saved.FindPrinter("front")->jobs;
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].name, "held.txt") << "the promote was carried out and kept";
+  }
+  EXPECT_EQ(world.rights, kRightsRole1 | kRightsOperator | kRightsUser);
+  EXPECT_EQ(world.enabled, (std::vector<bool>{true, true, true, true, true}));
+
+  ASSERT_EQ(CvDPIppUseServer(server_.Uri().c_str(), 2000), 0u) << CvDPIppLastMessage();
+  struct LetGo {
+    ~LetGo() { CvDPIppUseWorld(); }
+  } letGo;
+  // The same operator's standing on the server's queue.
+  CurrentWorld()->FindPrinter("front")->agentAttributesWritable = true;
+  const Offer server = offered("server.png", WindowOptions{}, nullptr);
+  EXPECT_EQ(server.rights, kRightsRole1 | kRightsOperator | kRightsUser | kJobRightsServerQueue);
+  EXPECT_EQ(server.enabled, (std::vector<bool>{true, true, false, false, false}));
+  if (const char* keep = std::getenv("VESK_KEEP_PNG")) {
+    std::filesystem::copy_file(dir_ / "server.png", keep, std::filesystem::copy_options::overwrite_existing);
   }
 }
 

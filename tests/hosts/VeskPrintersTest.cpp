@@ -348,16 +348,18 @@ TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndTheKeyboardReachesTh
   EXPECT_EQ(window.Jobs()->GetSelectedItem(-1), 1);
   EXPECT_TRUE(ui.IsEnabled(kPauseJobButton));
   EXPECT_FALSE(ui.IsEnabled(kResumeJobButton));
-  // Tab goes round the viewers and the enabled buttons (Resume is not), Shift+Tab back.
+  // Tab goes round the viewers and the enabled buttons (Resume is not, nor are Promote and
+  // Interrupt for a user who only owns the job), Shift+Tab back.
   std::vector<HWND> order;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     ui.PressKey(VK_TAB);
     order.push_back(TWindow::GetFocus());
   }
   ui.PressKey(VK_TAB, MK_SHIFT);
   order.push_back(TWindow::GetFocus());
   EXPECT_EQ(order, (std::vector<HWND>{window.GetDlgItem(kPauseJobButton), window.GetDlgItem(kCancelJobButton),
-                                      window.Printers().GetTable()->GetHandle(), table.GetHandle(),
+                                      window.GetDlgItem(kCopyJobButton), window.Printers().GetTable()->GetHandle(),
+                                      table.GetHandle(),
                                       window.Printers().GetTable()->GetHandle()}));
 
   ui.PressAltKey('p');
