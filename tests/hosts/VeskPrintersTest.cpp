@@ -48,6 +48,25 @@ using test::WorldBuilder;
 // jobs and one of bob's; Desk is another agent, not installed.
 class VeskPrintersTest : public PrintersHostTest {
  protected:
+  // Laser with two jobs of alice's (the id of the second is returned) and Shelf, both paused
+  // so the jobs stay put, saved as the state file the window reads.
+  uint32_t SaveTwoPausedPrinters() {
+    WorldBuilder b;
+    b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
+        .Broker("BRK", "Sales").Manager("PSM", "Sales");
+    b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
+    b.Job("report.pdf", "CN=alice.OU=Sales.O=Acme").Job("slides.odp", "CN=alice.OU=Sales.O=Acme");
+    b.Printer("Shelf").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
+    World world = b.Build();
+    const uint32_t slides = world.FindPrinter("Laser")->jobs.at(1).id;
+    UseWorld(world);
+    fs::create_directories(state_.parent_path());
+    fs::copy_file(world_, state_);
+    auto transaction = std::make_unique<WorldTransaction>(false);
+    transaction->Open({}, state_, StateAccess::kRead);
+    return slides;
+  }
+
   void SetUp() override {
     WorldBuilder b;
     b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").User("bob", "Sales")
@@ -384,20 +403,7 @@ TEST_F(VeskPrintersTest, TheJobButtonsSaveTheirOperationsAndTheKeyboardReachesTh
 // A job row dragged with the mouse onto another printer's row moves there, saved in the state
 // file at once; released on its own printer or on a gray row it stays and nothing is written.
 TEST_F(VeskPrintersTest, AJobDraggedOntoAnotherPrinterRowMovesThere) {
-  WorldBuilder b;
-  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
-      .Broker("BRK", "Sales").Manager("PSM", "Sales");
-  b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
-  b.Job("report.pdf", "CN=alice.OU=Sales.O=Acme").Job("slides.odp", "CN=alice.OU=Sales.O=Acme");
-  b.Printer("Shelf").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
-  World world = b.Build();
-  const uint32_t slides = world.FindPrinter("Laser")->jobs.at(1).id;
-  UseWorld(world);
-  fs::create_directories(state_.parent_path());
-  fs::copy_file(world_, state_);
-  auto transaction = std::make_unique<WorldTransaction>(false);
-  transaction->Open({}, state_, StateAccess::kRead);
-  transaction.reset();
+  const uint32_t slides = SaveTwoPausedPrinters();
   admin::AdminSession session;
   admin::StartedLibrary library;
   WindowOptions options;
@@ -454,20 +460,7 @@ TEST_F(VeskPrintersTest, AJobDraggedOntoAnotherPrinterRowMovesThere) {
 // The same drag released on the other printer's icon, the printers shown as icons, moves the
 // job there too; released on the icon of its own printer it stays.
 TEST_F(VeskPrintersTest, AJobDraggedOntoAnotherPrintersIconMovesThere) {
-  WorldBuilder b;
-  b.Tree("T").Org("Acme").Unit("Sales").User("alice", "Sales").LoggedIn("alice")
-      .Broker("BRK", "Sales").Manager("PSM", "Sales");
-  b.Printer("Laser").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
-  b.Job("report.pdf", "CN=alice.OU=Sales.O=Acme").Job("slides.odp", "CN=alice.OU=Sales.O=Acme");
-  b.Printer("Shelf").WithDirectoryObject("Sales").InstalledOnWorkstation().State("paused");
-  World world = b.Build();
-  const uint32_t slides = world.FindPrinter("Laser")->jobs.at(1).id;
-  UseWorld(world);
-  fs::create_directories(state_.parent_path());
-  fs::copy_file(world_, state_);
-  auto transaction = std::make_unique<WorldTransaction>(false);
-  transaction->Open({}, state_, StateAccess::kRead);
-  transaction.reset();
+  const uint32_t slides = SaveTwoPausedPrinters();
   admin::AdminSession session;
   admin::StartedLibrary library;
   WindowOptions options;
