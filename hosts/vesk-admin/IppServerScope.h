@@ -1,14 +1,18 @@
 // The print server a run of a host uses (--ipp URI), let go when the run ends. It is taken
-// into use after the world is loaded: its queues are put into that world. Both hosts use it.
+// into use after the world is loaded: its queues take the place of the world's own printers,
+// so the run shows the server's printers and jobs and nothing else (the directory, the user
+// and the rights stay the world's). Nothing is saved under it. Both hosts use it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "printsvc/CvDPIpp.h"
+#include "world/WorldRegistry.h"
 
 namespace vesk::admin {
 
@@ -24,6 +28,7 @@ class IppServerScope {
   // Uses the server at `uri`: "" or why it cannot be used. An empty `uri` uses nothing.
   std::string TryUse(const std::string& uri) {
     if (uri.empty() || used_) return "";
+    LeaveOnlyTheServersPrinters();
     if (uint32_t word = CvDPIppUseServer(uri.c_str(), 5000)) {
       char code[16];
       std::snprintf(code, sizeof code, "0x%08X", word);
@@ -43,6 +48,15 @@ class IppServerScope {
   bool Used() const { return used_; }
 
  private:
+  static void LeaveOnlyTheServersPrinters() {
+    std::shared_ptr<vesk::World> world = vesk::CurrentWorld();
+    world->printers.clear();
+    world->workstation.printers.clear();
+    world->workstation.shortList.clear();
+    world->workstation.defaultPrinter.clear();
+    world->indexes.Changed();
+  }
+
   std::string program_;
   bool used_ = false;
 };

@@ -63,6 +63,7 @@ TEST_F(AdminIppTest, ListingsShowTheServersQueueAndJobsAndACancelReachesIt) {
   test::AdminRun printers = Admin({"printers"});
   ASSERT_EQ(printers.status, kExitOk) << printers.err;
   EXPECT_NE(printers.out.find("front"), std::string::npos) << printers.out;
+  EXPECT_EQ(printers.out.find("Laser"), std::string::npos) << "the world's own printer is not the server's: " << printers.out;
 
   test::AdminRun jobs = Admin({"--tsv", "jobs", "front"});
   ASSERT_EQ(jobs.status, kExitOk) << jobs.err;
