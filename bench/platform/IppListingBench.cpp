@@ -17,6 +17,7 @@
 #include "printsvc/CvDPPrt.h"
 #include "runtime/CallLog.h"
 #include "support/BulkPrintServer.h"
+#include "support/ServerQueueSession.h"
 #include "world/WorldChanges.h"
 #include "world/WorldRegistry.h"
 
@@ -47,21 +48,13 @@ void BM_ListJobsThroughTheFamily(benchmark::State& state) {
     state.SkipWithError(("no private print server: " + server->Why()).c_str());
     return;
   }
-  vesk::TheCallLog().SetEnabled(false);
-  auto world = std::make_shared<vesk::World>();
-  world->tree = "T";
-  vesk::ReplaceWorldState(world);
-  AccessorRef_T accessor = nullptr;
-  CvDPCreateAccessor("WS1", &accessor);
-  if (CvDPIppUseServer(server->Uri().c_str(), 5000) != 0) {
+  vesk::bench::ServerQueueSession session(*server, "bulk");
+  if (!session.Ok()) {
     state.SkipWithError("the server could not be used");
-    CvDPDestroyAccessor(&accessor);
     return;
   }
-  std::u16string name = u"bulk";
-  CvDPText text{static_cast<uint32_t>((name.size() + 1) * 2), name.data()};
-  CvDPRef_T printer = nullptr;
-  CvDPPrtCreateRefBasedOnRegName(accessor, &text, &printer);
+  AccessorRef_T accessor = session.Accessor();
+  CvDPRef_T printer = session.Printer();
   size_t listed = 0;
   auto count = [](AccessorRef_T, void* context, uint32_t index, uint32_t total, void*) -> int32_t {
     if (index != total) ++*static_cast<size_t*>(context);
@@ -75,9 +68,6 @@ void BM_ListJobsThroughTheFamily(benchmark::State& state) {
     }
   }
   state.counters["jobs"] = static_cast<double>(listed);
-  CvDPPrtReleaseRef(accessor, &printer);
-  CvDPIppUseWorld();
-  CvDPDestroyAccessor(&accessor);
 }
 BENCHMARK(BM_ListJobsThroughTheFamily)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "printsvc/CvDPPrt.h"
 #include "runtime/CallLog.h"
 #include "support/PrivateCupsServer.h"
+#include "support/ServerQueueSession.h"
 #include "world/WorldRegistry.h"
 
 namespace {
@@ -67,28 +68,8 @@ void BM_LpOneFile(benchmark::State& state) {
 BENCHMARK(BM_LpOneFile)->Arg(4 << 10)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LpOneFile)->Arg(4 << 20)->Iterations(40)->Unit(benchmark::kMillisecond);
 
-void BM_PrintFileThroughTheFamily(benchmark::State& state) {
-  vesk::test::PrivateCupsServer* server = Server();
-  if (!server->Up()) {
-    state.SkipWithError(("no private print server: " + server->Why()).c_str());
-    return;
-  }
-  const std::string file = Document(*server, state.range(0));
-  vesk::TheCallLog().SetEnabled(false);
-  auto world = std::make_shared<vesk::World>();
-  world->tree = "T";
-  vesk::ReplaceWorldState(world);
-  AccessorRef_T accessor = nullptr;
-  CvDPCreateAccessor("WS1", &accessor);
-  if (CvDPIppUseServer(server->Uri().c_str(), 5000) != 0) {
-    state.SkipWithError("the server could not be used");
-    CvDPDestroyAccessor(&accessor);
-    return;
-  }
-  std::u16string name = u"inbox";
-  CvDPText queue{static_cast<uint32_t>((name.size() + 1) * 2), name.data()};
-  CvDPRef_T printer = nullptr;
-  CvDPPrtCreateRefBasedOnRegName(accessor, &queue, &printer);
+// Submits `file` as one job on `printer` once per iteration.
+void SubmitEach(benchmark::State& state, AccessorRef_T accessor, CvDPRef_T printer, const std::string& file) {
   std::u16string path(file.begin(), file.end());
   CvDPText pathText{static_cast<uint32_t>((path.size() + 1) * 2), path.data()};
   for (auto _ : state) {
@@ -105,9 +86,23 @@ void BM_PrintFileThroughTheFamily(benchmark::State& state) {
       break;
     }
   }
-  CvDPPrtReleaseRef(accessor, &printer);
-  CvDPIppUseWorld();
-  CvDPDestroyAccessor(&accessor);
+}
+
+void BM_PrintFileThroughTheFamily(benchmark::State& state) {
+  vesk::test::PrivateCupsServer* server = Server();
+  if (!server->Up()) {
+    state.SkipWithError(("no private print server: " + server->Why()).c_str());
+    return;
+  }
+  const std::string file = Document(*server, state.range(0));
+  {
+    vesk::bench::ServerQueueSession session(*server, "inbox");
+    if (!session.Ok()) {
+      state.SkipWithError("the server could not be used");
+      return;
+    }
+    SubmitEach(state, session.Accessor(), session.Printer(), file);
+  }
   Empty(*server);
 }
 BENCHMARK(BM_PrintFileThroughTheFamily)->Arg(4 << 10)->Iterations(200)->Unit(benchmark::kMillisecond);
